@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tiffin needs to build, test and run. Does nothing when all are there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsqlite3-dev nlohmann-json3-dev libcli11-dev libglm-dev libbullet-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
+  libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

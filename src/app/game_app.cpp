@@ -1,0 +1,66 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/component_registry.h"
+#include "content/json_file.h"
+#include "content/scene_builder.h"
+#include "flow/events/all_events.h"
+#include "flow/game_manager.h"
+#include "flow/simple_save_system.h"
+#include "platform/key_value_store.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "platform/trace.h"
+
+namespace fs = std::filesystem;
+
+bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSettings* out) {
+    const size_t before = errors.list().size();
+    if (!fs::is_directory(assetsDir)) {
+        errors.Add(assetsDir, "", "assets directory not found");
+        return false;
+    }
+    ProjectSettings settings;
+    if (!LoadProjectSettings(assetsDir, settings, errors)) return false;
+    ApplyProjectNames(settings);
+    const ComponentRegistry& registry = ComponentRegistry::Game();
+    for (const BuildEntry& entry : settings.buildList) {
+        auto doc = ReadJsonFile(assetsDir, entry.path, errors);
+        if (doc) ValidateScene(*doc, entry.path, registry, errors);
+    }
+    if (out) *out = settings;
+    return errors.list().size() == before;
+}
+
+GameApp::GameApp(const RunOptions& options) : m_options(options) {
+    AssetErrors errors;
+    if (!ValidateAssets(options.assetsDir, errors, &m_settings)) throw AssetLoadError(std::move(errors));
+
+    EngineConfig config;
+    config.seed = options.seed;
+    m_engine = std::make_unique<Engine>(config);
+
+    auto store = std::make_unique<SqliteStore>(options.dataDir, [this](const std::string& warning) {
+        m_storeNotice = warning;
+        Log::Warning(warning);
+    });
+    m_firstRun = store->Entries().empty();
+    store->onWrite = [](std::string_view key, int value) { Trace::StoreLine(key, value); };
+    m_engine->SetStore(std::move(store));
+
+    SceneManager& scenes = m_engine->scenes();
+    scenes.SetBuildList(m_settings.buildList);
+    scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game()));
+    InstallPublisherKit(options, m_settings);
+}
+
+GameApp::~GameApp() {
+    m_engine.reset();
+    UninstallPublisherKit();
+}
+
+void GameApp::Boot() { m_engine->scenes().LoadImmediate(0); }

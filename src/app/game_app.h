@@ -1,0 +1,41 @@
+#pragma once
+// The game put together: engine, store, assets, publisher kit and the bootstrap scene.
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "content/project_settings.h"
+#include "platform/engine.h"
+
+class GameApp {
+public:
+    // Throws AssetLoadError (exit 3) or StorageError (exit 4).
+    explicit GameApp(const RunOptions& options);
+    ~GameApp();
+
+    Engine& engine() { return *m_engine; }
+    const ProjectSettings& settings() const { return m_settings; }
+    const std::string& storeNotice() const { return m_storeNotice; }
+    bool firstRun() const { return m_firstRun; }
+
+    // Boots the bootstrap scene (build index 0).
+    void Boot();
+
+private:
+    RunOptions m_options;
+    ProjectSettings m_settings;
+    std::unique_ptr<Engine> m_engine;
+    std::string m_storeNotice;
+    bool m_firstRun = false;
+};
+
+// Loads and validates project settings and every scene of the build list; errors go to `errors`.
+bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSettings* settings = nullptr);
+
+int RunHeadless(const RunOptions& options);
+int RunProgress(const std::string& dataDir, bool reset);
+int RunValidate(const std::string& assetsDir);
+
+// The offline publisher kit behind the game's publisher services (publisher_setup.cpp).
+void InstallPublisherKit(const RunOptions& options, const ProjectSettings& settings);
+void UninstallPublisherKit();

@@ -1,0 +1,58 @@
+// tiffin: play in a window, run headless, inspect progress, validate assets.
+#include <cstdio>
+#include <map>
+
+#include <CLI/CLI.hpp>
+
+#include "app/game_app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Tiffin: pack lunch boxes."};
+    cli.set_version_flag("--version", std::string("tiffin ") + TIFFIN_VERSION);
+
+    RunOptions options;
+    options.dataDir = DefaultDataDir();
+    options.assetsDir = DefaultAssetsDir(argv[0]);
+    int64_t frames = -1;
+    std::string logLevel = "warning";
+    std::string ads;
+
+    cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    auto* dataOpt = cli.add_option("--data-dir", options.dataDir, "Save file, analytics and logs")->capture_default_str();
+    cli.add_option("--assets", options.assetsDir, "Assets directory")->capture_default_str();
+    cli.add_option("--seed", options.seed, "Seed of the random generator");
+    cli.add_option("--trace", options.tracePath, "Write a JSON-lines trace to FILE");
+    const std::map<std::string, AdsMode> adsModes{{"off", AdsMode::Off}, {"instant", AdsMode::Instant}, {"simulated", AdsMode::Simulated}};
+    cli.add_option("--ads", options.ads, "Interstitials: off, instant or simulated")->transform(CLI::CheckedTransformer(adsModes, CLI::ignore_case));
+    cli.add_option("--log-level", logLevel, "debug, info, warning, error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "exception"}));
+
+    auto* progress = cli.add_subcommand("progress", "Print the stored progress as JSON (or --reset it)");
+    bool reset = false;
+    progress->add_flag("--reset", reset, "Delete every stored key");
+    progress->add_option("--data-dir", options.dataDir, "Save data directory");
+
+    auto* validate = cli.add_subcommand("validate", "Check every asset file and list every error");
+    std::string validateDir;
+    validate->add_option("DIR", validateDir, "Assets directory (default: the game's)");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int rc = cli.exit(e);
+        return rc == 0 ? 0 : 2;
+    }
+    (void)dataOpt;
+    ParseLogLevel(logLevel, options.logLevel);
+    if (frames >= 0) options.frames = frames;
+
+    if (*progress) return RunProgress(options.dataDir, reset);
+    if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);
+    if (!options.headless) {
+        std::printf("The window is not built yet; running headless.\n");
+        options.headless = true;
+    }
+    return RunHeadless(options);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the command line asked for.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/log.h"
+
+enum class AdsMode { Off, Instant, Simulated };
+const char* ToString(AdsMode m);
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<int64_t> frames;  // stop after N frames
+    std::string dataDir;
+    std::string assetsDir;
+    uint32_t seed = 1;
+    std::string tracePath;
+    AdsMode ads = AdsMode::Instant;
+    LogType logLevel = LogType::Warning;
+};
+
+// Exit codes of the tiffin command.
+namespace exit_code {
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+constexpr int kAssets = 3;
+constexpr int kStorage = 4;
+}  // namespace exit_code
+
+std::string DefaultDataDir();
+std::string DefaultAssetsDir(const char* argv0);

@@ -1,0 +1,135 @@
+#include <cstdio>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "content/asset_errors.h"
+#include "flow/events/all_events.h"
+#include "flow/simple_save_system.h"
+#include "platform/key_value_store.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "platform/trace.h"
+
+namespace {
+
+// Watches the game state from outside the game, for the run's summary and its stop condition.
+struct DayWatcher {
+    int daysLoaded = 0;
+    double firstLoadedAt = -1.0;
+    int64_t firstLoadedFrame = -1;
+    GameState last = GameState::None;
+
+    static void OnState(void* self, GameState s) {
+        auto* w = static_cast<DayWatcher*>(self);
+        w->last = s;
+        if (s != GameState::NewDayLoaded) return;
+        Engine& e = Engine::Get();
+        if (w->daysLoaded++ == 0) {
+            w->firstLoadedAt = e.time();
+            w->firstLoadedFrame = e.frameCount();
+        }
+    }
+};
+
+void PrintAssetErrors(const AssetErrors& errors) {
+    for (const AssetError& e : errors.list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", e.ToString().c_str());
+}
+
+constexpr const char* kProgressKeys[] = {"GlobalLevelNumber", "DayNumber", "SceneIndex", "Coins", "MiniLevelNumber"};
+
+std::string ProgressJson(const KeyValueStore& store) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const char* key : kProgressKeys)
+        if (store.HasKey(key)) j[key] = store.GetInt(key, 0);
+    for (const auto& [key, value] : store.Entries())
+        if (!j.contains(key)) j[key] = value;
+    return j.dump();
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+    Log::SetConsoleLevel(options.logLevel);
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
+        std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
+        return exit_code::kFailure;
+    }
+    int code = exit_code::kOk;
+    try {
+        GameApp app(options);
+        if (!app.storeNotice().empty()) std::printf("%s\n", app.storeNotice().c_str());
+        DayWatcher watcher;
+        GameManagerEvents::s_OnStateChanged_event.Subscribe(&watcher, &DayWatcher::OnState);
+        app.Boot();
+        Engine& engine = app.engine();
+        constexpr double kFrame = 1.0 / 60.0;
+        // Without a frame budget the run ends once the first day is loaded: with no player there is
+        // nothing more to do.
+        constexpr int64_t kLoadTimeoutFrames = 60 * 60;
+        while (!engine.quitRequested()) {
+            if (options.frames && engine.frameCount() >= *options.frames) break;
+            if (!options.frames && (watcher.daysLoaded > 0 || engine.frameCount() >= kLoadTimeoutFrames)) break;
+            engine.Frame(kFrame);
+        }
+        GameManagerEvents::s_OnStateChanged_event.Unsubscribe(&watcher, &DayWatcher::OnState);
+
+        const KeyValueStore& store = engine.store();
+        const Scene* day = engine.scenes().activeScene();
+        std::printf("Tiffin %s, headless, seed %u, ads %s\n", TIFFIN_VERSION, options.seed, ToString(options.ads));
+        std::printf("Save data: %s (%s)\n", options.dataDir.c_str(), app.firstRun() ? "first run, progress created" : "progress found");
+        if (watcher.daysLoaded > 0) {
+            std::printf("Day %d loaded (scene %s) after %.2f s of game time, frame %lld\n",
+                        store.GetInt("DayNumber", 1), day ? day->name().c_str() : "?", watcher.firstLoadedAt,
+                        static_cast<long long>(watcher.firstLoadedFrame));
+        } else {
+            std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()), ToString(watcher.last));
+            if (!options.frames) code = exit_code::kFailure;
+        }
+        std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
+                    ProgressJson(store).c_str());
+    } catch (const AssetLoadError& e) {
+        PrintAssetErrors(e.errors());
+        code = exit_code::kAssets;
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
+        code = exit_code::kStorage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiffin: %s\n", e.what());
+        code = exit_code::kFailure;
+    }
+    Trace::Close();
+    return code;
+}
+
+int RunProgress(const std::string& dataDir, bool reset) {
+    try {
+        if (!reset) {
+            SqliteStore store(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); });
+            std::printf("%s\n", ProgressJson(store).c_str());
+            return exit_code::kOk;
+        }
+        Log::SetConsoleLevel(LogType::Log);
+        Engine engine;
+        engine.SetStore(std::make_unique<SqliteStore>(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); }));
+        GameObject& go = engine.CreateObject("SimpleSaveSystem");
+        go.AddComponent<SimpleSaveSystem>().DeleteSavedData();
+        engine.store().Flush();
+        std::printf("%s\n", ProgressJson(engine.store()).c_str());
+        return exit_code::kOk;
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
+        return exit_code::kStorage;
+    }
+}
+
+int RunValidate(const std::string& assetsDir) {
+    AssetErrors errors;
+    if (ValidateAssets(assetsDir, errors)) {
+        std::printf("%s: all asset files are valid\n", assetsDir.c_str());
+        return exit_code::kOk;
+    }
+    PrintAssetErrors(errors);
+    std::fprintf(stderr, "tiffin: %zu error(s) in %s\n", errors.list().size(), assetsDir.c_str());
+    return exit_code::kAssets;
+}

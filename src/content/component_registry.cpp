@@ -1,0 +1,24 @@
+#include "content/component_registry.h"
+
+#include "flow/counters.h"
+#include "flow/game_manager.h"
+#include "flow/level_load_system.h"
+#include "flow/persistant_object.h"
+#include "flow/simple_save_system.h"
+#include "publisher/pelra_manager.h"
+
+const ComponentRegistry& ComponentRegistry::Game() {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry r;
+        r.Register<GameManager>();
+        r.Register<PersistantObject>();
+        r.Register<LevelLoadSystem>();
+        r.Register<SimpleSaveSystem>();
+        r.Register<ScoreManager>();
+        r.Register<CoinManager>();
+        r.Register<GemManager>();
+        r.Register<PelraManager>();
+        return r;
+    }();
+    return registry;
+}

@@ -1,0 +1,50 @@
+#include "content/json_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::uintmax_t kMaxAssetBytes = 16u * 1024u * 1024u;
+}
+
+std::optional<nlohmann::json> ReadJsonFile(const fs::path& root, const std::string& relative, AssetErrors& errors) {
+    const fs::path rel(relative);
+    if (relative.empty() || rel.is_absolute() || rel.lexically_normal().string().starts_with("..")) {
+        errors.Add(relative, "", "path must be relative and stay inside the assets directory");
+        return std::nullopt;
+    }
+    const fs::path full = root / rel;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+        errors.Add(relative, "", "file not found");
+        return std::nullopt;
+    }
+    if (fs::file_size(full, ec) > kMaxAssetBytes) {
+        errors.Add(relative, "", "file is larger than 16 MiB");
+        return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        errors.Add(relative, "", "cannot be read");
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(buf.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        errors.Add(relative, "", std::string("not valid JSON: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+namespace jsonread {
+bool IsVec3(const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (const auto& v : j)
+        if (!v.is_number()) return false;
+    return true;
+}
+}  // namespace jsonread

@@ -1,0 +1,17 @@
+#pragma once
+// Reading asset JSON files safely: size-limited, parse errors turned into asset errors.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/asset_errors.h"
+
+// Reads `relative` under `root`. Refuses paths that climb out of the assets directory.
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& root, const std::string& relative, AssetErrors& errors);
+
+// Small typed readers that report what is wrong with a value at a pointer.
+namespace jsonread {
+bool IsVec3(const nlohmann::json& j);
+}

@@ -1,0 +1,27 @@
+#include "flow/counters.h"
+
+void ScoreManager::UpdateScore(int amount) {
+    CurrentScore += amount;
+    m_CurrentScore = CurrentScore;
+    s_ScoreUpdated_event.Raise();
+}
+void ScoreManager::ResetScore() { CurrentScore = m_CurrentScore = 0; }
+void ScoreManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&ScoreManager::ResetScore>(this); }
+void ScoreManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this); }
+
+void CoinManager::UpdateCoins(int amount) {
+    CurrentCoins += amount;
+    m_CurrentCoins = CurrentCoins;
+}
+void CoinManager::ResetCoins() { CurrentCoins = m_CurrentCoins = 0; }
+void CoinManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&CoinManager::ResetCoins>(this); }
+void CoinManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&CoinManager::ResetCoins>(this); }
+
+void GemManager::UpdateGems(int amount) {
+    CurrentGems += amount;
+    m_CurrentGems = CurrentGems;
+    s_GemsUpdated_event.Raise();
+}
+void GemManager::ResetGems() { CurrentGems = m_CurrentGems = 0; }
+void GemManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&GemManager::ResetGems>(this); }
+void GemManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&GemManager::ResetGems>(this); }

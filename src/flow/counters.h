@@ -1,0 +1,50 @@
+#pragma once
+// What the player earns during one day: score, coins and gems, each reset to 0 whenever a scene
+// load completes. Only the coins are ever saved (added to the total when the day is left).
+#include "flow/events/all_events.h"
+#include "flow/generic_singleton.h"
+
+class ScoreManager : public GenericSingleton<ScoreManager>, public ScoreManagerEvents {
+    TIFFIN_COMPONENT(ScoreManager)
+    static constexpr int GainSmall_Score = 2;
+    static constexpr int GainBig_Score = 15;
+
+    int CurrentScore = 0;
+    int m_CurrentScore = 0;
+    void UpdateScore(int amount);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    void ResetScore();
+};
+
+class CoinManager : public GenericSingleton<CoinManager> {
+    TIFFIN_COMPONENT(CoinManager)
+    int CurrentCoins = 0;
+    int m_CurrentCoins = 0;
+    void UpdateCoins(int amount);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    void ResetCoins();
+};
+
+class GemManager : public GenericSingleton<GemManager>, public GemManagerEvents {
+    TIFFIN_COMPONENT(GemManager)
+    int CurrentGems = 0;
+    int m_CurrentGems = 0;
+    void UpdateGems(int amount);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    void ResetGems();
+};

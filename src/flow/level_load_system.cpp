@@ -1,0 +1,91 @@
+#include "flow/level_load_system.h"
+
+#include <algorithm>
+
+#include "flow/game_manager.h"
+#include "flow/simple_save_system.h"
+#include "platform/log.h"
+
+void LevelLoadSystem::OnActivate() {
+    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&LevelLoadSystem::OnNextClick>(this);
+    FailScreenUIEvents::s_ContinueButtonClick_Event.Subscribe<&LevelLoadSystem::OnContinueClick>(this);
+}
+
+void LevelLoadSystem::OnDeactivate() {
+    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&LevelLoadSystem::OnNextClick>(this);
+    FailScreenUIEvents::s_ContinueButtonClick_Event.Unsubscribe<&LevelLoadSystem::OnContinueClick>(this);
+}
+
+void LevelLoadSystem::OnFirstFrame() {
+    m_loadOperations.clear();
+    StartRoutine(LoadNewSceneOnStart());
+}
+
+void LevelLoadSystem::OnNextClick() { StartRoutine(LoadNewSceneOnWin()); }
+
+void LevelLoadSystem::OnContinueClick() { StartRoutine(LoadNewSceneOnFail()); }
+
+int LevelLoadSystem::StoredSceneIndex() { return SimpleSaveSystem::Read(SimpleSaveSystem::s_SceneIndex_Key); }
+
+Routine LevelLoadSystem::LoadNewSceneOnStart() {
+    GameManager::Instance()->ChangeGameState(GameState::Loading, 0.0f);
+    co_await Wait(startLoadTime);
+    LoadLevel(StoredSceneIndex());
+}
+
+Routine LevelLoadSystem::LoadNewSceneOnWin() {
+    co_await Wait(winLoadTime);
+    LoadLevel(StoredSceneIndex());
+}
+
+Routine LevelLoadSystem::LoadNewSceneOnFail() {
+    GameManager::Instance()->ChangeGameState(GameState::Loading, 0.0f);
+    co_await Wait(failLoadTime);
+    LoadLevel(StoredSceneIndex());
+}
+
+void LevelLoadSystem::LoadLevel(int sceneIndex) {
+    SceneManager& scenes = Engine::Get().scenes();
+    // A stored index that is not a day scene (a damaged or hand-edited save) would leave the game
+    // in Loading for ever; play the first day scene instead.
+    if (sceneIndex < 1 || scenes.FindEntry(sceneIndex) == nullptr) {
+        Log::Warning("Stored SceneIndex " + std::to_string(sceneIndex) + " is not a day scene; loading day scene 1");
+        sceneIndex = 1;
+    }
+    Track(scenes.LoadSceneAsync(sceneIndex), true);
+}
+
+void LevelLoadSystem::LoadLevel_Additive(const std::string& sceneName) {
+    Track(Engine::Get().scenes().LoadSceneAdditiveAsync(sceneName), true);
+}
+
+void LevelLoadSystem::UnLoadLevel_Additive(const std::string& sceneName) {
+    Track(Engine::Get().scenes().UnloadSceneAsync(sceneName), false);
+}
+
+void LevelLoadSystem::Track(std::shared_ptr<AsyncOperation> op, bool isLoad) {
+    if (!op) return;  // refused: nothing tracked, no completion follows
+    Ref<LevelLoadSystem> self(this);
+    if (isLoad) {
+        op->completed = [self](AsyncOperation& done) { if (self) self->OnLoadLevelCompleted(done); };
+    } else {
+        op->completed = [self](AsyncOperation& done) { if (self) self->OnUnLoadLevelCompleted(done); };
+    }
+    m_loadOperations.push_back(std::move(op));
+}
+
+void LevelLoadSystem::OnLoadLevelCompleted(AsyncOperation& op) {
+    auto it = std::find_if(m_loadOperations.begin(), m_loadOperations.end(), [&](const auto& p) { return p.get() == &op; });
+    if (it == m_loadOperations.end()) return;
+    m_loadOperations.erase(it);
+    if (m_loadOperations.empty()) StartRoutine(DelayLevelLoadCompletedEvent());
+}
+
+void LevelLoadSystem::OnUnLoadLevelCompleted(AsyncOperation& op) {
+    std::erase_if(m_loadOperations, [&](const auto& p) { return p.get() == &op; });
+}
+
+Routine LevelLoadSystem::DelayLevelLoadCompletedEvent() {
+    co_await Wait(0.1);
+    s_LoadLevelCompleted_Event.Raise();
+}

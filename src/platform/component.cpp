@@ -1,0 +1,34 @@
+#include "platform/component.h"
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+Transform& Component::transform() const { return m_object->transform(); }
+
+bool Component::isActiveAndEnabled() const { return m_enabled && m_object && m_object->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!m_object || !m_object->activeInHierarchy() || m_destroyPending) return;
+    Engine& engine = Engine::Get();
+    if (enabled) {
+        if (!m_created) {
+            m_created = true;
+            Engine::Guard(*this, [&] { OnCreate(); });
+        }
+        if (!m_started) engine.QueueFirstFrame(*this);
+        m_active = true;
+        Engine::Guard(*this, [&] { OnActivate(); });
+    } else if (m_active) {
+        m_active = false;
+        Engine::Guard(*this, [&] { OnDeactivate(); });
+        engine.StopRoutines(*this);
+    }
+}
+
+void Component::StartRoutine(Routine routine) { Engine::Get().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopAllRoutines() { Engine::Get().StopRoutines(*this); }
+
+std::string Component::TraceName() const { return m_object ? m_object->Path() : std::string("<detached>"); }

@@ -1,0 +1,68 @@
+#pragma once
+// A piece of behaviour attached to one object. Hooks are named after the moments of the game's
+// lifecycle; the engine calls them, nothing else should.
+#include <string>
+
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/trace.h"
+
+class GameObject;
+class Collider;
+class FieldVisitor;
+class Transform;
+
+class Component : public Object, public TraceNameable {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *m_object; }
+    Transform& transform() const;
+
+    // Own switch of the component; an inactive object's components are never called either way.
+    bool enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Timed routines run on this component and stop when its object is deactivated.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    // Editor-set values, by name, for the scene builders.
+    virtual void VisitFields(FieldVisitor&) {}
+    // The type name used by scene files and singletons.
+    virtual const char* TypeName() const = 0;
+
+    std::string TraceName() const override;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDeactivate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* m_object = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_started = false;
+    bool m_destroyed = false;     // OnDestroy has run; the engine frees it at the next sweep
+    bool m_destroyPending = false;
+    bool m_active = false;        // OnActivate ran and OnDeactivate has not
+};
+
+// Declares the type name of a component class: `TIFFIN_COMPONENT(LunchBox)`.
+#define TIFFIN_COMPONENT(Type)                                            \
+public:                                                                   \
+    static constexpr const char* kTypeName = #Type;                       \
+    const char* TypeName() const override { return kTypeName; }

@@ -1,0 +1,294 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/key_value_store.h"
+#include "platform/log.h"
+#include "platform/trace.h"
+
+namespace {
+Engine* g_engine = nullptr;
+// Deadlines are compared with a little slack so that 0.1 s after t = 0.05 is t = 0.15 exactly,
+// whatever the rounding of the frame times that led there.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+double RoutineClockNow() { return g_engine ? g_engine->time() : 0.0; }
+
+Engine::Engine(EngineConfig config) : m_config(config), m_random(config.seed) {
+    if (g_engine) throw std::logic_error("only one Engine may exist at a time");
+    g_engine = this;
+    Trace::SetClock(0, 0.0);
+}
+
+Engine::~Engine() {
+    m_tearingDown = true;
+    m_scenes.DestroyAll();
+    CompactRegistry();
+    for (RoutineEntry& r : m_routines)
+        if (r.handle) r.handle.destroy();
+    m_routines.clear();
+    if (m_store) {
+        try {
+            m_store->Flush();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Could not save progress on exit: ") + e.what());
+        }
+    }
+    g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!g_engine) throw std::logic_error("no Engine is running");
+    return *g_engine;
+}
+
+Engine* Engine::TryGet() { return g_engine; }
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) { m_store = std::move(store); }
+
+KeyValueStore& Engine::store() {
+    if (!m_store) throw std::logic_error("no key-value store installed");
+    return *m_store;
+}
+
+// --- objects ------------------------------------------------------------------------------------
+
+GameObject& Engine::CreateObject(std::string name) {
+    Scene* scene = m_scenes.activeScene();
+    return (scene ? *scene : m_scenes.persistentScene()).CreateRoot(std::move(name));
+}
+
+void Engine::Register(Component& c) { m_components.push_back(&c); }
+
+void Engine::Destroy(GameObject& object) {
+    if (object.m_destroyPending) return;
+    object.m_destroyPending = true;
+    m_destroyQueue.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.m_destroyPending) return;
+    component.m_destroyPending = true;
+    m_componentDestroyQueue.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    Scene* from = root->scene();
+    Scene& to = m_scenes.persistentScene();
+    if (from == &to || from == nullptr) return;
+    auto it = std::find_if(from->m_roots.begin(), from->m_roots.end(), [&](const auto& p) { return p.get() == root; });
+    if (it == from->m_roots.end()) return;
+    to.m_roots.push_back(std::move(*it));
+    from->m_roots.erase(it);
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->m_scene = &to;
+        for (const auto& c : o->m_children) stack.push_back(c.get());
+    }
+}
+
+void Engine::FinishComponent(Component& c) {
+    if (c.m_destroyed) return;
+    if (c.m_active) {
+        c.m_active = false;
+        Guard(c, [&] { c.OnDeactivate(); });
+    }
+    StopRoutines(c);
+    if (c.m_created) Guard(c, [&] { c.OnDestroy(); });
+    c.m_destroyed = true;
+    c.m_destroyPending = true;
+    c.InvalidateRefs();
+    m_registryDirty = true;
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    object.m_destroyPending = true;
+    if (object.m_activeInHierarchy) object.PropagateActive(false);
+    std::vector<GameObject*> order;
+    object.VisitDescendants(true, [&](const GameObject& g) { order.push_back(const_cast<GameObject*>(&g)); return true; });
+    for (GameObject* o : order) {
+        o->m_destroyPending = true;
+        for (size_t i = 0; i < o->m_components.size(); ++i) FinishComponent(*o->m_components[i]);
+        o->InvalidateRefs();
+    }
+}
+
+void Engine::CompactRegistry() {
+    if (!m_registryDirty) return;
+    m_registryDirty = false;
+    std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
+    std::erase_if(m_firstFrameQueue, [](Component* c) { return c->m_destroyed; });
+}
+
+void Engine::SweepDestroyed() {
+    // Hooks run during the sweep may queue more destruction; loop until quiet.
+    while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(m_componentDestroyQueue);
+        for (Component* c : comps) {
+            if (c->m_destroyed) continue;
+            FinishComponent(*c);
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(m_destroyQueue);
+        for (GameObject* o : objects) DestroyNow(*o);
+        CompactRegistry();
+        // Free components first (they may sit on objects that survive), then whole objects.
+        for (Component* c : comps) {
+            GameObject* owner = c->m_object;
+            if (owner->m_destroyPending) continue;
+            std::erase_if(owner->m_components, [&](const auto& p) { return p.get() == c; });
+        }
+        for (GameObject* o : objects) {
+            auto& siblings = o->m_parent ? o->m_parent->m_children : o->m_scene->m_roots;
+            if (o->m_parent && o->m_parent->m_destroyPending) continue;  // freed with its parent
+            std::erase_if(siblings, [&](const auto& p) { return p.get() == o; });
+        }
+    }
+}
+
+// --- routines -----------------------------------------------------------------------------------
+
+void Engine::StartRoutine(Component& owner, Routine routine) {
+    if (!routine) return;
+    if (!owner.isActiveAndEnabled()) {
+        Log::Warning("Routine not started: " + owner.TraceName() + " (" + owner.TypeName() + ") is inactive");
+        return;
+    }
+    m_routines.push_back({routine.Release(), &owner, m_frame});
+    ResumeRoutine(m_routines.size() - 1);
+}
+
+void Engine::ResumeRoutine(size_t index) {
+    Routine::Handle h = m_routines[index].handle;
+    Component* owner = m_routines[index].owner;
+    m_routines[index].running = true;
+    h.promise().waitKind = WaitKind::None;
+    h.resume();
+    // The vector may have grown while the routine ran; index stays valid, references do not.
+    RoutineEntry& entry = m_routines[index];
+    entry.running = false;
+    entry.waitFrame = m_frame;
+    if (h.promise().error) {
+        std::exception_ptr error = std::exchange(h.promise().error, nullptr);
+        Guard(*owner, [&] { std::rethrow_exception(error); });
+    }
+    if (h.done() || entry.stopped) {
+        h.destroy();
+        entry.handle = {};
+        entry.stopped = true;
+    }
+}
+
+void Engine::StopRoutines(const GameObject& object) {
+    for (RoutineEntry& r : m_routines) {
+        if (r.stopped || r.owner->m_object != &object) continue;
+        r.stopped = true;
+        if (!r.running) { r.handle.destroy(); r.handle = {}; }
+    }
+}
+
+void Engine::StopRoutines(const Component& owner) {
+    for (RoutineEntry& r : m_routines) {
+        if (r.stopped || r.owner != &owner) continue;
+        r.stopped = true;
+        if (!r.running) { r.handle.destroy(); r.handle = {}; }
+    }
+}
+
+size_t Engine::PendingRoutineCount() const {
+    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& r) { return !r.stopped; }));
+}
+
+void Engine::RunRoutines() {
+    const size_t count = m_routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& r = m_routines[i];
+        if (r.stopped || r.waitFrame >= m_frame) continue;
+        auto& p = r.handle.promise();
+        bool ready = false;
+        switch (p.waitKind) {
+            case WaitKind::Seconds: ready = m_time + kTimeEpsilon >= p.deadline; break;
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Until: {
+                Component* owner = r.owner;
+                Guard(*owner, [&] { ready = !p.predicate || p.predicate(); });
+                break;
+            }
+            case WaitKind::None: ready = true; break;
+        }
+        if (ready && !m_routines[i].stopped) ResumeRoutine(i);
+    }
+    std::erase_if(m_routines, [](const RoutineEntry& r) { return r.stopped && !r.running; });
+}
+
+// --- the loop -----------------------------------------------------------------------------------
+
+void Engine::RunFirstFrames() {
+    std::vector<Component*> queue;
+    queue.swap(m_firstFrameQueue);
+    for (Component* c : queue) {
+        if (c->m_destroyed || c->m_started) continue;
+        if (!c->isActiveAndEnabled() || c->m_destroyPending) {
+            continue;  // queued again when it next becomes active
+        }
+        c->m_started = true;
+        Guard(*c, [&] { c->OnFirstFrame(); });
+    }
+}
+
+void Engine::Frame(double dt) {
+    dt = std::clamp(dt, 0.0, m_config.maxFrameTime);
+    ++m_frame;
+    m_deltaTime = dt;
+    m_time += dt;
+    Trace::SetClock(m_frame, m_time);
+
+    if (onPollInput) onPollInput();
+    m_scenes.Process(m_frame);
+    CompactRegistry();
+    RunFirstFrames();
+
+    m_physicsAccumulator += dt;
+    while (m_physicsAccumulator + kTimeEpsilon >= m_config.physicsStep) {
+        m_physicsAccumulator -= m_config.physicsStep;
+        m_inPhysicsStep = true;
+        const size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_components[i];
+            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnPhysicsStep(); });
+        }
+        if (onSimulate) onSimulate(m_config.physicsStep);
+        if (onDispatchTriggers) onDispatchTriggers();
+        m_inPhysicsStep = false;
+    }
+    if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
+
+    {
+        const size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_components[i];
+            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnFrame(); });
+        }
+    }
+    RunRoutines();
+    {
+        const size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_components[i];
+            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnLateFrame(); });
+        }
+    }
+    SweepDestroyed();
+    if (m_store) m_store->FlushIfDirty();
+}
+
+void Engine::RunFrames(int count, double dt) {
+    for (int i = 0; i < count && !m_quitRequested; ++i) Frame(dt);
+}

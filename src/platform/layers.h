@@ -1,0 +1,50 @@
+#pragma once
+// Physics layer and tag names of the project settings.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Layers {
+public:
+    static void SetNames(const std::array<std::string, 32>& names) { Names() = names; }
+    // -1 when no layer has that name. Looked up on every call: nothing is cached by callers.
+    static int NameToLayer(std::string_view name) {
+        const auto& n = Names();
+        for (int i = 0; i < 32; ++i)
+            if (!n[i].empty() && n[i] == name) return i;
+        return -1;
+    }
+    static const std::string& LayerToName(int layer) {
+        static const std::string empty;
+        return layer >= 0 && layer < 32 ? Names()[layer] : empty;
+    }
+    static uint32_t GetMask(std::initializer_list<std::string_view> names) {
+        uint32_t mask = 0;
+        for (auto n : names)
+            if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
+        return mask;
+    }
+
+    static void SetTags(std::vector<std::string> tags) { Tags() = std::move(tags); }
+    static bool TagExists(std::string_view tag) {
+        for (const auto& t : Tags())
+            if (t == tag) return true;
+        return tag == "Untagged";
+    }
+
+private:
+    static std::array<std::string, 32>& Names() {
+        static std::array<std::string, 32> names = [] {
+            std::array<std::string, 32> n;
+            n[0] = "Default";
+            n[2] = "Ignore Raycast";
+            return n;
+        }();
+        return names;
+    }
+    static std::vector<std::string>& Tags() {
+        static std::vector<std::string> tags;
+        return tags;
+    }
+};

@@ -1,0 +1,377 @@
+#include "platform/sqlite/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file we cannot use as a store; caught inside the open sequence, which moves the file aside.
+struct InvalidFile {
+    std::string why;
+};
+
+bool IsInvalidFileCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr) return {};
+    return {text, size_t(sqlite3_column_bytes(statement, column))};
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path out = path;
+    out += std::string(suffix);
+    return out;
+}
+
+// SQLite's companions of a database file that belong with it when it moves.
+constexpr const char* kCompanions[] = {"-wal", "-journal"};
+
+}  // namespace
+
+void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int busyTimeoutMs)
+    : m_dir(dataDir), m_path(dataDir / kFileName), m_onWarning(std::move(onWarning)),
+      m_busyTimeoutMs(busyTimeoutMs) {
+    std::error_code ec;
+    fs::create_directories(m_dir, ec);
+    if (ec || !fs::is_directory(m_dir)) {
+        throw StorageError("cannot create data directory '" + m_dir.string() +
+                           "': " + (ec ? ec.message() : std::string("not a directory")));
+    }
+    try {
+        std::string why;
+        if (OpenAndLoad(why) == OpenResult::Invalid) {
+            Close();
+            MoveAside(why);
+            if (OpenAndLoad(why) == OpenResult::Invalid)
+                throw StorageError("data directory '" + m_dir.string() + "': a fresh " + kFileName +
+                                   " is still not a valid store: " + why);
+        }
+        PrepareWriteStatements();
+    } catch (const InvalidFile& invalid) {
+        Close();
+        throw StorageError("data directory '" + m_dir.string() + "': cannot use " + kFileName + ": " + invalid.why);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    if (m_db != nullptr && isDirty()) {
+        try {
+            WriteDirty();
+        } catch (const StorageError& e) {
+            if (m_onWarning) m_onWarning(std::string("save data lost at shutdown: ") + e.what());
+        }
+    }
+    Close();
+}
+
+// --- open -------------------------------------------------------------------------------------
+
+SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
+    m_values.clear();
+    const int openCode = sqlite3_open_v2(m_path.string().c_str(), &m_db,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (openCode != SQLITE_OK) Fail("cannot open", openCode);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    // Until the file has proved to be ours, closing must not checkpoint or delete a -wal beside it:
+    // a file moved aside keeps all of its bytes.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_commit_hook(
+        m_db,
+        [](void* self) {
+            ++static_cast<SqliteStore*>(self)->m_stats.commits;
+            return 0;
+        },
+        this);
+    sqlite3_trace_v2(
+        m_db, SQLITE_TRACE_STMT,
+        [](unsigned, void* self, void*, void*) {
+            ++static_cast<SqliteStore*>(self)->m_stats.statements;
+            return 0;
+        },
+        this);
+    // A file we could only open read-only would fail at the first flush; say so now.
+    if (sqlite3_db_readonly(m_db, "main") == 1) Fail("cannot write", SQLITE_READONLY);
+
+    const auto check = [this](int code, const char* what) {
+        if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+        if (IsInvalidFileCode(code)) throw InvalidFile{sqlite3_errmsg(m_db)};
+        Fail(what, code);
+    };
+
+    try {
+        // Nothing is written before the file has proved to be ours: a file moved aside keeps its bytes.
+        bool fresh = true;
+        {
+            Statement quickCheck = Prepare("PRAGMA quick_check");
+            int code = sqlite3_step(quickCheck.get());
+            check(code, "cannot read");
+            if (code == SQLITE_ROW && ColumnText(quickCheck.get(), 0) != "ok")
+                throw InvalidFile{"integrity check failed: " + std::string(ColumnText(quickCheck.get(), 0))};
+        }
+        {
+            Statement schema = Prepare("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+            bool hasTable = false;
+            int objects = 0;
+            int code;
+            while ((code = sqlite3_step(schema.get())) == SQLITE_ROW) {
+                ++objects;
+                if (EqualsIgnoringCase(ColumnText(schema.get(), 1), "kv")) {
+                    if (ColumnText(schema.get(), 0) != "table") throw InvalidFile{"kv is not a table"};
+                    hasTable = true;
+                }
+            }
+            check(code, "cannot read");
+            if (!hasTable && objects > 0) throw InvalidFile{"no table kv"};
+            fresh = !hasTable;
+        }
+        if (!fresh) {
+            Statement columns = Prepare("PRAGMA table_info(kv)");
+            bool hasKey = false, hasValue = false;
+            int count = 0;
+            int code;
+            while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
+                ++count;
+                const std::string_view name = ColumnText(columns.get(), 1);
+                const std::string_view type = ColumnText(columns.get(), 2);
+                const int pk = sqlite3_column_int(columns.get(), 5);
+                if (EqualsIgnoringCase(name, "key"))
+                    hasKey = EqualsIgnoringCase(type, "TEXT") && pk == 1;
+                else if (EqualsIgnoringCase(name, "value"))
+                    hasValue = EqualsIgnoringCase(type, "INTEGER") && pk == 0;
+            }
+            check(code, "cannot read");
+            if (count != 2 || !hasKey || !hasValue)
+                throw InvalidFile{"table kv does not have the columns key TEXT PRIMARY KEY, value INTEGER"};
+
+            Statement rows = Prepare("SELECT key, value FROM kv");
+            while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+                if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT)
+                    throw InvalidFile{"a key is not text"};
+                const std::string key(ColumnText(rows.get(), 0));
+                if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER)
+                    throw InvalidFile{"the value of key '" + key + "' is not an integer"};
+                const int64_t value = sqlite3_column_int64(rows.get(), 1);
+                if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+                    throw InvalidFile{"the value of key '" + key + "' is not a 32-bit integer"};
+                m_values.emplace(key, int(value));
+            }
+            check(code, "cannot read");
+        }
+
+        // One append and one fsync per commit; a committed flush survives a kill or a power cut.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+        // Always take the write lock once, so that a store we could read but not write fails here,
+        // at start-up, rather than at the first flush.
+        Exec("BEGIN IMMEDIATE");
+        try {
+            Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+            if (fresh) Exec("PRAGMA user_version = 1");
+            Exec("COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    } catch (const InvalidFile& invalid) {
+        m_values.clear();
+        whyInvalid = invalid.why;
+        return OpenResult::Invalid;
+    }
+    return OpenResult::Loaded;
+}
+
+void SqliteStore::PrepareWriteStatements() {
+    m_begin = Prepare("BEGIN IMMEDIATE");
+    m_commit = Prepare("COMMIT");
+    m_rollback = Prepare("ROLLBACK");
+    m_upsert = Prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)");
+    m_deleteAll = Prepare("DELETE FROM kv");
+}
+
+void SqliteStore::Close() {
+    m_begin.reset();
+    m_commit.reset();
+    m_rollback.reset();
+    m_upsert.reset();
+    m_deleteAll.reset();
+    if (m_db != nullptr) {
+        // The last connection to close checkpoints the WAL into the main file and removes it.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqliteStore::MoveAside(const std::string& why) {
+    fs::path target;
+    for (int n = 1;; ++n) {
+        target = WithSuffix(m_path, ".corrupt-" + std::to_string(n));
+        bool taken = Exists(target);
+        for (const char* companion : kCompanions) taken = taken || Exists(WithSuffix(target, companion));
+        if (!taken) break;
+    }
+    const auto move = [&](const fs::path& from, const fs::path& to) {
+        if (!Exists(from)) return;
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec)
+            throw StorageError("data directory '" + m_dir.string() + "': cannot move invalid save file '" +
+                               from.string() + "' aside: " + ec.message());
+    };
+    move(m_path, target);
+    // A WAL or journal left beside the new file would be replayed into it; it belongs to the old one.
+    for (const char* companion : kCompanions) move(WithSuffix(m_path, companion), WithSuffix(target, companion));
+    std::error_code ignored;
+    fs::remove(WithSuffix(m_path, "-shm"), ignored);  // only an index into the WAL; rebuilt on open
+
+    m_movedAsideTo = target.string();
+    if (m_onWarning)
+        m_onWarning("save file '" + m_path.string() + "' is not a valid store (" + why + "); moved it to '" +
+                    m_movedAsideTo + "' and starting from first-run defaults");
+}
+
+// --- the store ----------------------------------------------------------------------------------
+
+int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = m_values.find(key);
+    return it != m_values.end() ? it->second : defaultValue;
+}
+
+void SqliteStore::SetInt(std::string_view key, int value) {
+    if (onWrite) onWrite(key, value);
+    const auto it = m_values.find(key);
+    if (it != m_values.end()) {
+        if (it->second == value) return;  // the file holds it already, or it is dirty already
+        it->second = value;
+    } else {
+        m_values.emplace(std::string(key), value);
+    }
+    if (m_dirty.find(key) == m_dirty.end()) m_dirty.emplace(key);
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void SqliteStore::DeleteAll() {
+    m_values.clear();
+    m_dirty.clear();
+    m_deleteAllPending = true;
+}
+
+void SqliteStore::Flush() {
+    FlushIfDirty();
+}
+
+bool SqliteStore::FlushIfDirty() {
+    if (!isDirty()) return false;
+    WriteDirty();
+    return true;
+}
+
+std::vector<std::pair<std::string, int>> SqliteStore::Entries() const {
+    return {m_values.begin(), m_values.end()};
+}
+
+void SqliteStore::WriteDirty() {
+    const auto run = [this](sqlite3_stmt* statement) {
+        const int code = sqlite3_step(statement);
+        if (code == SQLITE_DONE || code == SQLITE_ROW) {
+            sqlite3_reset(statement);
+            return;
+        }
+        StorageError error = Error("cannot write", code);
+        sqlite3_reset(statement);
+        throw error;
+    };
+    run(m_begin.get());
+    try {
+        if (m_deleteAllPending) run(m_deleteAll.get());
+        sqlite3_stmt* upsert = m_upsert.get();
+        for (const std::string& key : m_dirty) {
+            sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsert, 2, m_values.find(key)->second);
+            run(upsert);
+        }
+        sqlite3_clear_bindings(upsert);
+        run(m_commit.get());
+    } catch (...) {
+        sqlite3_clear_bindings(m_upsert.get());
+        // Some errors (a full disk) have rolled back already; the dirty set is kept either way.
+        if (!sqlite3_get_autocommit(m_db)) {
+            sqlite3_step(m_rollback.get());
+            sqlite3_reset(m_rollback.get());
+        }
+        throw;
+    }
+    m_dirty.clear();
+    m_deleteAllPending = false;
+}
+
+// --- helpers ------------------------------------------------------------------------------------
+
+SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int code = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        if (IsInvalidFileCode(code)) throw InvalidFile{sqlite3_errmsg(m_db)};
+        Fail("cannot read", code);
+    }
+    return Statement(statement);
+}
+
+void SqliteStore::Exec(const char* sql) {
+    Statement statement = Prepare(sql);
+    int code;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE) {
+        if (IsInvalidFileCode(code)) throw InvalidFile{sqlite3_errmsg(m_db)};
+        Fail("cannot write", code);
+    }
+}
+
+StorageError SqliteStore::Error(std::string_view what, int code) const {
+    // The connection's message says more ("database is locked", "disk I/O error") when it is
+    // about this failure; a code we raised ourselves has only its generic text.
+    const bool fromConnection = m_db != nullptr && sqlite3_extended_errcode(m_db) == code;
+    const std::string detail = fromConnection ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    return StorageError("data directory '" + m_dir.string() + "': " + std::string(what) + " " + kFileName +
+                        ": " + detail);
+}
+
+void SqliteStore::Fail(std::string_view what, int code) const {
+    throw Error(what, code);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The key-value store on SQLite: one file, DATA_DIR/save.sqlite, with one table
+//   kv(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID.
+// Every key is read into memory at open; gets never touch the file. A flush writes the dirty keys
+// (after a pending DeleteAll's DELETE) with prepared statements, in one IMMEDIATE transaction.
+//
+// The journal is WAL with synchronous=FULL: a commit is one append and one fsync of the -wal file,
+// and a committed flush survives the process being killed or the phone losing power.
+//
+// A file that is not a valid store (not a database, corrupt, another schema, values that are not
+// 32-bit integers) is moved aside to save.sqlite.corrupt-N (the first free N, its -wal/-journal
+// moved along as save.sqlite.corrupt-N-wal...), reported through movedAsideTo() and the warning
+// callback, and the store starts empty. Anything else that stops the file from being opened, read or
+// written (directory not creatable or not writable, I/O error, disk full, busy past the timeout)
+// throws StorageError; at flush time nothing is lost (see KeyValueStore::Flush).
+//
+// Not thread-safe: the game loop owns it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/key_value_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStore final : public KeyValueStore {
+public:
+    using WarningSink = std::function<void(const std::string& message)>;
+
+    static constexpr const char* kFileName = "save.sqlite";
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+
+    // Creates dataDir (and its parents) if missing, opens or creates the file and loads it.
+    // Throws StorageError naming the directory when it cannot be created or written.
+    explicit SqliteStore(const std::filesystem::path& dataDir, WarningSink onWarning = {},
+                         int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    // Writes what is still dirty; a failure there can only be reported to the warning callback.
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue) const override;
+    void SetInt(std::string_view key, int value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteAll() override;
+    void Flush() override;
+    bool FlushIfDirty() override;
+    std::vector<std::pair<std::string, int>> Entries() const override;
+
+    bool isDirty() const { return m_deleteAllPending || !m_dirty.empty(); }
+    const std::filesystem::path& filePath() const { return m_path; }
+    // Where an invalid file found at open was moved to; empty when the file was fine.
+    const std::string& movedAsideTo() const { return m_movedAsideTo; }
+
+    // What SQLite really did on this connection, counted by its own hooks: statements started and
+    // transactions committed. Lets tests and benchmarks see that an idle frame costs no SQL.
+    struct Stats {
+        uint64_t statements = 0;
+        uint64_t commits = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+
+private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    enum class OpenResult { Loaded, Invalid };
+
+    OpenResult OpenAndLoad(std::string& whyInvalid);
+    void PrepareWriteStatements();
+    void Close();
+    void MoveAside(const std::string& why);
+    void WriteDirty();
+    Statement Prepare(const char* sql);
+    void Exec(const char* sql);
+    StorageError Error(std::string_view what, int code) const;
+    [[noreturn]] void Fail(std::string_view what, int code) const;
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_path;
+    WarningSink m_onWarning;
+    int m_busyTimeoutMs;
+
+    sqlite3* m_db = nullptr;
+    Statement m_begin, m_commit, m_rollback, m_upsert, m_deleteAll;
+
+    std::map<std::string, int, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_dirty;
+    bool m_deleteAllPending = false;
+
+    std::string m_movedAsideTo;
+    Stats m_stats;
+};

@@ -1,0 +1,102 @@
+#pragma once
+// The trace: one JSON object per line, written as things happen, for tests and replays.
+// Off by default; every entry point starts with a single branch on Enabled().
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+class Trace {
+public:
+    // Opens FILE for writing (truncating). Returns false and leaves the trace off on failure.
+    static bool Open(const std::string& path);
+    static void Close();
+    static bool Enabled() { return s_enabled; }
+
+    // Called by the engine at the start of each frame so that lines carry frame and game time.
+    static void SetClock(int64_t frame, double time) { s_frame = frame; s_time = time; }
+
+    static void EventLine(std::string_view name, std::string_view argsJson);
+    static void LogLine(std::string_view level, std::string_view text);
+    static void StoreLine(std::string_view key, int value);
+    static void SceneLine(std::string_view what, std::string_view name, int buildIndex);
+
+    // Test hook: collect lines in memory instead of (or as well as) a file.
+    static void CaptureToString(std::string* sink);
+
+private:
+    static void Emit(std::string_view kind, const std::string& body);
+    static inline bool s_enabled = false;
+    static inline int64_t s_frame = 0;
+    static inline double s_time = 0.0;
+};
+
+// --- formatting of event payloads -------------------------------------------------------------
+
+namespace trace_detail {
+void AppendJsonString(std::string& out, std::string_view s);
+
+inline void AppendFloat(std::string& out, double v, bool single) {
+    char buf[64];
+    auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                      : std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+}  // namespace trace_detail
+
+// Objects that know how to name themselves in the trace (components: their object's path).
+struct TraceNameable {
+    virtual ~TraceNameable() = default;
+    virtual std::string TraceName() const = 0;
+};
+
+template <class T>
+void AppendTraceValue(std::string& out, const T& v) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, bool>) {
+        out += v ? "true" : "false";
+    } else if constexpr (std::is_enum_v<U>) {
+        trace_detail::AppendJsonString(out, ToString(v));
+    } else if constexpr (std::is_floating_point_v<U>) {
+        trace_detail::AppendFloat(out, v, std::is_same_v<U, float>);
+    } else if constexpr (std::is_integral_v<U>) {
+        out += std::to_string(v);
+    } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
+        trace_detail::AppendJsonString(out, std::string_view(v));
+    } else if constexpr (std::is_same_v<U, glm::vec3>) {
+        out += '[';
+        for (int i = 0; i < 3; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, v[i], true); }
+        out += ']';
+    } else if constexpr (std::is_same_v<U, glm::vec2>) {
+        out += '[';
+        for (int i = 0; i < 2; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, v[i], true); }
+        out += ']';
+    } else if constexpr (std::is_same_v<U, glm::quat>) {
+        const float c[4] = {v.x, v.y, v.z, v.w};
+        out += '[';
+        for (int i = 0; i < 4; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, c[i], true); }
+        out += ']';
+    } else if constexpr (std::is_pointer_v<U>) {
+        if (v == nullptr) {
+            out += "null";
+        } else {
+            trace_detail::AppendJsonString(out, static_cast<const TraceNameable*>(v)->TraceName());
+        }
+    } else {
+        static_assert(sizeof(U) == 0, "no trace form for this payload type");
+    }
+}
+
+template <class... Args>
+std::string TraceArgs(const Args&... args) {
+    std::string out = "[";
+    bool first = true;
+    ((out += first ? "" : ",", first = false, AppendTraceValue(out, args)), ...);
+    out += ']';
+    return out;
+}

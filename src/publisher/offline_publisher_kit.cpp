@@ -1,0 +1,427 @@
+#include "publisher/offline_publisher_kit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "publisher/pelra_kit.h"
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;  // the engine's own slack for deadlines
+constexpr int kBannerHeight = 50;      // points; what a phone banner takes
+constexpr size_t kMaxBreadcrumbs = 100;
+
+const char* BoolText(bool b) { return b ? "true" : "false"; }
+
+double GameTime() {
+    const Engine* engine = Engine::TryGet();
+    return engine ? engine->time() : 0.0;
+}
+
+// --- analytics lines ------------------------------------------------------------------------------
+
+// Floats go through their shortest text so that 0.1f is written as 0.1, not 0.10000000149011612.
+nlohmann::ordered_json FloatJson(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0.0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+nlohmann::ordered_json ToJson(const PelraMap& map);
+
+nlohmann::ordered_json ToJson(const PelraValue& value) {
+    struct Visitor {
+        nlohmann::ordered_json operator()(std::monostate) const { return nullptr; }
+        nlohmann::ordered_json operator()(const std::string& s) const { return s; }
+        nlohmann::ordered_json operator()(int i) const { return i; }
+        nlohmann::ordered_json operator()(float f) const { return FloatJson(f); }
+        nlohmann::ordered_json operator()(bool b) const { return b; }
+        nlohmann::ordered_json operator()(const PelraMap& m) const { return ToJson(m); }
+        nlohmann::ordered_json operator()(const PelraArray& a) const {
+            nlohmann::ordered_json out = nlohmann::ordered_json::array();
+            for (const PelraValue& v : a) out.push_back(ToJson(v));
+            return out;
+        }
+    };
+    return std::visit(Visitor{}, value.storage());
+}
+
+nlohmann::ordered_json ToJson(const PelraMap& map) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : map) out[key] = ToJson(value);
+    return out;
+}
+
+nlohmann::ordered_json ParamsJson(const PelraMap* params) { return params ? ToJson(*params) : nullptr; }
+
+// Parameters come from game code and may carry any bytes; invalid UTF-8 is replaced, not thrown.
+std::string Dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); }
+
+// --- the kit --------------------------------------------------------------------------------------
+
+class OfflineAdDriver;
+
+struct PendingInterstitial {
+    std::string location;
+    double closesAt = 0.0;
+    std::function<void()> closed;
+};
+
+struct Kit {
+    OfflineKitConfig config;
+    bool setUp = false;
+    bool bannerVisible = false;
+    ConsentType consent = ConsentType::UNKNOWN;
+    std::optional<int> age;
+    std::vector<std::string> breadcrumbs;
+
+    std::optional<PendingInterstitial> interstitial;
+    Ref<OfflineAdDriver> driver;
+
+    std::ofstream analytics;
+    bool analyticsFailed = false;
+
+    std::filesystem::path AnalyticsPath() const {
+        return config.dataDir.empty() ? std::filesystem::path() : config.dataDir / "analytics.jsonl";
+    }
+
+    void AppendAnalytics(const nlohmann::ordered_json& line) {
+        if (config.dataDir.empty() || analyticsFailed) return;
+        const std::filesystem::path path = AnalyticsPath();
+        if (!analytics.is_open()) {
+            std::error_code ec;
+            std::filesystem::create_directories(config.dataDir, ec);
+            analytics.open(path, std::ios::out | std::ios::app | std::ios::binary);
+        }
+        if (analytics.is_open()) {
+            analytics << Dump(line) << '\n';
+            analytics.flush();
+        }
+        if (!analytics.is_open() || !analytics.good()) {
+            // One error, then the game goes on without analytics.
+            analyticsFailed = true;
+            analytics.close();
+            Log::Error("Analytics: cannot write " + path.string() + "; analytics are off for this run");
+        }
+    }
+
+    void Tick();
+    void DropInterstitial(const char* why);
+};
+
+std::unique_ptr<Kit> g_kit;
+
+Kit& CurrentKit() {
+    if (!g_kit) {
+        g_kit = std::make_unique<Kit>();
+        Log::Debug("OfflinePublisherKit installed with defaults (ads instant, no analytics file)");
+    }
+    return *g_kit;
+}
+
+// Closes simulated interstitials from the frame loop, so that their callbacks run on the main thread
+// in a frame of their own. Lives on a persistent object created with the first simulated ad.
+class OfflineAdDriver : public Component {
+    TIFFIN_COMPONENT(OfflineAdDriver)
+
+protected:
+    void OnFrame() override {
+        if (g_kit && g_kit->driver.Get() == this) g_kit->Tick();
+    }
+    void OnDestroy() override {
+        // The engine is going away (or someone removed us): nothing can close the ad any more.
+        if (g_kit && g_kit->driver.Get() == this) g_kit->DropInterstitial("its driver was destroyed");
+    }
+};
+
+void Kit::Tick() {
+    if (!interstitial || GameTime() + kTimeEpsilon < interstitial->closesAt) return;
+    // Clear first: the callback may ask for the next advertisement.
+    PendingInterstitial done = std::move(*interstitial);
+    interstitial.reset();
+    Log::Debug("PelraInterstitials closed location=" + done.location);
+    if (done.closed) done.closed();
+}
+
+void Kit::DropInterstitial(const char* why) {
+    if (!interstitial) return;
+    Log::Debug("PelraInterstitials dropped location=" + interstitial->location + ": " + why);
+    interstitial.reset();
+}
+
+bool StartSimulatedInterstitial(Kit& kit, const std::string& location, std::function<void()>& closed) {
+    Engine* engine = Engine::TryGet();
+    if (!engine) return false;
+    if (!kit.driver) {
+        GameObject& go = engine->CreateObject("OfflinePublisherKit");
+        engine->DontDestroyOnLoad(go);
+        kit.driver = &go.AddComponent<OfflineAdDriver>();
+    }
+    kit.interstitial = PendingInterstitial{location, engine->time() + kit.config.interstitialSeconds, std::move(closed)};
+    return true;
+}
+
+void ClearKitEvents() {
+    PelraCore::PauseGameMusicEvent.Clear();
+    PelraCore::OnNewPelraSessionEvent.Clear();
+    PelraBanners::OnBannersReadyEvent.Clear();
+    PelraBanners::OnStatusChangeEvent.Clear();
+    PelraBanners::OnBannersModalViewShownEvent.Clear();
+    PelraBanners::OnBannersModalViewClosedEvent.Clear();
+    PelraInterstitials::ReadyEvent.Clear();
+    PelraRewardedAds::ReadyEvent.Clear();
+    PelraPromotion::ReadyEvent.Clear();
+    PelraPrivacySettings::OnRemoteConsentModeReadyEvent.Clear();
+}
+
+}  // namespace
+
+// --- OfflinePublisherKit --------------------------------------------------------------------------
+
+const char* ToString(AdsMode mode) {
+    switch (mode) {
+        case AdsMode::off: return "off";
+        case AdsMode::instant: return "instant";
+        case AdsMode::simulated: return "simulated";
+    }
+    return "instant";
+}
+
+bool ParseAdsMode(std::string_view text, AdsMode& out) {
+    for (AdsMode m : {AdsMode::off, AdsMode::instant, AdsMode::simulated}) {
+        if (text == ToString(m)) { out = m; return true; }
+    }
+    return false;
+}
+
+void OfflinePublisherKit::Install(OfflineKitConfig config) {
+    Reset();
+    g_kit = std::make_unique<Kit>();
+    g_kit->config = std::move(config);
+    Log::Debug(std::string("OfflinePublisherKit installed ads=") + ToString(g_kit->config.adsMode) +
+               " dataDir=" + g_kit->config.dataDir.string());
+}
+
+void OfflinePublisherKit::Reset() {
+    if (g_kit) {
+        g_kit->DropInterstitial("the kit was reset");
+        if (OfflineAdDriver* driver = g_kit->driver.Get(); driver && Engine::TryGet())
+            Engine::TryGet()->Destroy(driver->gameObject());
+        g_kit.reset();
+    }
+    ClearKitEvents();
+}
+
+bool OfflinePublisherKit::IsInstalled() { return g_kit != nullptr; }
+
+const OfflineKitConfig& OfflinePublisherKit::Config() { return CurrentKit().config; }
+
+void OfflinePublisherKit::SetInterstitialSeconds(double seconds) {
+    CurrentKit().config.interstitialSeconds = std::max(0.0, seconds);
+}
+
+std::optional<ShowingInterstitial> OfflinePublisherKit::CurrentInterstitial() {
+    if (!g_kit || !g_kit->interstitial) return std::nullopt;
+    return ShowingInterstitial{g_kit->interstitial->location, std::max(0.0, g_kit->interstitial->closesAt - GameTime())};
+}
+
+bool OfflinePublisherKit::IsBannerVisible() { return g_kit && g_kit->bannerVisible; }
+
+std::filesystem::path OfflinePublisherKit::AnalyticsPath() { return CurrentKit().AnalyticsPath(); }
+
+const std::vector<std::string>& OfflinePublisherKit::Breadcrumbs() { return CurrentKit().breadcrumbs; }
+
+// --- the kit's static classes ---------------------------------------------------------------------
+
+void PelraCore::Setup() {
+    Kit& kit = CurrentKit();
+    if (kit.setUp) {
+        Log::Debug("PelraCore.Setup already set up");
+        return;
+    }
+    kit.setUp = true;
+    Log::Debug("PelraCore.Setup");
+    OnNewPelraSessionEvent.Raise();
+}
+
+bool PelraCore::IsConnectedToTheInternet() {
+    CurrentKit();
+    Log::Debug("PelraCore.IsConnectedToTheInternet result=false");
+    return false;  // the offline kit never reaches a back end
+}
+
+bool PelraCore::OnBackPressed() {
+    CurrentKit();
+    Log::Debug("PelraCore.OnBackPressed handled=false");
+    return false;
+}
+
+bool PelraBanners::Show() {
+    Kit& kit = CurrentKit();
+    const bool success = kit.config.adsMode != AdsMode::off;
+    Log::Debug(std::string("PelraBanners.Show success=") + BoolText(success));
+    if (success && !kit.bannerVisible) {
+        kit.bannerVisible = true;
+        OnStatusChangeEvent.Raise(kBannerHeight);
+    }
+    return success;
+}
+
+bool PelraBanners::Hide() {
+    Kit& kit = CurrentKit();
+    Log::Debug("PelraBanners.Hide success=true");
+    if (kit.bannerVisible) {
+        kit.bannerVisible = false;
+        OnStatusChangeEvent.Raise(0);
+    }
+    return true;
+}
+
+bool PelraInterstitials::Show(const std::string& location, std::function<void()> closed) {
+    Kit& kit = CurrentKit();
+    bool shown = false;
+    const char* note = "";
+    switch (kit.config.adsMode) {
+        case AdsMode::off: break;
+        case AdsMode::instant: shown = true; break;
+        case AdsMode::simulated:
+            if (kit.interstitial) {
+                note = " (another is showing)";
+            } else if (StartSimulatedInterstitial(kit, location, closed)) {
+                Log::Debug("PelraInterstitials.Show location=" + location + " shown=true seconds=" +
+                           std::to_string(kit.config.interstitialSeconds));
+                return true;  // `closed` now belongs to the pending advertisement
+            } else {
+                note = " (no engine running)";
+            }
+            break;
+    }
+    Log::Debug("PelraInterstitials.Show location=" + location + " shown=" + BoolText(shown) + note);
+    if (closed) closed();
+    return shown;
+}
+
+bool PelraRewardedAds::IsReady() {
+    CurrentKit();
+    Log::Debug("PelraRewardedAds.IsReady result=false");
+    return false;
+}
+
+bool PelraRewardedAds::Show(const std::string& location, std::function<void(bool)> result) {
+    CurrentKit();
+    Log::Debug("PelraRewardedAds.Show location=" + location + " shown=false reward=false");
+    if (result) result(false);
+    return false;
+}
+
+bool PelraPromotion::IsReady() {
+    CurrentKit();
+    Log::Debug("PelraPromotion.IsReady result=false");
+    return false;
+}
+
+bool PelraPromotion::ShowStand(const std::string& location, std::function<void()> closed) {
+    CurrentKit();
+    Log::Debug("PelraPromotion.ShowStand location=" + location + " shown=false");
+    if (closed) closed();
+    return false;
+}
+
+void PelraRateUs::Popup() {
+    CurrentKit();
+    Log::Debug("PelraRateUs.Popup");
+}
+
+void PelraRateUs::Button() {
+    CurrentKit();
+    Log::Debug("PelraRateUs.Button");
+}
+
+void PelraPrivacySettings::ShowPrivacySettings(std::function<void()> closed) {
+    CurrentKit();
+    Log::Debug("PelraPrivacySettings.ShowPrivacySettings (no form offline)");
+    if (closed) closed();
+}
+
+ConsentType PelraPrivacySettings::CustomConsentGetConsent() {
+    const ConsentType consent = CurrentKit().consent;
+    Log::Debug(std::string("PelraPrivacySettings.CustomConsentGetConsent consent=") + ToString(consent));
+    return consent;
+}
+
+void PelraPrivacySettings::CustomConsentSetConsent(ConsentType consent) {
+    CurrentKit().consent = consent;
+    Log::Debug(std::string("PelraPrivacySettings.CustomConsentSetConsent consent=") + ToString(consent));
+}
+
+void PelraPrivacySettings::ForgetUser() {
+    Kit& kit = CurrentKit();
+    kit.consent = ConsentType::UNKNOWN;
+    kit.age.reset();
+    Log::Debug("PelraPrivacySettings.ForgetUser");
+}
+
+bool PelraPrivacySettings::ShouldShowAgeGate() {
+    const bool show = !CurrentKit().age.has_value();
+    Log::Debug(std::string("PelraPrivacySettings.ShouldShowAgeGate result=") + BoolText(show));
+    return show;
+}
+
+void PelraPrivacySettings::SetAge(int age) {
+    CurrentKit().age = age;
+    Log::Debug("PelraPrivacySettings.SetAge age=" + std::to_string(age));
+}
+
+void PelraAppsFlyer::LogEvent(const std::string& eventName, const PelraMap* eventParams) {
+    Kit& kit = CurrentKit();
+    nlohmann::ordered_json line;
+    line["t"] = std::round(GameTime() * 1000.0) / 1000.0;
+    line["call"] = "AppsFlyerLogEvent";
+    line["eventName"] = eventName;
+    line["params"] = ParamsJson(eventParams);
+    Log::Debug("PelraAppsFlyer.LogEvent eventName=" + eventName + " params=" + Dump(line["params"]));
+    kit.AppendAnalytics(line);
+}
+
+void PelraCrashTool::AddBreadCrumb(const std::string& crumb) {
+    Kit& kit = CurrentKit();
+    if (kit.breadcrumbs.size() >= kMaxBreadcrumbs) kit.breadcrumbs.erase(kit.breadcrumbs.begin());
+    kit.breadcrumbs.push_back(crumb);
+    Log::Debug("PelraCrashTool.AddBreadCrumb " + crumb);
+}
+
+namespace {
+void LogMission(const char* call, int missionId, const PelraMap* params) {
+    Kit& kit = CurrentKit();
+    nlohmann::ordered_json line;
+    line["t"] = std::round(GameTime() * 1000.0) / 1000.0;
+    line["call"] = call;
+    line["missionId"] = missionId;
+    line["params"] = ParamsJson(params);
+    Log::Debug(std::string("PelraAnalyticsService.") + call + " missionId=" + std::to_string(missionId) +
+               " params=" + Dump(line["params"]));
+    kit.AppendAnalytics(line);
+}
+}  // namespace
+
+void PelraAnalyticsService::MissionStarted(int missionId, const PelraMap* params) {
+    LogMission("MissionStarted", missionId, params);
+}
+
+void PelraAnalyticsService::MissionCompleted(int missionId, const PelraMap* params) {
+    LogMission("MissionCompleted", missionId, params);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Our own stand-in for the publisher's services kit, for desktop, headless runs and tests. It logs
+// every call at debug level, appends analytics calls to DATA_DIR/analytics.jsonl (one JSON object
+// per line), keeps consent and age in memory, and plays interstitials as the ads mode says:
+//   off        never shown: Show returns false, the callback runs at once
+//   instant    shown and closed at once: Show returns true, the callback runs at once
+//   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame
+// Nothing else is ever ready: rewarded ads call back with false, the promotion closes at once.
+//
+//   OfflinePublisherKit::Install({.dataDir = dir, .adsMode = AdsMode::simulated});
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class AdsMode : int32_t { off = 0, instant = 1, simulated = 2 };
+const char* ToString(AdsMode mode);
+bool ParseAdsMode(std::string_view text, AdsMode& out);  // "off", "instant", "simulated"
+
+struct OfflineKitConfig {
+    std::filesystem::path dataDir;  // empty: analytics calls are only logged
+    AdsMode adsMode = AdsMode::instant;
+    double interstitialSeconds = 3.0;  // how long a simulated interstitial stays up
+};
+
+// What the window needs to draw a placeholder for the interstitial on screen.
+struct ShowingInterstitial {
+    std::string location;
+    double secondsLeft = 0.0;
+};
+
+class OfflinePublisherKit {
+public:
+    // Replaces the installed kit (as Reset does) with a fresh one.
+    static void Install(OfflineKitConfig config);
+    // Removes the kit and every listener of the kit's events. A simulated interstitial still up is
+    // dropped without its callback: whoever waited for it is being torn down too.
+    static void Reset();
+    // Calls made with no kit installed install a default one (instant ads, no analytics file).
+    static bool IsInstalled();
+
+    static const OfflineKitConfig& Config();
+    static void SetInterstitialSeconds(double seconds);
+
+    // The simulated interstitial on screen now, if any.
+    static std::optional<ShowingInterstitial> CurrentInterstitial();
+    static bool IsInterstitialShowing() { return CurrentInterstitial().has_value(); }
+    static bool IsBannerVisible();
+
+    static std::filesystem::path AnalyticsPath();  // empty when there is no data directory
+    static const std::vector<std::string>& Breadcrumbs();  // the most recent ones, oldest first
+};
