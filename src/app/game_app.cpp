@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -27,10 +28,23 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     ProjectSettings settings;
     if (!LoadProjectSettings(assetsDir, settings, errors)) return false;
     ApplyProjectNames(settings);
-    const ComponentRegistry& registry = ComponentRegistry::Game();
+    const BuildContext ctx{ComponentRegistry::Game(), [&assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
     for (const BuildEntry& entry : settings.buildList) {
         auto doc = ReadJsonFile(assetsDir, entry.path, errors);
-        if (doc) ValidateScene(*doc, entry.path, registry, errors);
+        if (doc) ValidateScene(*doc, entry.path, ctx, errors);
+    }
+    // Every prefab file, whether or not a scene names it yet.
+    std::error_code ec;
+    const fs::path prefabs = fs::path(assetsDir) / "prefabs";
+    if (fs::is_directory(prefabs, ec)) {
+        std::vector<std::string> files;
+        for (const auto& f : fs::recursive_directory_iterator(prefabs, ec))
+            if (f.is_regular_file() && f.path().extension() == ".json") files.push_back(fs::relative(f.path(), assetsDir).generic_string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& rel : files) {
+            auto doc = ReadJsonFile(assetsDir, rel, errors);
+            if (doc) ValidatePrefab(*doc, rel, ctx, errors);
+        }
     }
     if (out) *out = settings;
     return errors.list().size() == before;
@@ -55,12 +69,17 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);
     scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game()));
+    Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallPublisherKit(options, m_settings);
 }
 
 GameApp::~GameApp() {
     m_engine.reset();
+    Prefabs::SetBuilder(nullptr);
     UninstallPublisherKit();
 }
 
-void GameApp::Boot() { m_engine->scenes().LoadImmediate(0); }
+void GameApp::Boot() {
+    m_engine->scenes().LoadImmediate(0);
+    ApplyPublisherLinks(m_settings);
+}

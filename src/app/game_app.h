@@ -39,3 +39,5 @@ int RunValidate(const std::string& assetsDir);
 // The offline publisher kit behind the game's publisher services (publisher_setup.cpp).
 void InstallPublisherKit(const RunOptions& options, const ProjectSettings& settings);
 void UninstallPublisherKit();
+// The privacy and terms addresses of the project settings, given to the publisher manager.
+void ApplyPublisherLinks(const ProjectSettings& settings);

@@ -1,28 +1,48 @@
 #pragma once
-// Scene files (assets/scenes/*.json) into object trees.
+// Scene and prefab files into object trees.
 //
+// A scene file (assets/scenes/*.json):
 //   { "name": "Bootstrap",
 //     "objects": [ { "name": "Managers", "active": true, "tag": "Untagged", "layer": "Default",
 //                    "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
-//                    "components": [ { "type": "GameManager", "fields": { ... } } ],
+//                    "components": [ { "type": "GameManager", "enabled": true, "fields": { ... } } ],
 //                    "children": [ ... ] } ] }
+// A prefab file (assets/prefabs/**.json) is one such object: { "name": ..., "components": ..., ... }.
 //
-// Rotations are Euler angles in degrees. Object references in fields are paths from the scene's
-// roots ("Screens/WinScreen").
+// Rotations are Euler angles in degrees. References to objects and components in fields are
+// paths: in a scene from its roots ("Screens/WinScreen"), in a prefab from the prefab's root
+// ("Lid/LidBody"; "." is the root itself).
 #include <filesystem>
-
-#include "content/asset_errors.h"
-#include "content/component_registry.h"
-#include "platform/scene.h"
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
-// Checks a scene document without building anything; every problem goes into `errors`.
-void ValidateScene(const nlohmann::json& doc, const std::string& file, const ComponentRegistry& registry, AssetErrors& errors);
+#include "content/asset_errors.h"
+#include "content/component_registry.h"
+#include "platform/prefab.h"
+#include "platform/scene.h"
 
-// Builds a validated document into `scene` (dormant until the scene manager activates it).
-void BuildScene(const nlohmann::json& doc, const std::string& file, const ComponentRegistry& registry, Scene& scene);
+struct BuildContext {
+    const ComponentRegistry& registry;
+    std::function<bool(const std::string&)> prefabExists;  // PrefabRef names; null accepts any
+};
 
-// The builder the scene manager calls: reads entry.path under assetsDir, validates, builds.
-// Throws AssetLoadError (nothing is built) when the file is broken.
+// Checks a document without building anything; every problem goes into `errors`.
+void ValidateScene(const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors);
+void ValidatePrefab(const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors);
+
+// Builds a validated document: a scene's objects into `scene` (dormant until the scene manager
+// activates it); a prefab as a new object under `parent` or as a root of `scene`. The prefab's
+// components wake only once the whole tree is built and its references are set.
+void BuildScene(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene);
+GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent,
+                        const glm::vec3& position, const glm::quat& rotation);
+
+// The builders the engine calls. Files are read under assetsDir, validated, then built; a broken
+// file throws AssetLoadError and nothing is built. Prefab documents are cached after first use.
 SceneManager::Builder MakeSceneBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
+Prefabs::Builder MakePrefabBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
+
+// Whether assets/prefabs/<name>.json exists (no path may leave the prefab folder).
+bool PrefabFileExists(const std::filesystem::path& assetsDir, const std::string& name);
+std::string PrefabFile(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/operations.h"
 
 Transform& Component::transform() const { return m_object->transform(); }
 
@@ -32,3 +33,17 @@ void Component::StartRoutine(Routine routine) { Engine::Get().StartRoutine(*this
 void Component::StopAllRoutines() { Engine::Get().StopRoutines(*this); }
 
 std::string Component::TraceName() const { return m_object ? m_object->Path() : std::string("<detached>"); }
+
+bool Component::HasOperation(const std::string& name) {
+    OperationFinder finder(name);
+    VisitOperations(finder);
+    return static_cast<bool>(finder.found());
+}
+
+bool Component::InvokeOperation(const std::string& name) {
+    OperationFinder finder(name);
+    VisitOperations(finder);
+    if (!finder.found()) return false;
+    Engine::Guard(*this, finder.found());
+    return true;
+}

@@ -10,6 +10,7 @@
 class GameObject;
 class Collider;
 class FieldVisitor;
+class OperationVisitor;
 class Transform;
 
 class Component : public Object, public TraceNameable {
@@ -30,6 +31,11 @@ public:
 
     // Editor-set values, by name, for the scene builders.
     virtual void VisitFields(FieldVisitor&) {}
+    // Operations that data may bind to (button clicks, clip events), by name.
+    virtual void VisitOperations(OperationVisitor&) {}
+    bool HasOperation(const std::string& name);
+    // Runs the named operation; false when the component has none of that name.
+    bool InvokeOperation(const std::string& name);
     // The type name used by scene files and singletons.
     virtual const char* TypeName() const = 0;
 

@@ -2,13 +2,17 @@
 // Named, editor-set values of a component, visited by the scene builders:
 //   void VisitFields(FieldVisitor& v) override { v.Field("ShowAds", ShowAds); }
 // The builder sets each field from the scene file and reports fields the file names but the
-// component does not have.
+// component does not have. Records (plain structs edited inside a component, such as a day's
+// mini-levels) have a VisitFields of their own and are listed with v.Records("miniLevels", list).
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/prefab.h"
 #include "platform/ref.h"
 
 class GameObject;
@@ -21,23 +25,72 @@ public:
     virtual void Field(const char* name, float& value) = 0;
     virtual void Field(const char* name, bool& value) = 0;
     virtual void Field(const char* name, std::string& value) = 0;
+    virtual void Field(const char* name, glm::vec2& value) = 0;
     virtual void Field(const char* name, glm::vec3& value) = 0;
+    // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    virtual void Field(const char* name, glm::vec4& value) = 0;
+    // Rotations are written as Euler angles in degrees.
     virtual void Field(const char* name, glm::quat& value) = 0;
     virtual void Field(const char* name, std::vector<int>& value) = 0;
+    virtual void Field(const char* name, std::vector<float>& value) = 0;
     virtual void Field(const char* name, std::vector<std::string>& value) = 0;
-    // A reference to another object, written in scene files as its path.
+    virtual void Field(const char* name, PrefabRef& value) = 0;
+    // References to other objects of the same scene (or prefab), written as their paths.
     virtual void Field(const char* name, Ref<GameObject>& value) = 0;
+    virtual void Field(const char* name, std::vector<Ref<GameObject>>& value) = 0;
 
     template <class E>
         requires std::is_enum_v<E>
     void Field(const char* name, E& value) {
         int raw = static_cast<int>(value);
-        EnumField(name, raw, [](int v) { return ToString(static_cast<E>(v)); });
+        EnumField(name, raw, [](int v) -> const char* { return ToString(static_cast<E>(v)); });
         value = static_cast<E>(raw);
+    }
+
+    // A reference to a component, written as the path of its object; the object must carry a T.
+    template <class T>
+        requires(std::is_base_of_v<Component, T>)
+    void Field(const char* name, Ref<T>& value) {
+        ComponentRefSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+                              [&value](Component* c) { value = Ref<T>(dynamic_cast<T*>(c)); }, T::kTypeName};
+        ComponentRef(name, slot);
+    }
+    template <class T>
+        requires(std::is_base_of_v<Component, T>)
+    void Field(const char* name, std::vector<Ref<T>>& value) {
+        ComponentListSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, [&value] { value.clear(); },
+                               [&value](Component* c) { value.push_back(Ref<T>(dynamic_cast<T*>(c))); }, T::kTypeName};
+        ComponentRefList(name, slot);
+    }
+
+    // A list of records, each with `void VisitFields(FieldVisitor&)`.
+    template <class R>
+    void Records(const char* name, std::vector<R>& records) {
+        RecordsSlot slot{[&records](size_t n) { records.resize(n); }, [&records](size_t i, FieldVisitor& v) { records[i].VisitFields(v); }};
+        RecordList(name, slot);
     }
 
 protected:
     // Enumerations are written by name or by number; `nameOf` gives the name of a value.
     using NameOf = const char* (*)(int);
     virtual void EnumField(const char* name, int& value, NameOf nameOf) = 0;
+
+    struct ComponentRefSlot {
+        std::function<bool(Component*)> isType;
+        std::function<void(Component*)> assign;
+        const char* typeName;
+    };
+    struct ComponentListSlot {
+        std::function<bool(Component*)> isType;
+        std::function<void()> clear;
+        std::function<void(Component*)> append;
+        const char* typeName;
+    };
+    struct RecordsSlot {
+        std::function<void(size_t)> resize;
+        std::function<void(size_t, FieldVisitor&)> visit;
+    };
+    virtual void ComponentRef(const char* name, ComponentRefSlot& slot) = 0;
+    virtual void ComponentRefList(const char* name, ComponentListSlot& slot) = 0;
+    virtual void RecordList(const char* name, RecordsSlot& slot) = 0;
 };

@@ -30,9 +30,12 @@ GameObject* Scene::Find(std::string_view path) const {
 
 void Scene::Activate() {
     m_loaded = true;
-    for (size_t i = 0; i < m_roots.size(); ++i) {
-        GameObject& r = *m_roots[i];
-        if (r.m_activeSelf && !r.m_activeInHierarchy && !r.m_destroyPending) r.PropagateActive(true);
+    // Creation hooks may move roots away (objects that survive loads), so walk a snapshot.
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& r : m_roots) roots.emplace_back(r.get());
+    for (const Ref<GameObject>& ref : roots) {
+        GameObject* r = ref.Get();
+        if (r && r->m_activeSelf && !r->m_activeInHierarchy && !r->m_destroyPending && r->ParentActive()) r->PropagateActive(true);
     }
 }
 

@@ -192,20 +192,13 @@ void ClearKitEvents() {
 
 // --- OfflinePublisherKit --------------------------------------------------------------------------
 
-const char* ToString(AdsMode mode) {
+const char* ToString(OfflineAdsMode mode) {
     switch (mode) {
-        case AdsMode::off: return "off";
-        case AdsMode::instant: return "instant";
-        case AdsMode::simulated: return "simulated";
+        case OfflineAdsMode::Off: return "off";
+        case OfflineAdsMode::Instant: return "instant";
+        case OfflineAdsMode::Simulated: return "simulated";
     }
     return "instant";
-}
-
-bool ParseAdsMode(std::string_view text, AdsMode& out) {
-    for (AdsMode m : {AdsMode::off, AdsMode::instant, AdsMode::simulated}) {
-        if (text == ToString(m)) { out = m; return true; }
-    }
-    return false;
 }
 
 void OfflinePublisherKit::Install(OfflineKitConfig config) {
@@ -272,7 +265,7 @@ bool PelraCore::OnBackPressed() {
 
 bool PelraBanners::Show() {
     Kit& kit = CurrentKit();
-    const bool success = kit.config.adsMode != AdsMode::off;
+    const bool success = kit.config.adsMode != OfflineAdsMode::Off;
     Log::Debug(std::string("PelraBanners.Show success=") + BoolText(success));
     if (success && !kit.bannerVisible) {
         kit.bannerVisible = true;
@@ -296,9 +289,9 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
     bool shown = false;
     const char* note = "";
     switch (kit.config.adsMode) {
-        case AdsMode::off: break;
-        case AdsMode::instant: shown = true; break;
-        case AdsMode::simulated:
+        case OfflineAdsMode::Off: break;
+        case OfflineAdsMode::Instant: shown = true; break;
+        case OfflineAdsMode::Simulated:
             if (kit.interstitial) {
                 note = " (another is showing)";
             } else if (StartSimulatedInterstitial(kit, location, closed)) {

@@ -7,7 +7,7 @@
 //   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame
 // Nothing else is ever ready: rewarded ads call back with false, the promotion closes at once.
 //
-//   OfflinePublisherKit::Install({.dataDir = dir, .adsMode = AdsMode::simulated});
+//   OfflinePublisherKit::Install({.dataDir = dir, .adsMode = OfflineAdsMode::Simulated});
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,13 +15,12 @@
 #include <string_view>
 #include <vector>
 
-enum class AdsMode : int32_t { off = 0, instant = 1, simulated = 2 };
-const char* ToString(AdsMode mode);
-bool ParseAdsMode(std::string_view text, AdsMode& out);  // "off", "instant", "simulated"
+enum class OfflineAdsMode : int32_t { Off = 0, Instant = 1, Simulated = 2 };
+const char* ToString(OfflineAdsMode mode);  // "off", "instant", "simulated"
 
 struct OfflineKitConfig {
     std::filesystem::path dataDir;  // empty: analytics calls are only logged
-    AdsMode adsMode = AdsMode::instant;
+    OfflineAdsMode adsMode = OfflineAdsMode::Instant;
     double interstitialSeconds = 3.0;  // how long a simulated interstitial stays up
 };
 

@@ -36,7 +36,7 @@ TEST_F(GameFlowTest, StartUpLoadsTheSavedDayWithTheTimelineOfTheRun) {
     ASSERT_GE(loading, 0);
     EXPECT_EQ(FrameOf(loading), 2) << "Loading one frame after the first frame";
 
-    const int started = FindLine("scene", "load started", nullptr, 1);
+    const int started = FindLine("scene", "load started", nullptr, loading);
     ASSERT_GE(started, 0);
     EXPECT_EQ(Line(started)["index"], 1) << "no saved data: day scene 1";
     const int completed = FindLine("scene", "load completed", nullptr, started);

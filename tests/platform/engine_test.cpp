@@ -166,7 +166,7 @@ TEST_F(EngineTest, RoutinesRunAtOnceUpToTheFirstWaitAndResumeOnTime) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"zero.start@1", "tenth.start@1"}));
     engine.Frame(1.0 / 60.0);
     EXPECT_EQ(r.log.back(), "zero.end@2") << "a wait of 0 lasts until the next frame";
-    engine.RunFrames(5);
+    engine.RunFrames(4);
     EXPECT_EQ(r.log.back(), "zero.end@2");
     engine.Frame(1.0 / 60.0);  // frame 7, t = 7/60 = 1/60 + 0.1
     EXPECT_EQ(r.log.back(), "tenth.end@7");
