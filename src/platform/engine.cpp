@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -19,6 +20,7 @@ double RoutineClockNow() { return g_engine ? g_engine->time() : 0.0; }
 Engine::Engine(EngineConfig config) : m_config(config), m_random(config.seed) {
     if (g_engine) throw std::logic_error("only one Engine may exist at a time");
     g_engine = this;
+    Input::Reset();
     Trace::SetClock(0, 0.0);
 }
 
@@ -250,6 +252,7 @@ void Engine::Frame(double dt) {
     m_time += dt;
     Trace::SetClock(m_frame, m_time);
 
+    Input::Poll(m_frame);
     if (onPollInput) onPollInput();
     m_scenes.Process(m_frame);
     CompactRegistry();

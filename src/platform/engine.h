@@ -71,7 +71,7 @@ public:
     Random& random() { return m_random; }
 
     // Hooks of the layers below the game (input devices, physics world); run inside Frame().
-    std::function<void()> onPollInput;
+    std::function<void()> onPollInput;               // after Input::Poll, before scene loads
     std::function<void(double step)> onSimulate;     // after every OnPhysicsStep, before triggers
     std::function<void()> onDispatchTriggers;
 

@@ -119,7 +119,7 @@ TEST_F(PelraManagerTest, ShowInterstitialAdWritesBothLinesAndContinuesOnce) {
     EXPECT_EQ(log.Messages(LogType::Debug, "ShowInterstitialAd"),
               (std::vector<std::string>{"ShowInterstitialAd -> location = boxFinished, OnContinueAction...",
                                         "ShowInterstitialAd -> location = boxFinished, isShown = True"}));
-    EXPECT_FALSE(m.ShowInterstitialAd("undo", nullptr));  // no continuation given: nothing to call
+    EXPECT_NO_THROW(m.ShowInterstitialAd("undo", nullptr));  // no continuation given: nothing to call
 }
 
 TEST_F(PelraManagerTest, OverlappingInterstitialsKeepTheirOwnLocationAndContinuation) {

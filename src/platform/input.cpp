@@ -1,0 +1,49 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+#include "platform/screen.h"
+
+float Input::GetAxis(std::string_view name) {
+    if (name == "Mouse X") return State().pointerDelta.x / Screen::density() * 0.1f;
+    if (name == "Mouse Y") return State().pointerDelta.y / Screen::density() * 0.1f;
+    return 0.0f;
+}
+
+bool Input::GetKeyDown(std::string_view key) {
+    const auto& keys = State().keysDown;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Input::Poll(int64_t frame) {
+    const InputState previous = Current();
+    InputState next;
+    next.pointerPosition = previous.pointerPosition;
+    next.pointerHeld = previous.pointerHeld && !previous.pointerUp;
+    if (const auto& source = Source()) source->Poll(frame, previous, next);
+    next.pointerDelta = next.pointerPosition - previous.pointerPosition;
+    Current() = std::move(next);
+}
+
+void ScriptedInput::Poll(int64_t frame, const InputState& previous, InputState& next) {
+    (void)previous;
+    auto it = m_actions.find(frame);
+    if (it == m_actions.end()) return;
+    for (const Action& a : it->second) {
+        switch (a.kind) {
+            case Kind::Press:
+                next.pointerPosition = a.position;
+                if (!next.pointerHeld) next.pointerDown = true;
+                next.pointerHeld = true;
+                break;
+            case Kind::Move: next.pointerPosition = a.position; break;
+            case Kind::Release:
+                if (next.pointerHeld || next.pointerDown) next.pointerUp = true;
+                // A press and release in one frame still counts as held in that frame.
+                if (!next.pointerDown) next.pointerHeld = false;
+                break;
+            case Kind::Key: next.keysDown.push_back(a.key); break;
+        }
+    }
+    m_actions.erase(m_actions.begin(), std::next(it));
+}
