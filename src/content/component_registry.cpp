@@ -1,5 +1,6 @@
 #include "content/component_registry.h"
 
+#include "flow/ad_play_sequence_system.h"
 #include "flow/counters.h"
 #include "flow/game_manager.h"
 #include "flow/level_load_system.h"
@@ -18,6 +19,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
         r.Register<CoinManager>();
         r.Register<GemManager>();
         r.Register<PelraManager>();
+        r.Register<AdPlaySequenceSystem>();
         return r;
     }();
     return registry;

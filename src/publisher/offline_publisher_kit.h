@@ -7,7 +7,10 @@
 //   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame
 // Nothing else is ever ready: rewarded ads call back with false, the promotion closes at once.
 //
-//   OfflinePublisherKit::Install({.dataDir = dir, .adsMode = OfflineAdsMode::Simulated});
+//   OfflineKitConfig config;
+//   config.dataDir = dataDir;
+//   config.adsMode = OfflineAdsMode::Simulated;
+//   OfflinePublisherKit::Install(config);
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -18,6 +18,14 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+OfflineKitConfig Config(OfflineAdsMode mode, double seconds = 3.0, std::filesystem::path dataDir = {}) {
+    OfflineKitConfig c;
+    c.adsMode = mode;
+    c.interstitialSeconds = seconds;
+    c.dataDir = std::move(dataDir);
+    return c;
+}
+
 class OfflineKitTest : public testing::Test {
 protected:
     ~OfflineKitTest() override { OfflinePublisherKit::Reset(); }
@@ -41,7 +49,7 @@ struct ModeCase {
 class OfflineKitAdsModeTest : public OfflineKitTest, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(OfflineKitAdsModeTest, CallsBackAtOnceAndOnlyOnce) {
-    OfflinePublisherKit::Install({.adsMode = GetParam().mode});
+    OfflinePublisherKit::Install(Config(GetParam().mode));
     Engine engine;
     int closed = 0;
     EXPECT_EQ(PelraInterstitials::Show("boxFinished", [&] { ++closed; }), GetParam().shown);
@@ -58,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OfflineKitAdsModeTest,
                          [](const auto& info) { return std::string(ToString(info.param.mode)); });
 
 TEST_F(OfflineKitTest, SimulatedInterstitialClosesAfterItsSecondsOfGameTime) {
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated});  // 3 s by default
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated));  // 3 s by default
     Engine engine;
     int closed = 0;
     EXPECT_TRUE(PelraInterstitials::Show("nextBoxTransition", [&] { ++closed; }));
@@ -79,7 +87,7 @@ TEST_F(OfflineKitTest, SimulatedInterstitialClosesAfterItsSecondsOfGameTime) {
 }
 
 TEST_F(OfflineKitTest, SimulatedInterstitialCanChainTheNextOneFromItsCallback) {
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 0.5});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 0.5));
     Engine engine;
     std::vector<std::string> closed;
     PelraInterstitials::Show("boxFinished", [&] {
@@ -93,7 +101,7 @@ TEST_F(OfflineKitTest, SimulatedInterstitialCanChainTheNextOneFromItsCallback) {
 }
 
 TEST_F(OfflineKitTest, SimulatedInterstitialDiesQuietlyWithItsEngine) {
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 1.0));
     int closed = 0;
     {
         Engine engine;
@@ -116,7 +124,7 @@ TEST_F(OfflineKitTest, SimulatedInterstitialDiesQuietlyWithItsEngine) {
 TEST_F(OfflineKitTest, AnalyticsCallsAreAppendedAsJsonLines) {
     const std::filesystem::path path = dir.path() / "analytics.jsonl";
     std::ofstream(path) << R"({"earlier":"run"})" << '\n';
-    OfflinePublisherKit::Install({.dataDir = dir.path()});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Instant, 3.0, dir.path()));
     EXPECT_EQ(OfflinePublisherKit::AnalyticsPath(), path);
 
     PelraAnalyticsService::MissionStarted(3, PelraMap{{"missionType", "RegularLevel"}, {"missionStartedType", "Fresh"}});  // no engine: t 0
@@ -137,17 +145,17 @@ TEST_F(OfflineKitTest, AnalyticsCallsAreAppendedAsJsonLines) {
 }
 
 TEST_F(OfflineKitTest, AnalyticsSurviveBytesThatAreNotText) {
-    OfflinePublisherKit::Install({.dataDir = dir.path()});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Instant, 3.0, dir.path()));
     EXPECT_NO_THROW(PelraAppsFlyer::LogEvent("bad\xff", PelraMap{{"k\xfe", "v\xc3"}}));
     const std::vector<std::string> lines = FileLines(dir.path() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NO_THROW((void)nlohmann::json::parse(lines[0]));
+    EXPECT_TRUE(nlohmann::json::accept(lines[0]));
 }
 
 TEST_F(OfflineKitTest, UnwritableAnalyticsLogOneErrorAndTheGameGoesOn) {
     const std::filesystem::path notADirectory = dir.path() / "file";
     std::ofstream(notADirectory) << "x";
-    OfflinePublisherKit::Install({.dataDir = notADirectory});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Instant, 3.0, notADirectory));
     PelraAnalyticsService::MissionStarted(1, PelraMap{});
     PelraAnalyticsService::MissionCompleted(1, PelraMap{});
     PelraAppsFlyer::LogEvent("e", PelraMap{});

@@ -16,6 +16,14 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+OfflineKitConfig Config(OfflineAdsMode mode, double seconds = 3.0, std::filesystem::path dataDir = {}) {
+    OfflineKitConfig c;
+    c.adsMode = mode;
+    c.interstitialSeconds = seconds;
+    c.dataDir = std::move(dataDir);
+    return c;
+}
+
 // Installs a kit for one test and resets every static of the kit afterwards.
 struct KitScope {
     explicit KitScope(OfflineKitConfig config = {}) {
@@ -88,15 +96,23 @@ TEST_F(PelraManagerTest, PauseIsPassedOnAndOnlyItsResume) {
                                         "PelraCore_PauseGameMusicEvent -> trigger event with FALSE"}));
 }
 
-TEST_F(PelraManagerTest, SecondManagerLosesItsComponentNotItsObject) {
-    PelraManager& first = CreateManager("Bootstrap");
-    GameObject& later = engine.CreateObject("DayScene");
-    later.AddComponent<PelraManager>();
-    engine.Frame(kFrame);
+TEST_F(PelraManagerTest, ManagerOfALaterSceneLosesItsComponentNotItsObject) {
+    // Every scene carries a manager, as a designer copying the bootstrap objects might do.
+    engine.scenes().SetBuildList({{0, "Bootstrap", ""}, {1, "Day01", ""}});
+    engine.scenes().SetBuilder([](Scene& scene, const BuildEntry&) { scene.CreateRoot("PelraManager").AddComponent<PelraManager>(); });
+    engine.scenes().LoadImmediate(0);
+    PelraManager* first = PelraManager::Instance.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject().scene(), &engine.scenes().persistentScene());  // survives the load below
 
-    EXPECT_EQ(PelraManager::Instance.Get(), &first);
-    EXPECT_EQ(later.GetComponent<PelraManager>(), nullptr);
-    EXPECT_FALSE(later.destroyed());
+    engine.scenes().LoadSceneAsync(1);
+    engine.RunFrames(2, kFrame);
+
+    EXPECT_EQ(PelraManager::Instance.Get(), first);
+    GameObject* later = engine.scenes().activeScene()->Find("PelraManager");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetComponent<PelraManager>(), nullptr);
+    EXPECT_FALSE(later->destroyed());
     EXPECT_EQ(PelraCore::PauseGameMusicEvent.ListenerCount(), 1u);  // only the first subscribed
 }
 
@@ -123,7 +139,7 @@ TEST_F(PelraManagerTest, ShowInterstitialAdWritesBothLinesAndContinuesOnce) {
 }
 
 TEST_F(PelraManagerTest, OverlappingInterstitialsKeepTheirOwnLocationAndContinuation) {
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 1.0));
     PelraManager& m = StartedManager();
     std::vector<std::string> continued;
     EXPECT_TRUE(m.ShowInterstitialAd("boxFinished", [&] { continued.push_back("boxFinished"); }));

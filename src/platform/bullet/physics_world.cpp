@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_shapes.h"
@@ -199,7 +200,17 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-// Trigger pairs are left alone during the sub-steps and evaluated once after them.
+// Trigger pairs are left alone during the sub-steps and evaluated once after them, whether their
+// sides are awake or not (Bullet would skip two sleeping sides and build no manifold for them).
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -310,7 +321,7 @@ struct PhysicsWorld::Impl {
     LayerMask layerRows[kLayerCount]{};  // symmetric: bit j of row i set when i and j collide
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -341,7 +352,7 @@ struct PhysicsWorld::Impl {
         btDefaultCollisionConstructionInfo info;
         configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
         configuration->setConvexConvexMultipointIterations(3, 3);
-        dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+        dispatcher = std::make_unique<Dispatcher>(configuration.get());
         dispatcher->setNearCallback(&NearCallback);
         broadphase = std::make_unique<btDbvtBroadphase>();
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -436,8 +447,10 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Static and kinematic poses are the ones the caller set; only a simulated body has its own.
     void SyncPoseFromRigid(BodyData& b) {
-        if (b.desc.motion == MotionType::Dynamic && b.rigid) b.desc.pose = ToPose(b.rigid->getWorldTransform() * b.offsetInverse);
+        if (b.rigid && b.desc.motion == MotionType::Dynamic && !b.rigid->isStaticOrKinematicObject())
+            b.desc.pose = ToPose(b.rigid->getWorldTransform() * b.offsetInverse);
     }
 
     // Builds the Bullet side of a body from scratch: its shape, mass, flags and objects. Run after
@@ -587,14 +600,12 @@ struct PhysicsWorld::Impl {
         b.desc.motion = motion;
         if (wasDynamic) dynamicBodies.erase(std::find(dynamicBodies.begin(), dynamicBodies.end(), &b));
         if (motion == MotionType::Dynamic) dynamicBodies.push_back(&b);
-        // A body that stops being kinematic starts from rest, not with the speed it was moved at.
-        if (b.rigid) b.rigid->setLinearVelocity(btVector3(0, 0, 0)), b.rigid->setAngularVelocity(btVector3(0, 0, 0));
+        // Rebuild starts a body that was not dynamic from rest, not with the speed it was moved at.
         Rebuild(b);
     }
 
     void SetPose(BodyData& b, const Pose& pose) {
-        if (b.desc.pose == pose && !(b.desc.motion == MotionType::Dynamic)) return;
-        if (b.desc.motion == MotionType::Dynamic && b.rigid && ToPose(b.rigid->getWorldTransform() * b.offsetInverse) == pose) return;
+        if (b.desc.pose == pose) return;
         b.desc.pose = pose;
         b.movedPass = pass;
         const btTransform object = ToBt(pose);

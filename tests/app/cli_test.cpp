@@ -1,0 +1,107 @@
+// The tiffin command as a player or a script meets it: exit codes, progress, storage failures,
+// asset errors and the trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+TEST(Cli, HeadlessRunLoadsTheFirstDayAndSaysSo) {
+    TempDir d;
+    const RunResult r = RunTiffin({"--headless", "--data-dir", d.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Day 1 loaded (scene Day01)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("first run"), std::string::npos);
+}
+
+TEST(Cli, TheSameSeedGivesTheSameTraceAndASecondRunWritesNoKeys) {
+    TempDir d;
+    const std::string t1 = (d.path() / "t1.jsonl").string(), t2 = (d.path() / "t2.jsonl").string();
+    const fs::path dataA = d.path() / "a", dataB = d.path() / "b";
+    ASSERT_EQ(RunTiffin({"--headless", "--frames", "120", "--seed", "7", "--data-dir", dataA.string(), "--trace", t1}).exitCode, 0);
+    ASSERT_EQ(RunTiffin({"--headless", "--frames", "120", "--seed", "7", "--data-dir", dataB.string(), "--trace", t2}).exitCode, 0);
+    const std::string first = ReadFile(t1);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadFile(t2)) << "byte-identical for the same seed, whatever the data directory";
+    EXPECT_NE(first.find(R"("kind":"store","key":"MiniLevelNumber","value":1)"), std::string::npos);
+
+    ASSERT_EQ(RunTiffin({"--headless", "--frames", "120", "--seed", "7", "--data-dir", dataA.string(), "--trace", t2}).exitCode, 0);
+    EXPECT_EQ(ReadFile(t2).find(R"("kind":"store")"), std::string::npos);
+}
+
+TEST(Cli, ProgressPrintsTheKeysAndResetDeletesThem) {
+    TempDir d;
+    ASSERT_EQ(RunTiffin({"--headless", "--frames", "30", "--data-dir", d.str()}).exitCode, 0);
+    RunResult r = RunTiffin({"progress", "--data-dir", d.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1})"));
+
+    r = RunTiffin({"progress", "--reset", "--data-dir", d.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Deleted Saved Data"), std::string::npos) << r.err;
+    r = RunTiffin({"progress", "--data-dir", d.str()});
+    EXPECT_EQ(json::parse(r.out), json::object());
+}
+
+TEST(Cli, ACorruptSaveFileIsMovedAsideAndTheGameStartsFresh) {
+    TempDir d;
+    { std::ofstream(d.path() / "save.sqlite") << "this is not a database, it is a lunch box"; }
+    const RunResult r = RunTiffin({"--headless", "--data-dir", d.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("save.sqlite.corrupt-1"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(d.path() / "save.sqlite.corrupt-1"));
+    EXPECT_EQ(ReadFile((d.path() / "save.sqlite.corrupt-1").string()), "this is not a database, it is a lunch box");
+    EXPECT_NE(r.out.find("first run"), std::string::npos);
+}
+
+TEST(Cli, ADataDirectoryThatCannotBeCreatedEndsWithCodeFourNamingIt) {
+    TempDir d;
+    { std::ofstream(d.path() / "file") << "x"; }
+    const std::string bad = (d.path() / "file" / "data").string();
+    const RunResult r = RunTiffin({"--headless", "--data-dir", bad});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+}
+
+TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
+    struct Case { std::vector<std::string> args; std::string mentions; };
+    const Case cases[] = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--headless", "--ads", "sometimes"}, "sometimes"},
+        {{"--headless", "--frames", "many"}, "many"},
+        {{"--headless", "--log-level", "loud"}, "loud"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunTiffin(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.mentions;
+        EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_EQ(RunTiffin({"--help"}).exitCode, 0);
+    EXPECT_NE(RunTiffin({"--version"}).out.find("tiffin"), std::string::npos);
+}
+
+TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
+    TempDir d;
+    fs::copy(TIFFIN_SOURCE_ASSETS, d.path() / "assets", fs::copy_options::recursive);
+    { std::ofstream(d.path() / "assets" / "scenes" / "day_03.json") << R"({"name":"Day03","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})"; }
+    RunResult r = RunTiffin({"--headless", "--assets", (d.path() / "assets").string(), "--data-dir", (d.path() / "data").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("scenes/day_03.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos) << r.err;
+
+    r = RunTiffin({"validate", (d.path() / "assets").string()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("scenes/day_03.json"), std::string::npos);
+    EXPECT_EQ(RunTiffin({"validate"}).exitCode, 0) << "the game's own assets are valid";
+    EXPECT_EQ(RunTiffin({"--headless", "--assets", (d.path() / "nowhere").string()}).exitCode, 3);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/bullet/physics_world.h"
+
+namespace physics {
+namespace {
+
+constexpr int kFloorLayer = 0;
+constexpr int kPointLayer = 1;  // placement points: triggers
+constexpr int kFoodLayer = 2;
+
+LayerMask Bit(int layer) { return LayerMask(1) << layer; }
+
+ColliderDesc BoxOn(int layer, glm::vec3 size, void* user, bool trigger = false) {
+    ColliderDesc d;
+    d.shape = ColliderShape::Box(size);
+    d.layer = layer;
+    d.isTrigger = trigger;
+    d.user = user;
+    return d;
+}
+
+BodyId StaticAt(PhysicsWorld& world, glm::vec3 position) {
+    BodyDesc b;
+    b.pose.position = position;
+    return world.CreateBody(b);
+}
+
+// A column of things under a ray that comes straight down from y = 10:
+// floor (top at 0.5), placement point trigger (top at 2.5), food (top at 4.5), disabled food (top at 6.5).
+class RayStack : public ::testing::Test {
+protected:
+    PhysicsWorld world;
+    int floorTag = 0, pointTag = 0, foodTag = 0, hiddenTag = 0;
+    ColliderId floor, point, food, hidden;
+
+    void SetUp() override {
+        floor = world.AddCollider(StaticAt(world, {0, 0, 0}), BoxOn(kFloorLayer, {4, 1, 4}, &floorTag));
+        point = world.AddCollider(StaticAt(world, {0, 2, 0}), BoxOn(kPointLayer, {1, 1, 1}, &pointTag, true));
+        food = world.AddCollider(StaticAt(world, {0, 4, 0}), BoxOn(kFoodLayer, {1, 1, 1}, &foodTag));
+        ColliderDesc off = BoxOn(kFoodLayer, {1, 1, 1}, &hiddenTag);
+        off.enabled = false;
+        hidden = world.AddCollider(StaticAt(world, {0, 6, 0}), off);
+    }
+
+    std::optional<RayHit> Down(LayerMask mask, QueryTriggers triggers = QueryTriggers::Hit) const {
+        return world.RayCast({0, 10, 0}, {0, -1, 0}, 20.0f, mask, triggers);
+    }
+};
+
+struct MaskCase {
+    const char* name;
+    LayerMask mask;
+    QueryTriggers triggers;
+    int expected;  // 0 floor, 1 point, 2 food, -1 nothing
+    float distance;
+};
+
+TEST_F(RayStack, NearestHitOfTheMask) {
+    const MaskCase cases[] = {
+        {"everything", kAllLayers, QueryTriggers::Hit, 2, 5.5f},
+        {"floor and points", Bit(kFloorLayer) | Bit(kPointLayer), QueryTriggers::Hit, 1, 7.5f},
+        {"points ignored as triggers", Bit(kFloorLayer) | Bit(kPointLayer), QueryTriggers::Ignore, 0, 9.5f},
+        {"floor only", Bit(kFloorLayer), QueryTriggers::Hit, 0, 9.5f},
+        {"a layer nobody is on", Bit(7), QueryTriggers::Hit, -1, 0.0f},
+    };
+    const ColliderId ids[] = {floor, point, food};
+    void* users[] = {&floorTag, &pointTag, &foodTag};
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = Down(c.mask, c.triggers);
+        if (c.expected < 0) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, ids[c.expected]);
+        EXPECT_EQ(hit->user, users[c.expected]);
+        EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
+        EXPECT_NEAR(hit->point.y, 10.0f - c.distance, 2e-3f);
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+    }
+}
+
+TEST_F(RayStack, DisabledCollidersAreSkippedUntilEnabled) {
+    EXPECT_EQ(Down(kAllLayers)->collider, food);
+    world.SetColliderEnabled(hidden, true);
+    EXPECT_EQ(Down(kAllLayers)->collider, hidden);
+    world.SetColliderEnabled(hidden, false);
+    EXPECT_EQ(Down(kAllLayers)->collider, food);
+}
+
+TEST_F(RayStack, AllHitsNearestFirst) {
+    std::vector<RayHit> hits;
+    world.RayCastAll({0, 10, 0}, {0, -1, 0}, 20.0f, hits);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, food);
+    EXPECT_EQ(hits[1].collider, point);
+    EXPECT_EQ(hits[2].collider, floor);
+
+    world.RayCastAll({0, 10, 0}, {0, -1, 0}, 20.0f, hits, Bit(kFloorLayer) | Bit(kFoodLayer));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider, food);
+    EXPECT_EQ(hits[1].collider, floor);
+}
+
+TEST_F(RayStack, MaxDistanceIsRespected) {
+    EXPECT_FALSE(world.RayCast({0, 10, 0}, {0, -1, 0}, 5.0f));
+    EXPECT_TRUE(world.RayCast({0, 10, 0}, {0, -1, 0}, 5.6f));
+    // Direction need not be unit length.
+    EXPECT_NEAR(world.RayCast({0, 10, 0}, {0, -3, 0}, 20.0f)->distance, 5.5f, 2e-3f);
+}
+
+TEST_F(RayStack, RayStartingInsideAColliderSeesWhatIsBeyond) {
+    const auto hit = world.RayCast({0, 4, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, point);
+}
+
+TEST_F(RayStack, RemovedColliderIsGone) {
+    world.RemoveCollider(food);
+    EXPECT_FALSE(world.IsValid(food));
+    EXPECT_EQ(Down(kAllLayers)->collider, point);
+}
+
+struct ShapeCase {
+    const char* name;
+    ColliderShape shape;
+    glm::vec3 scale;
+    float expectedDistance;  // from z = -5 along +z to the surface
+};
+
+TEST(RayShapes, HitsEachShapeOnItsSurface) {
+    const ShapeCase cases[] = {
+        {"box", ColliderShape::Box({1, 1, 1}), {1, 1, 1}, 4.5f},
+        {"scaled box", ColliderShape::Box({1, 1, 1}), {1, 1, 3}, 3.5f},
+        {"sphere", ColliderShape::Sphere(0.5f), {1, 1, 1}, 4.5f},
+        {"sphere with an offset centre", ColliderShape::Sphere(0.5f, {0, 0, 1}), {1, 1, 1}, 5.5f},
+        {"capsule along z", ColliderShape::Capsule(0.25f, 2.0f, 2), {1, 1, 1}, 4.0f},
+        {"capsule along y", ColliderShape::Capsule(0.25f, 2.0f, 1), {1, 1, 1}, 4.75f},
+        {"cylinder along y", ColliderShape::Cylinder(0.5f, 1.0f, 1), {1, 1, 1}, 4.5f},
+        {"cylinder along z, scaled", ColliderShape::Cylinder(0.5f, 1.0f, 2), {1, 1, 2}, 4.0f},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        ColliderDesc d;
+        d.shape = c.shape;
+        d.scale = c.scale;
+        world.AddCollider(StaticAt(world, {0, 0, 0}), d);
+        const auto hit = world.RayCast({0, 0, -5}, {0, 0, 1}, 10.0f);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.expectedDistance, 2e-3f);
+        EXPECT_NEAR(hit->normal.z, -1.0f, 1e-2f);
+    }
+}
+
+TEST(RayShapes, CompoundChildrenAnswerForTheirOwnLayer) {
+    PhysicsWorld world;
+    BodyDesc b;
+    b.motion = MotionType::Dynamic;
+    b.useGravity = false;
+    const BodyId body = world.CreateBody(b);
+    int lowTag = 0, highTag = 0;
+    ColliderDesc low = BoxOn(kFloorLayer, {1, 1, 1}, &lowTag);
+    ColliderDesc high = BoxOn(kFoodLayer, {1, 1, 1}, &highTag);
+    high.localPose.position = {0, 2, 0};
+    const ColliderId lowId = world.AddCollider(body, low);
+    const ColliderId highId = world.AddCollider(body, high);
+
+    const auto any = world.RayCast({0, 10, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->collider, highId);
+    EXPECT_EQ(any->body, body);
+    EXPECT_NEAR(any->distance, 7.5f, 2e-3f);
+
+    const auto lowOnly = world.RayCast({0, 10, 0}, {0, -1, 0}, 20.0f, Bit(kFloorLayer));
+    ASSERT_TRUE(lowOnly);
+    EXPECT_EQ(lowOnly->collider, lowId);
+    EXPECT_EQ(lowOnly->user, &lowTag);
+    EXPECT_NEAR(lowOnly->distance, 9.5f, 2e-3f);
+}
+
+}  // namespace
+}  // namespace physics

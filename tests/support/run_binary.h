@@ -1,0 +1,13 @@
+#pragma once
+// Runs the real tiffin binary with arguments (no shell: fork/exec), capturing its output.
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+RunResult RunTiffin(const std::vector<std::string>& args);
+std::string ReadFile(const std::string& path);
