@@ -27,7 +27,6 @@ Engine::Engine(EngineConfig config) : m_config(config), m_random(config.seed) {
 Engine::~Engine() {
     m_tearingDown = true;
     m_scenes.DestroyAll();
-    CompactRegistry();
     for (RoutineEntry& r : m_routines)
         if (r.handle) r.handle.destroy();
     m_routines.clear();

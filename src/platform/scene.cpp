@@ -146,6 +146,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 void SceneManager::UnloadScene(Scene& scene) {
     Engine& engine = Engine::Get();
     for (size_t i = 0; i < scene.m_roots.size(); ++i) engine.DestroyNow(*scene.m_roots[i]);
+    engine.CompactRegistry();  // before the objects are freed with their scene
     scene.m_loaded = false;
     auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == &scene; });
     if (m_active == &scene) m_active = nullptr;
@@ -195,5 +196,6 @@ void SceneManager::DestroyAll() {
     while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
     Engine& engine = Engine::Get();
     for (size_t i = 0; i < m_persistent->m_roots.size(); ++i) engine.DestroyNow(*m_persistent->m_roots[i]);
+    engine.CompactRegistry();
     m_persistent->m_roots.clear();
 }

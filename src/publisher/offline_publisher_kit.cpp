@@ -205,8 +205,9 @@ void OfflinePublisherKit::Install(OfflineKitConfig config) {
     Reset();
     g_kit = std::make_unique<Kit>();
     g_kit->config = std::move(config);
+    // No path here: the trace carries every log line and must not depend on where the data lives.
     Log::Debug(std::string("OfflinePublisherKit installed ads=") + ToString(g_kit->config.adsMode) +
-               " dataDir=" + g_kit->config.dataDir.string());
+               " analytics=" + (g_kit->config.dataDir.empty() ? "off" : "on"));
 }
 
 void OfflinePublisherKit::Reset() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
@@ -18,7 +19,7 @@ constexpr float kMarginFraction = 0.1f;
 // Degenerate sizes (a zero scale during an animation) would make Bullet divide by zero.
 constexpr float kMinExtent = 1e-4f;
 
-float SafeMargin(float thinnest) { return std::min(kMaxMargin, kMarginFraction * thinnest); }
+float SafeMargin(float thinnest) { const char* v = std::getenv("T_MARGIN"); return std::min(v ? float(std::atof(v)) : kMaxMargin, kMarginFraction * thinnest); }
 
 int ClampAxis(int axis) { return axis < 0 || axis > 2 ? 1 : axis; }
 

@@ -12,6 +12,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_shapes.h"
+#include <cstdlib>
+static float Tune(const char* n, float d) { const char* v = std::getenv(n); return v ? float(std::atof(v)) : d; }
 
 // Tuning, chosen so that food dropped into a box comes to rest and stacks without jitter:
 // - Two sub-steps of 0.01 s per 0.02 s step: small items falling from a unit high move less than
@@ -351,7 +353,7 @@ struct PhysicsWorld::Impl {
 
         btDefaultCollisionConstructionInfo info;
         configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-        configuration->setConvexConvexMultipointIterations(3, 3);
+        if (Tune("T_MP", 1)) configuration->setConvexConvexMultipointIterations(int(Tune("T_MPN",3)), 3);
         dispatcher = std::make_unique<Dispatcher>(configuration.get());
         dispatcher->setNearCallback(&NearCallback);
         broadphase = std::make_unique<btDbvtBroadphase>();
@@ -365,10 +367,13 @@ struct PhysicsWorld::Impl {
 
         btContactSolverInfo& solverInfo = world->getSolverInfo();
         solverInfo.m_numIterations = settings.solverIterations;
-        solverInfo.m_splitImpulse = 1;
-        solverInfo.m_splitImpulsePenetrationThreshold = -0.02f;
-        solverInfo.m_erp2 = 0.8f;
-        solverInfo.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+        solverInfo.m_splitImpulse = int(Tune("T_SPLIT", 1));
+        solverInfo.m_splitImpulsePenetrationThreshold = Tune("T_SPT", -0.02f);
+        solverInfo.m_erp2 = Tune("T_ERP2", 0.8f);
+        solverInfo.m_erp = Tune("T_ERP", 0.2f);
+        solverInfo.m_splitImpulseTurnErp = Tune("T_TURNERP", 0.1f);
+        solverInfo.m_linearSlop = Tune("T_SLOP", 0.0f);
+        if (Tune("T_2F", 1)) solverInfo.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 
         // Globals in Bullet; every world sets the same values, so they are safe to share.
         gCompoundChildShapePairCallback = &ChildShapesMayTouch;
@@ -554,12 +559,12 @@ struct PhysicsWorld::Impl {
         info.m_angularDamping = b.desc.angularDamping;
         info.m_linearSleepingThreshold = kSleepLinear;
         info.m_angularSleepingThreshold = kSleepAngular;
-        info.m_additionalDamping = true;
+        info.m_additionalDamping = Tune("T_AD", 1) != 0;
         info.m_additionalDampingFactor = kSlowFactor;
         info.m_additionalLinearDampingThresholdSqr = kSlowLinear * kSlowLinear;
         info.m_additionalAngularDampingThresholdSqr = kSlowAngular * kSlowAngular;
         info.m_additionalAngularDampingFactor = 0.01f;
-        if (round) {
+        if (round && Tune("T_RF", 1)) {
             info.m_rollingFriction = kRollingFriction;
             info.m_spinningFriction = kSpinningFriction;
         }
@@ -573,7 +578,7 @@ struct PhysicsWorld::Impl {
         b.rigid->setCollisionFlags(flags);
         if (dynamic) {
             if (!b.desc.useGravity) b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            if (thinnest < 1e29f) {
+            if (thinnest < 1e29f && Tune("T_CCD", 1)) {
                 b.rigid->setCcdMotionThreshold(kCcdFraction * thinnest);
                 b.rigid->setCcdSweptSphereRadius(0.9f * thinnest);
             }
