@@ -67,7 +67,8 @@ void CameraBrain::OnLateFrame() {
 
     const View target{best->transform().position(), best->transform().rotation(), best->fieldOfView};
     if (!m_blending) return Apply(target);
-    const float t = static_cast<float>(std::clamp((now - m_blendStart) / m_blendDuration, 0.0, 1.0));
+    // The epsilon keeps summed frame times from stretching a blend by one frame.
+    const float t = static_cast<float>(std::clamp((now - m_blendStart + 1e-6) / m_blendDuration, 0.0, 1.0));
     if (t >= 1.0f) {
         m_blending = false;
         return Apply(target);

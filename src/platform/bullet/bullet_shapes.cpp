@@ -1,4 +1,5 @@
 #include "platform/bullet/bullet_shapes.h"
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,7 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             built.thinnest = std::min({half.x, half.y, half.z});
             box->setMargin(SafeMargin(built.thinnest));
+            if (std::getenv("T_HULL")) box->initializePolyhedralFeatures();
             built.volume = 8.0f * half.x * half.y * half.z;
             built.shape = std::move(box);
             break;
@@ -78,11 +80,30 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             const float halfHeight = std::max(std::abs(desc.height) * absScale[axis] * 0.5f, kMinExtent);
             btVector3 half(r, r, r);
             half[axis] = halfHeight;
+            if (std::getenv("T_HULL")) {
+                const int n = std::getenv("T_HULLN") ? std::atoi(std::getenv("T_HULLN")) : 16;
+                auto hull = std::make_unique<btConvexHullShape>();
+                const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                for (int i = 0; i < n; ++i) {
+                    const float ang = 2.0f * glm::pi<float>() * float(i) / float(n);
+                    for (float sgn : {-1.0f, 1.0f}) {
+                        btVector3 v(0, 0, 0);
+                        v[axis] = sgn * halfHeight;
+                        v[a1] = r * std::cos(ang);
+                        v[a2] = r * std::sin(ang);
+                        hull->addPoint(v, false);
+                    }
+                }
+                hull->recalcLocalAabb();
+                hull->setMargin(std::getenv("T_HULLM") ? std::atof(std::getenv("T_HULLM")) : 0.001f);
+                hull->initializePolyhedralFeatures();
+                built.shape = std::move(hull);
+            } else
             if (axis == 0) built.shape = std::make_unique<btCylinderShapeX>(half);
             else if (axis == 2) built.shape = std::make_unique<btCylinderShapeZ>(half);
             else built.shape = std::make_unique<btCylinderShape>(half);
             built.thinnest = std::min(r, halfHeight);
-            built.shape->setMargin(SafeMargin(built.thinnest));
+            if (!std::getenv("T_HULL")) built.shape->setMargin(SafeMargin(built.thinnest));
             built.volume = glm::pi<float>() * r * r * 2.0f * halfHeight;
             built.round = true;
             break;

@@ -364,6 +364,7 @@ struct PhysicsWorld::Impl {
         world->setGravity(ToBt(settings.gravity));
         // Static things only change their bounds when moved, and we update them then.
         world->setForceUpdateAllAabbs(false);
+        world->getDispatchInfo().m_enableSatConvex = Tune("T_SAT", 0) != 0;
 
         btContactSolverInfo& solverInfo = world->getSolverInfo();
         solverInfo.m_numIterations = settings.solverIterations;
@@ -565,8 +566,8 @@ struct PhysicsWorld::Impl {
         info.m_additionalAngularDampingThresholdSqr = kSlowAngular * kSlowAngular;
         info.m_additionalAngularDampingFactor = 0.01f;
         if (round && Tune("T_RF", 1)) {
-            info.m_rollingFriction = kRollingFriction;
-            info.m_spinningFriction = kSpinningFriction;
+            info.m_rollingFriction = Tune("T_RFV", kRollingFriction);
+            info.m_spinningFriction = Tune("T_SFV", kSpinningFriction);
         }
         b.rigid = std::make_unique<btRigidBody>(info);
         b.rigid->setUserPointer(&b.tag);

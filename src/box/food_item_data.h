@@ -1,0 +1,164 @@
+#pragma once
+// What a kind of food is: its type, calories, the slot footprint it needs, how the placing input
+// treats it, and how it looks. One record per kind, shared read-only by every item of that kind;
+// the records come from assets/food/catalogue.json (content/food_catalogue.h).
+//
+// Units. One world unit is the side of one floor cell of a lunch box: a one_one slot is 1 by 1,
+// a two_three slot 2 wide (X) by 3 deep (Z). A food's local frame has its origin at the centre of
+// its footprint on the surface it rests on, +Y up and +Z along the footprint's long side, so a
+// food stands on y = 0 and fits inside FootprintSize(RequiredPlacementType) around the origin.
+// Free-laid food (RequiredPlacementType none) fits inside one cell.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+// Stable identifiers: tables elsewhere key on the numbers, so values are only ever appended.
+enum class FoodItemType : int32_t {
+    none = 0,
+    Pizza = 1,
+    Fish = 2,
+    Taco = 3,
+    Burger = 4,
+    Donut = 5,
+    Omlet = 6,
+    Chicken = 7,
+    Sushi1 = 8,
+    Sushi2 = 9,
+    Croissant = 10,
+    Chocolate = 11,
+    BoiledEgg = 12,
+    ChocolateCake = 13,
+    Apple = 14,
+    Strawberry = 15,
+    Banana = 16,
+    Kiwi = 17,
+    Cherry = 18,
+    Grapes = 19,
+    Tomato = 20,
+    Cucumber = 21,
+    Carrot = 22,
+    Broccoli = 23,
+    Almonds = 24,
+    Cashews = 25,
+    Cookies = 26,
+    Candies = 27,
+    SandwichDeli = 28,
+    GreenJuice = 29,
+    PinkJuice = 30,
+    Blackberry = 31,
+    Yogart = 32,
+    GranolaBar = 33,
+    Donut1 = 34,
+    Donut2 = 35,
+    Donut3 = 36,
+    OrangeJuice = 37,
+    SandwichSubDeli = 38,
+    RasberryRed = 39,
+    PinkCake = 40,
+    SandwichSubDeliHalf = 41,
+    SandwichEggHalf = 42,
+    PuddingStrawberry = 43,
+    EggHalf = 44,
+    RasberryYellow = 45,
+    Sushi3 = 46,
+    YellowJuice = 47,
+    HotDog = 48,
+    BagelLox = 49,
+    SodaBottle1 = 50,
+    SodaBottle2 = 51,
+    SodaBottle3 = 52,
+    SodaBottle4 = 53,
+    BegalSandwich = 54,
+    ShortCake = 55,
+    CarrotCake = 56,
+    GranolaBar2 = 57,
+    GranolaBar3 = 58,
+    PineappleSlice = 59,
+    BegalAvocado = 60,
+    SandwichCheese = 61,
+    OniGiri1 = 62,
+    OniGiri2 = 63,
+    OniGiri3 = 64,
+    OniGiri4 = 65,
+    Lychee = 66,
+};
+inline constexpr int kFoodItemTypeCount = 67;
+
+// The footprint of a placement slot, in floor cells. Game logic only compares these for equality.
+enum class PlacementType : int32_t {
+    none = 0,  // no slot: the food is laid freely on the box floor
+    one_one = 1,
+    one_two = 2,
+    two_two = 3,
+    two_three = 4,
+};
+inline constexpr int kPlacementTypeCount = 5;
+
+// "Unknown" for values outside the enumeration (the trace prints whatever it is given).
+const char* ToString(FoodItemType type);
+const char* ToString(PlacementType type);
+std::optional<FoodItemType> FoodItemTypeFromString(std::string_view name);
+std::optional<PlacementType> PlacementTypeFromString(std::string_view name);
+
+// Width (X) and depth (Z) of a footprint in world units; none is zero.
+glm::vec2 FootprintSize(PlacementType type);
+
+// The procedural meshes a food is drawn with. At scale (1, 1, 1) every mesh fills the cube from
+// -0.5 to 0.5 around its origin, so a primitive's scale is its size:
+//   cube, roundedBox  a box (roundedBox with softened edges)
+//   sphere            an ellipsoid touching the box's faces
+//   hemisphere        the upper half of that ellipsoid stretched to the box: flat face down
+//   cylinder, cone    round along Y; the cone's base is at the bottom, its tip at the top
+//   capsule           round along Y with round ends
+//   torus             a ring around Y: outer diameter X and Z, tube as thick as Y
+//   wedge             a ramp: full bottom and back (-Z) faces, sloping down to the front edge
+//   quad              a flat square in the XZ plane facing +Y (its Y scale is ignored)
+enum class FoodMesh : int32_t { cube, roundedBox, sphere, hemisphere, cylinder, cone, capsule, torus, wedge, quad };
+inline constexpr int kFoodMeshCount = 10;
+const char* ToString(FoodMesh mesh);
+std::optional<FoodMesh> FoodMeshFromString(std::string_view name);
+
+// One coloured shape of a food's look, in the food's local frame.
+struct FoodPrimitive {
+    FoodMesh mesh = FoodMesh::cube;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};  // Euler angles in degrees, as authored
+    glm::vec3 scale{1.0f};
+    glm::vec4 colour{1.0f};  // opaque RGB in 0..1
+
+    // The same conversion the scene files use for rotations.
+    glm::quat Rotation() const { return glm::quat(glm::radians(rotation)); }
+};
+
+// Axis-aligned box around a look, in the food's local frame.
+struct FoodBounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 size() const { return max - min; }
+};
+// Exact for boxes, a little generous for round shapes; empty looks give a zero box at the origin.
+FoodBounds LookBounds(const std::vector<FoodPrimitive>& look);
+
+struct FoodItemData {
+    FoodItemType Type = FoodItemType::none;
+    // Distance the projected position travels between two items of a trail, in world units.
+    float SpawnOffset = 1.0f;
+    // Free placement keeps the projected footprint unturned during a drag.
+    bool LockRotation = false;
+    // Free placement lays this food only when the pointer is released.
+    bool TapAndReleaseToPlaceOnly = false;
+    int32_t Calories = 0;
+    float SnappyMove = 0.0f;          // authored; no game logic reads it
+    bool IgnoreBorders = false;       // authored; no game logic reads it
+    bool CheckFoodTouching = false;   // authored; no game logic reads it
+    // May go on a used slot, and lets others stack with it.
+    bool CanStack = false;
+    PlacementType RequiredPlacementType = PlacementType::none;
+    float AudioPitchIncrement = 0.0f;  // authored; no game logic reads it
+
+    std::vector<FoodPrimitive> look;
+};
