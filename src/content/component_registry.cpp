@@ -8,6 +8,9 @@
 #include "flow/simple_save_system.h"
 #include "publisher/pelra_manager.h"
 
+// Each platform module registers its own components.
+void RegisterCameraComponents(ComponentRegistry& r);
+
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
@@ -20,6 +23,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
         r.Register<GemManager>();
         r.Register<PelraManager>();
         r.Register<AdPlaySequenceSystem>();
+        RegisterCameraComponents(r);
         return r;
     }();
     return registry;

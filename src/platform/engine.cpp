@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/key_value_store.h"
@@ -66,13 +67,13 @@ void Engine::Register(Component& c) { m_components.push_back(&c); }
 void Engine::Destroy(GameObject& object) {
     if (object.m_destroyPending) return;
     object.m_destroyPending = true;
-    m_destroyQueue.push_back(&object);
+    m_destroyQueue.emplace_back(&object);
 }
 
 void Engine::Destroy(Component& component) {
     if (component.m_destroyPending) return;
     component.m_destroyPending = true;
-    m_componentDestroyQueue.push_back(&component);
+    m_componentDestroyQueue.emplace_back(&component);
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -128,27 +129,34 @@ void Engine::CompactRegistry() {
 }
 
 void Engine::SweepDestroyed() {
-    // Hooks run during the sweep may queue more destruction; loop until quiet.
+    // Hooks run during the sweep may queue more destruction; loop until quiet. The queues hold
+    // Refs: a scene unload may already have taken a queued object away.
     while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
         std::vector<Component*> comps;
-        comps.swap(m_componentDestroyQueue);
-        for (Component* c : comps) {
-            if (c->m_destroyed) continue;
-            FinishComponent(*c);
-        }
+        for (const Ref<Component>& r : std::exchange(m_componentDestroyQueue, {}))
+            if (Component* c = r.Get()) comps.push_back(c);
         std::vector<GameObject*> objects;
-        objects.swap(m_destroyQueue);
+        for (const Ref<GameObject>& r : std::exchange(m_destroyQueue, {}))
+            if (GameObject* o = r.Get()) objects.push_back(o);
+
+        for (Component* c : comps) FinishComponent(*c);
         for (GameObject* o : objects) DestroyNow(*o);
         CompactRegistry();
-        // Free components first (they may sit on objects that survive), then whole objects.
-        for (Component* c : comps) {
-            GameObject* owner = c->m_object;
-            if (owner->m_destroyPending) continue;
-            std::erase_if(owner->m_components, [&](const auto& p) { return p.get() == c; });
+
+        // Decide everything that goes before freeing anything: a child goes with its parent.
+        std::vector<Component*> looseComponents;
+        for (Component* c : comps)
+            if (!c->m_object->m_destroyPending) looseComponents.push_back(c);
+        std::vector<GameObject*> tops;
+        for (GameObject* o : objects)
+            if (!o->m_parent || !o->m_parent->m_destroyPending) tops.push_back(o);
+
+        for (Component* c : looseComponents) {
+            auto& list = c->m_object->m_components;
+            std::erase_if(list, [&](const auto& p) { return p.get() == c; });
         }
-        for (GameObject* o : objects) {
+        for (GameObject* o : tops) {
             auto& siblings = o->m_parent ? o->m_parent->m_children : o->m_scene->m_roots;
-            if (o->m_parent && o->m_parent->m_destroyPending) continue;  // freed with its parent
             std::erase_if(siblings, [&](const auto& p) { return p.get() == o; });
         }
     }

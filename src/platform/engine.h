@@ -125,8 +125,8 @@ private:
 
     std::vector<Component*> m_components;  // creation order; dead entries are compacted out
     std::vector<Component*> m_firstFrameQueue;
-    std::vector<GameObject*> m_destroyQueue;
-    std::vector<Component*> m_componentDestroyQueue;
+    std::vector<Ref<GameObject>> m_destroyQueue;
+    std::vector<Ref<Component>> m_componentDestroyQueue;
     bool m_registryDirty = false;
     std::vector<RoutineEntry> m_routines;
     bool m_tearingDown = false;

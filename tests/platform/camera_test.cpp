@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct CameraCase {
     glm::vec3 position;
     glm::vec3 eulerDegrees;
 };
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraConversions : public ::testing::TestWithParam<CameraCase> {
 protected:
@@ -125,8 +127,11 @@ TEST_P(CameraConversions, MatricesProjectLikeTheConversions) {
             const glm::vec4 clip = vp * glm::vec4(cam->ScreenToWorldPoint({p, depth}), 1.0f);
             const glm::vec3 ndc = glm::vec3(clip) / clip.w;
             EXPECT_VEC_NEAR(glm::vec2(r.x, r.y) + (glm::vec2(ndc) * 0.5f + 0.5f) * glm::vec2(r.z, r.w), p, 5e-2f);
-            if (depth == 0.5f) EXPECT_NEAR(ndc.z, -1.0f, 1e-3f);  // near plane
-            if (depth == 80.0f) EXPECT_NEAR(ndc.z, 1.0f, 1e-3f);  // far plane
+            if (depth == 0.5f) {
+                EXPECT_NEAR(ndc.z, -1.0f, 1e-3f);  // near plane
+            } else if (depth == 80.0f) {
+                EXPECT_NEAR(ndc.z, 1.0f, 1e-3f);  // far plane
+            }
         }
 }
 
@@ -182,6 +187,7 @@ struct MainCase {
     std::vector<Cam> cameras;
     int expected;  // index into cameras, -1 for none
 };
+void PrintTo(const MainCase& c, std::ostream* os) { *os << c.name; }
 
 class MainCameraSelection : public ::testing::TestWithParam<MainCase> {};
 
@@ -242,7 +248,7 @@ TEST_F(CameraTest, SceneFilesSetEveryCameraField) {
     const BuildContext ctx{registry, nullptr};
     ValidatePrefab(doc, "rig.json", ctx, errors);
     ASSERT_TRUE(errors.empty()) << errors.Joined();
-    GameObject& rig = BuildPrefab(doc, ctx, *engine.scenes().activeScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    GameObject& rig = BuildPrefab(doc, ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
 
     const Camera* cam = rig.GetComponent<Camera>();
     ASSERT_NE(cam, nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct DragCase {
     glm::vec2 drag;
     glm::vec2 expected;
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class JoystickDrag : public JoystickTest, public ::testing::WithParamInterface<DragCase> {};
 

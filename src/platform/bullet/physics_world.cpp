@@ -379,7 +379,8 @@ struct PhysicsWorld::Impl {
         // Globals in Bullet; every world sets the same values, so they are safe to share.
         gCompoundChildShapePairCallback = &ChildShapesMayTouch;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
-        gDeactivationTime = kSleepTime;
+        gDeactivationTime = Tune("T_ST", kSleepTime);
+        if (Tune("T_CBT", 0) > 0) { gContactBreakingThreshold = Tune("T_CBT", 0.02f); if (Tune("T_ABS", 1)) dispatcher->setDispatcherFlags(dispatcher->getDispatcherFlags() & ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD); }
 
         SetLayerMatrix(settings.layerMatrix);
     }
@@ -558,12 +559,14 @@ struct PhysicsWorld::Impl {
         info.m_restitution = b.desc.restitution;
         info.m_linearDamping = b.desc.linearDamping;
         info.m_angularDamping = b.desc.angularDamping;
-        info.m_linearSleepingThreshold = kSleepLinear;
-        info.m_angularSleepingThreshold = kSleepAngular;
+        info.m_linearSleepingThreshold = Tune("T_SV", kSleepLinear);
+        info.m_angularSleepingThreshold = Tune("T_SW", kSleepAngular);
         info.m_additionalDamping = Tune("T_AD", 1) != 0;
         info.m_additionalDampingFactor = kSlowFactor;
         info.m_additionalLinearDampingThresholdSqr = kSlowLinear * kSlowLinear;
-        info.m_additionalAngularDampingThresholdSqr = kSlowAngular * kSlowAngular;
+        info.m_additionalAngularDampingThresholdSqr = Tune("T_AW", kSlowAngular) * Tune("T_AW", kSlowAngular);
+        info.m_additionalLinearDampingThresholdSqr = Tune("T_AV", kSlowLinear) * Tune("T_AV", kSlowLinear);
+        info.m_additionalDampingFactor = Tune("T_AF", kSlowFactor);
         info.m_additionalAngularDampingFactor = 0.01f;
         if (round && Tune("T_RF", 1)) {
             info.m_rollingFriction = Tune("T_RFV", kRollingFriction);

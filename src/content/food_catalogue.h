@@ -1,0 +1,57 @@
+#pragma once
+// The food catalogue, assets/food/catalogue.json: the data of every kind of food and its look.
+//
+//   { "foods": [
+//       { "Type": "Banana", "Calories": 105, "RequiredPlacementType": "one_two", "CanStack": false,
+//         "SpawnOffset": 1, "LockRotation": false, "TapAndReleaseToPlaceOnly": false,
+//         "SnappyMove": 15, "IgnoreBorders": false, "CheckFoodTouching": false,
+//         "AudioPitchIncrement": 0.1,
+//         "look": [ { "mesh": "capsule", "position": [0.15, 0.14, 0], "rotation": [90, 0, 0],
+//                     "scale": [0.28, 0.7, 0.28], "colour": "#FFE15A" }, ... ] },
+//       ... ] }
+//
+// Every kind of FoodItemType appears exactly once, in any order. Every data field is required;
+// in a look primitive "position" and "rotation" default to zero. Units and mesh shapes are those
+// of box/food_item_data.h; a look must stand on y = 0 and fit its footprint (free-laid food: one
+// cell). Ranges: SpawnOffset above 0 up to 4, Calories 0 to 5000, SnappyMove 0 to 100,
+// AudioPitchIncrement 0 to 3, positions -3 to 3, rotations -360 to 360 degrees, scales above 0 up
+// to 4, 1 to 32 primitives per look, colours "#RRGGBB".
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "box/food_item_data.h"
+#include "content/asset_errors.h"
+
+class FoodCatalogue {
+public:
+    static constexpr const char* kFile = "food/catalogue.json";
+
+    // Empty until loaded; a loaded catalogue holds every kind.
+    bool empty() const { return m_items.empty(); }
+    // Null when the catalogue is empty or `type` is no kind of food.
+    const FoodItemData* Find(FoodItemType type) const;
+    // Throws std::out_of_range where Find gives null.
+    const FoodItemData& Get(FoodItemType type) const;
+    // Every kind in the order of FoodItemType.
+    std::span<const FoodItemData> all() const { return m_items; }
+
+private:
+    friend bool ReadFoodCatalogue(const nlohmann::json&, const std::string&, FoodCatalogue&, AssetErrors&);
+    std::vector<FoodItemData> m_items;  // index is the FoodItemType value
+};
+
+// Checks a parsed catalogue document and, only when it has no error, replaces `out` with it.
+// Errors name `file`, the JSON pointer and what is wrong.
+bool ReadFoodCatalogue(const nlohmann::json& doc, const std::string& file, FoodCatalogue& out, AssetErrors& errors);
+
+// Reads assetsDir/food/catalogue.json; `out` is untouched unless the whole file is sound.
+bool LoadFoodCatalogue(const std::filesystem::path& assetsDir, FoodCatalogue& out, AssetErrors& errors);
+// The same, for callers that cannot go on without food: throws AssetLoadError with every error.
+FoodCatalogue LoadFoodCatalogue(const std::filesystem::path& assetsDir);
+
+// For `tiffin validate`: true when the catalogue is sound; every problem goes into `errors`.
+bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& errors);

@@ -1,0 +1,30 @@
+#pragma once
+// The root of an overlay interface: it covers the whole screen, and its widgets are laid out in
+// canvas units of a reference phone (1080 x 2340 portrait) scaled to the real screen. The scale
+// blends between matching the width (0) and the height (1) in log space, so a screen twice as
+// wide and half as tall keeps the same scale at 0.5. Higher sort orders draw, and take touches,
+// on top.
+//
+// A Canvas below another canvas is not a second overlay: it lays out like any other child of
+// the outer one.
+#include <glm/vec2.hpp>
+
+#include "platform/component.h"
+#include "platform/ui/rect.h"
+
+class Canvas : public Component {
+    TIFFIN_COMPONENT(Canvas)
+
+    int sortOrder = 0;
+    glm::vec2 referenceResolution{1080.0f, 2340.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    // Pixels per canvas unit on the current screen.
+    float scaleFactor() const;
+    // The whole screen, in pixels.
+    ScreenRect pixelRect() const;
+    // The screen's size in canvas units.
+    glm::vec2 size() const;
+
+    void VisitFields(FieldVisitor& v) override;
+};

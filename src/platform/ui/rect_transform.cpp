@@ -1,0 +1,91 @@
+#include "platform/ui/rect_transform.h"
+
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/screen.h"
+#include "platform/ui/canvas.h"
+
+namespace ui_layout {
+
+UiFrame CanvasFrame(const Canvas& canvas) { return {canvas.pixelRect(), glm::vec2(canvas.scaleFactor())}; }
+
+namespace {
+// Where this rect's pivot would sit with anchoredPosition zero.
+glm::vec2 AnchorReference(const ScreenRect& parent, const RectTransform& rt) {
+    const glm::vec2 lo = parent.min + parent.size() * rt.anchorMin;
+    const glm::vec2 hi = parent.min + parent.size() * rt.anchorMax;
+    return lo + (hi - lo) * rt.pivot;
+}
+}  // namespace
+
+UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    ScreenRect rect = parent.rect;
+    glm::vec2 pivot{0.5f, 0.5f};
+    if (rt) {
+        const glm::vec2 spanned = parent.rect.size() * (rt->anchorMax - rt->anchorMin);
+        const glm::vec2 size = spanned + rt->sizeDelta * parent.unit;
+        const glm::vec2 pivotAt = AnchorReference(parent.rect, *rt) + rt->anchoredPosition * parent.unit;
+        rect.min = pivotAt - size * rt->pivot;
+        rect.max = rect.min + size;
+        pivot = rt->pivot;
+    }
+    const glm::vec2 scale(object.transform().localScale);
+    if (scale != glm::vec2(1.0f)) {
+        const glm::vec2 pivotAt = rect.min + rect.size() * pivot;
+        rect.min = pivotAt + (rect.min - pivotAt) * scale;
+        rect.max = pivotAt + (rect.max - pivotAt) * scale;
+    }
+    return {rect, parent.unit * scale};
+}
+
+UiFrame FrameOf(const GameObject& object) {
+    std::vector<const GameObject*> chain;
+    const GameObject* root = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        chain.push_back(o);
+        if (o->GetComponent<Canvas>()) root = o;
+    }
+    // From the outermost canvas (or the top of the tree) down to the object.
+    UiFrame frame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
+    size_t start = chain.size();
+    if (root) {
+        frame = CanvasFrame(*root->GetComponent<Canvas>());
+        while (chain[start - 1] != root) --start;
+        --start;
+    }
+    for (size_t i = start; i-- > 0;) frame = ChildFrame(frame, *chain[i]);
+    return frame;
+}
+
+}  // namespace ui_layout
+
+ScreenRect RectTransform::screenRect() const { return ui_layout::FrameOf(gameObject()).rect; }
+
+glm::vec2 RectTransform::screenPosition() const {
+    const ScreenRect r = screenRect();
+    return r.min + r.size() * pivot;
+}
+
+void RectTransform::SetScreenPosition(glm::vec2 pixels) {
+    const GameObject* parent = gameObject().parent();
+    const bool isCanvas = gameObject().GetComponent<Canvas>() != nullptr;
+    const UiFrame frame = parent && !isCanvas ? ui_layout::FrameOf(*parent) : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
+    // The pivot moves by anchoredPosition * unit; this object's own scale does not move its pivot.
+    const glm::vec2 reference = [&] {
+        const glm::vec2 lo = frame.rect.min + frame.rect.size() * anchorMin;
+        const glm::vec2 hi = frame.rect.min + frame.rect.size() * anchorMax;
+        return lo + (hi - lo) * pivot;
+    }();
+    anchoredPosition = (pixels - reference) / frame.unit;
+}
+
+void RectTransform::VisitFields(FieldVisitor& v) {
+    v.Field("anchorMin", anchorMin);
+    v.Field("anchorMax", anchorMax);
+    v.Field("pivot", pivot);
+    v.Field("anchoredPosition", anchoredPosition);
+    v.Field("sizeDelta", sizeDelta);
+}
