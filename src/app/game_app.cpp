@@ -57,6 +57,7 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     EngineConfig config;
     config.seed = options.seed;
     m_engine = std::make_unique<Engine>(config);
+    m_physics = std::make_unique<PhysicsScene>();
 
     auto store = std::make_unique<SqliteStore>(options.dataDir, [this](const std::string& warning) {
         m_storeNotice = warning;
@@ -74,6 +75,7 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
 }
 
 GameApp::~GameApp() {
+    m_physics.reset();
     m_engine.reset();
     Prefabs::SetBuilder(nullptr);
     UninstallPublisherKit();

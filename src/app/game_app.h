@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "content/project_settings.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 
 class GameApp {
 public:
@@ -25,6 +26,7 @@ private:
     RunOptions m_options;
     ProjectSettings m_settings;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<PhysicsScene> m_physics;  // after the engine: goes first
     std::string m_storeNotice;
     bool m_firstRun = false;
 };

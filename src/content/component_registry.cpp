@@ -6,6 +6,7 @@
 #include "flow/level_load_system.h"
 #include "flow/persistant_object.h"
 #include "flow/simple_save_system.h"
+#include "platform/physics.h"
 #include "publisher/pelra_manager.h"
 
 // Each platform module registers its own components.
@@ -23,6 +24,11 @@ const ComponentRegistry& ComponentRegistry::Game() {
         r.Register<GemManager>();
         r.Register<PelraManager>();
         r.Register<AdPlaySequenceSystem>();
+        r.Register<BoxCollider>();
+        r.Register<SphereCollider>();
+        r.Register<CapsuleCollider>();
+        r.Register<CylinderCollider>();
+        r.Register<Rigidbody>();
         RegisterCameraComponents(r);
         return r;
     }();

@@ -119,4 +119,5 @@ bool LoadProjectSettings(const std::filesystem::path& assetsDir, ProjectSettings
 void ApplyProjectNames(const ProjectSettings& settings) {
     Layers::SetNames(settings.layers);
     Layers::SetTags(settings.tags);
+    Layers::SetCollisionMatrix(settings.collides);
 }

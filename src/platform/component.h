@@ -57,6 +57,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class PhysicsScene;
 
     GameObject* m_object = nullptr;
     bool m_enabled = true;

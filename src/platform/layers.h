@@ -1,6 +1,8 @@
 #pragma once
 // Physics layer and tag names of the project settings.
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,10 @@ public:
         return mask;
     }
 
+    // Row i: the layers that layer i collides with (symmetric). Everything collides by default.
+    static void SetCollisionMatrix(const std::array<uint32_t, 32>& rows) { Matrix() = rows; }
+    static const std::array<uint32_t, 32>& CollisionMatrix() { return Matrix(); }
+
     static void SetTags(std::vector<std::string> tags) { Tags() = std::move(tags); }
     static bool TagExists(std::string_view tag) {
         for (const auto& t : Tags())
@@ -42,6 +48,14 @@ private:
             return n;
         }();
         return names;
+    }
+    static std::array<uint32_t, 32>& Matrix() {
+        static std::array<uint32_t, 32> m = [] {
+            std::array<uint32_t, 32> all;
+            all.fill(0xFFFFFFFFu);
+            return all;
+        }();
+        return m;
     }
     static std::vector<std::string>& Tags() {
         static std::vector<std::string> tags;

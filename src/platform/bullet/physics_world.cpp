@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -163,6 +165,12 @@ struct BodyData {
     btTransform kinematicTarget;
     bool wasActive = false;
     uint64_t movedPass = 0;     // trigger pass in which its pose last changed
+    // Stillness watch (dynamic bodies): where it was when it last moved noticeably, and for how long
+    // it has stayed within a hair of that.
+    Pose stillPose;
+    float stillTime = 0.0f;
+    bool still = false;
+    float stillDistance = 0.001f;
 };
 
 // Both sides of a pair, ordered by collider serial so that the pair has one key.
@@ -588,6 +596,10 @@ struct PhysicsWorld::Impl {
             }
             b.rigid->setLinearVelocity(linearVelocity);
             b.rigid->setAngularVelocity(angularVelocity);
+            b.stillDistance = std::clamp(Tune("T_STILLF", 0.02f) * thinnest, 0.0002f, 0.01f);
+            b.still = false;
+            b.stillTime = 0.0f;
+            b.stillPose = b.desc.pose;
         }
         if (!settings.allowSleeping && b.desc.motion != MotionType::Static)
             b.rigid->forceActivationState(DISABLE_DEACTIVATION);
@@ -735,6 +747,7 @@ struct PhysicsWorld::Impl {
         for (BodyData* b : dynamicBodies) {
             if (!b->wasActive && !b->rigid->isActive()) continue;
             b->desc.pose = ToPose(b->rigid->getWorldTransform() * b->offsetInverse);
+            WatchStillness(*b, dt);
             b->movedPass = pass;
             moved.push_back(MovedBody{b->id, b->desc.user, b->desc.pose});
             MoveTriggers(*b);
@@ -742,6 +755,37 @@ struct PhysicsWorld::Impl {
 
         UpdateTriggers();
         ++pass;
+    }
+
+    // Bullet's contacts between small rounded things keep a resting pile trembling by a fraction of
+    // a millimetre, fast enough in velocity to stay above any sleeping threshold that still lets a
+    // slow slide finish. So a body that has stayed within a hair of one pose for a while counts as
+    // resting: its sleeping thresholds are relaxed and its island can fall asleep. It gets strict
+    // thresholds back as soon as it really moves.
+    void WatchStillness(BodyData& b, float dt) {
+        if (!b.rigid->isActive()) {
+            b.stillPose = b.desc.pose;
+            b.stillTime = 0.0f;
+            SetStill(b, false);
+            return;
+        }
+        const float moved = glm::length(b.desc.pose.position - b.stillPose.position);
+        const float turned = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(b.desc.pose.rotation, b.stillPose.rotation))));
+        if (moved <= b.stillDistance && turned <= Tune("T_STILLA", 0.01f)) {
+            b.stillTime += dt;
+            if (b.stillTime >= Tune("T_STILLT", 0.3f)) SetStill(b, true);
+        } else {
+            b.stillPose = b.desc.pose;
+            b.stillTime = 0.0f;
+            SetStill(b, false);
+        }
+    }
+
+    void SetStill(BodyData& b, bool still) {
+        if (b.still == still) return;
+        b.still = still;
+        if (still) b.rigid->setSleepingThresholds(Tune("T_STILLV", 1.0f), Tune("T_STILLW", 3.0f));
+        else b.rigid->setSleepingThresholds(Tune("T_SV", kSleepLinear), Tune("T_SW", kSleepAngular));
     }
 
     ColliderData* ColliderAt(const btCollisionObject* object, int child) const {

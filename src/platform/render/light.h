@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/transform.h"
 
 enum class LightType : int32_t { Directional = 0, Spot = 1, Point = 2 };
 const char* ToString(LightType type);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/transform.h"
 #include "platform/render/bounds.h"
 
 class SpriteRenderer : public Component {

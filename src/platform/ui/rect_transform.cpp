@@ -79,7 +79,9 @@ void RectTransform::SetScreenPosition(glm::vec2 pixels) {
         const glm::vec2 hi = frame.rect.min + frame.rect.size() * anchorMax;
         return lo + (hi - lo) * pivot;
     }();
-    anchoredPosition = (pixels - reference) / frame.unit;
+    // A parent shrunk to nothing (a pop-in at scale 0) has no position to solve for on that axis.
+    for (int axis = 0; axis < 2; ++axis)
+        if (frame.unit[axis] != 0.0f) anchoredPosition[axis] = (pixels[axis] - reference[axis]) / frame.unit[axis];
 }
 
 void RectTransform::VisitFields(FieldVisitor& v) {

@@ -1,0 +1,75 @@
+#include "platform/ui/button.h"
+
+#include <algorithm>
+
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+void ButtonBinding::VisitFields(FieldVisitor& v) {
+    v.Field("target", target);
+    v.Field("operation", operation);
+}
+
+int ButtonClickedEvent::AddListener(Listener listener) {
+    const int id = m_nextId++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void ButtonClickedEvent::RemoveListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void ButtonClickedEvent::Invoke() const {
+    const auto listeners = m_listeners;  // a listener may remove itself
+    for (const auto& [id, fn] : listeners)
+        if (fn) fn();
+}
+
+namespace {
+Component* OperationOwner(GameObject& target, const std::string& operation) {
+    for (const auto& c : target.components())
+        if (c->HasOperation(operation)) return c.get();
+    return nullptr;
+}
+}  // namespace
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    ++m_clicks;
+    // Copied: a bound operation may rebind or destroy things.
+    const std::vector<ButtonBinding> calls = bindings;
+    for (const ButtonBinding& b : calls) {
+        GameObject* target = b.target.Get();
+        Component* owner = target && !target->destroyed() ? OperationOwner(*target, b.operation) : nullptr;
+        if (!owner) {
+            Log::Warning("Button " + gameObject().Path() + ": nothing to run for \"" + b.operation + "\"");
+            continue;
+        }
+        owner->InvokeOperation(b.operation);
+    }
+    onClick.Invoke();
+    return true;
+}
+
+bool Button::CheckBinding(std::string& why) const {
+    why.clear();
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const ButtonBinding& b = bindings[i];
+        std::string problem;
+        if (!b.target) problem = "no target object";
+        else if (b.operation.empty()) problem = "no operation";
+        else if (!OperationOwner(*b.target, b.operation))
+            problem = "no component of \"" + b.target->Path() + "\" has the operation \"" + b.operation + "\"";
+        if (problem.empty()) continue;
+        if (!why.empty()) why += '\n';
+        why += "onClick/" + std::to_string(i) + ": " + problem;
+    }
+    return why.empty();
+}
+
+void Button::VisitFields(FieldVisitor& v) {
+    v.Field("interactable", interactable);
+    v.Records("onClick", bindings);
+}

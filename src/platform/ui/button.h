@@ -1,0 +1,58 @@
+#pragma once
+// A pressable widget. A click runs, in order, the operations bound in the scene data
+//   "onClick": [ { "target": "Screens/WinScreen", "operation": "NextButtonClicked" } ]
+// (the first component on the target object that has the operation runs it), then the listeners
+// added in code. A tap clicks it through the EventSystem; code paths and the autoplay bot call
+// Click(), which honours the interactable flag exactly as a finger does.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+class FieldVisitor;
+
+struct ButtonBinding {
+    Ref<GameObject> target;
+    std::string operation;
+    void VisitFields(FieldVisitor& v);
+};
+
+// Listeners added in code. A listener added or removed during a click takes effect from the
+// next click.
+class ButtonClickedEvent {
+public:
+    using Listener = std::function<void()>;
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
+    void RemoveAllListeners() { m_listeners.clear(); }
+    size_t listenerCount() const { return m_listeners.size(); }
+    void Invoke() const;
+
+private:
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextId = 1;
+};
+
+class Button : public Component {
+    TIFFIN_COMPONENT(Button)
+
+    bool interactable = true;
+    std::vector<ButtonBinding> bindings;  // "onClick" in the scene data
+    ButtonClickedEvent onClick;
+
+    // Whether a press would do anything now: active, enabled and interactable.
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    // Clicks as a tap would; false (and nothing runs) when the button is not interactable.
+    bool Click();
+    int clickCount() const { return m_clicks; }
+
+    // Checks every binding once the scene is built: a target object that exists, and a component
+    // on it with the named operation. Lists every problem in `why` (one per line).
+    bool CheckBinding(std::string& why) const;
+
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    int m_clicks = 0;
+};
