@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/component_registry.h"
+#include "content/controller_loader.h"
 #include "content/json_file.h"
 #include "content/scene_builder.h"
 #include "flow/events/all_events.h"
@@ -29,9 +30,25 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     if (!LoadProjectSettings(assetsDir, settings, errors)) return false;
     ApplyProjectNames(settings);
     const BuildContext ctx{ComponentRegistry::Game(), [&assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
+    ControllerValidator controllers(assetsDir);
+    // With no game running, each valid scene is also built once, dormant, so that what only a
+    // built tree can tell (button bindings to operations) is checked too.
+    std::unique_ptr<Engine> scratch = Engine::TryGet() ? nullptr : std::make_unique<Engine>();
     for (const BuildEntry& entry : settings.buildList) {
         auto doc = ReadJsonFile(assetsDir, entry.path, errors);
-        if (doc) ValidateScene(*doc, entry.path, ctx, errors);
+        if (!doc) continue;
+        const size_t mark = errors.list().size();
+        ValidateScene(*doc, entry.path, ctx, errors);
+        controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
+        if (scratch && errors.list().size() == mark) {
+            Scene trial(entry.name, entry.index);
+            try {
+                BuildScene(*doc, ctx, trial);
+            } catch (const AssetLoadError& e) {
+                for (const AssetError& err : e.errors().list()) errors.Add(entry.path, err.pointer, err.message);
+            }
+            for (const auto& root : trial.roots()) scratch->DestroyImmediate(*root);
+        }
     }
     // Every prefab file, whether or not a scene names it yet.
     std::error_code ec;
@@ -43,9 +60,13 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         std::sort(files.begin(), files.end());
         for (const std::string& rel : files) {
             auto doc = ReadJsonFile(assetsDir, rel, errors);
-            if (doc) ValidatePrefab(*doc, rel, ctx, errors);
+            if (!doc) continue;
+            ValidatePrefab(*doc, rel, ctx, errors);
+            controllers.CheckDocument(*doc, rel, ComponentRegistry::Game(), errors);
         }
     }
+    controllers.CheckAll(errors);
+    scratch.reset();
     if (out) *out = settings;
     return errors.list().size() == before;
 }
@@ -71,6 +92,7 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     scenes.SetBuildList(m_settings.buildList);
     scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game()));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
+    InstallControllerLoader(options.assetsDir);
     InstallPublisherKit(options, m_settings);
 }
 
@@ -78,6 +100,7 @@ GameApp::~GameApp() {
     m_physics.reset();
     m_engine.reset();
     Prefabs::SetBuilder(nullptr);
+    Animator::SetControllerLoader(nullptr);
     UninstallPublisherKit();
 }
 

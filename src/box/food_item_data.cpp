@@ -25,9 +25,6 @@ constexpr std::array<const char*, kFoodItemTypeCount> kFoodNames = {
 
 constexpr std::array<const char*, kPlacementTypeCount> kPlacementNames = {"none", "one_one", "one_two", "two_two", "two_three"};
 
-constexpr std::array<const char*, kFoodMeshCount> kMeshNames = {"cube",     "roundedBox", "sphere", "hemisphere", "cylinder",
-                                                                 "cone",     "capsule",    "torus",  "wedge",      "quad"};
-
 template <class E, size_t N>
 const char* NameOf(const std::array<const char*, N>& names, E value) {
     const auto i = static_cast<int64_t>(value);
@@ -45,11 +42,17 @@ std::optional<E> ValueOf(const std::array<const char*, N>& names, std::string_vi
 
 const char* ToString(FoodItemType type) { return NameOf(kFoodNames, type); }
 const char* ToString(PlacementType type) { return NameOf(kPlacementNames, type); }
-const char* ToString(FoodMesh mesh) { return NameOf(kMeshNames, mesh); }
 
 std::optional<FoodItemType> FoodItemTypeFromString(std::string_view name) { return ValueOf<FoodItemType>(kFoodNames, name); }
 std::optional<PlacementType> PlacementTypeFromString(std::string_view name) { return ValueOf<PlacementType>(kPlacementNames, name); }
-std::optional<FoodMesh> FoodMeshFromString(std::string_view name) { return ValueOf<FoodMesh>(kMeshNames, name); }
+std::optional<MeshKind> MeshKindFromString(std::string_view name) {
+    // The renderer names its kinds and gives null past the last one.
+    for (int i = 0;; ++i) {
+        const char* n = ToString(static_cast<MeshKind>(i));
+        if (!n) return std::nullopt;
+        if (name == n) return static_cast<MeshKind>(i);
+    }
+}
 
 glm::vec2 FootprintSize(PlacementType type) {
     switch (type) {
@@ -62,19 +65,30 @@ glm::vec2 FootprintSize(PlacementType type) {
     return {0.0f, 0.0f};
 }
 
-FoodBounds LookBounds(const std::vector<FoodPrimitive>& look) {
+Bounds MeshBounds(const MeshShape& shape) {
+    const MeshShape s = shape.Canonical();
+    switch (s.kind) {
+        case MeshKind::Hemisphere: return {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+        case MeshKind::Capsule: return {{-0.5f, -0.5f * s.length, -0.5f}, {0.5f, 0.5f * s.length, 0.5f}};
+        case MeshKind::Torus: {
+            const float out = s.majorRadius + s.minorRadius;
+            return {{-out, -s.minorRadius, -out}, {out, s.minorRadius, out}};
+        }
+        case MeshKind::Quad: return {{-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
+        default: return {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    }
+}
+
+Bounds LookBounds(const std::vector<FoodPrimitive>& look) {
     if (look.empty()) return {};
-    FoodBounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(std::numeric_limits<float>::lowest())};
+    Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(std::numeric_limits<float>::lowest())};
     for (const FoodPrimitive& p : look) {
-        // The corners of the primitive's box, turned and moved: exact for boxes, and it contains
-        // every other mesh, which all fill that box.
-        const glm::vec3 half = 0.5f * glm::vec3(p.scale.x, p.mesh == FoodMesh::quad ? 0.0f : p.scale.y, p.scale.z);
+        const Bounds mesh = MeshBounds(p.shape);
         const glm::quat r = p.Rotation();
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y, (corner & 4) ? half.z : -half.z);
-            const glm::vec3 at = p.position + r * local;
-            b.min = glm::min(b.min, at);
-            b.max = glm::max(b.max, at);
+            const glm::vec3 local((corner & 1) ? mesh.max.x : mesh.min.x, (corner & 2) ? mesh.max.y : mesh.min.y,
+                                  (corner & 4) ? mesh.max.z : mesh.min.z);
+            b.Encapsulate(p.position + r * (p.scale * local));
         }
     }
     return b;

@@ -16,6 +16,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/bounds.h"
+#include "platform/render/mesh.h"
+
 // Stable identifiers: tables elsewhere key on the numbers, so values are only ever appended.
 enum class FoodItemType : int32_t {
     none = 0,
@@ -107,24 +110,11 @@ std::optional<PlacementType> PlacementTypeFromString(std::string_view name);
 // Width (X) and depth (Z) of a footprint in world units; none is zero.
 glm::vec2 FootprintSize(PlacementType type);
 
-// The procedural meshes a food is drawn with. At scale (1, 1, 1) every mesh fills the cube from
-// -0.5 to 0.5 around its origin, so a primitive's scale is its size:
-//   cube, roundedBox  a box (roundedBox with softened edges)
-//   sphere            an ellipsoid touching the box's faces
-//   hemisphere        the upper half of that ellipsoid stretched to the box: flat face down
-//   cylinder, cone    round along Y; the cone's base is at the bottom, its tip at the top
-//   capsule           round along Y with round ends
-//   torus             a ring around Y: outer diameter X and Z, tube as thick as Y
-//   wedge             a ramp: full bottom and back (-Z) faces, sloping down to the front edge
-//   quad              a flat square in the XZ plane facing +Y (its Y scale is ignored)
-enum class FoodMesh : int32_t { cube, roundedBox, sphere, hemisphere, cylinder, cone, capsule, torus, wedge, quad };
-inline constexpr int kFoodMeshCount = 10;
-const char* ToString(FoodMesh mesh);
-std::optional<FoodMesh> FoodMeshFromString(std::string_view name);
-
-// One coloured shape of a food's look, in the food's local frame.
+// One coloured shape of a food's look, in the food's local frame: exactly what a MeshRenderer on
+// a child object of the food draws (shape, local position, rotation and scale, colour), so the
+// unit sizes of each mesh kind are those of platform/render/mesh.h.
 struct FoodPrimitive {
-    FoodMesh mesh = FoodMesh::cube;
+    MeshShape shape;
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};  // Euler angles in degrees, as authored
     glm::vec3 scale{1.0f};
@@ -134,14 +124,15 @@ struct FoodPrimitive {
     glm::quat Rotation() const { return glm::quat(glm::radians(rotation)); }
 };
 
+// Mesh kinds by the names the asset files use ("RoundedBox").
+std::optional<MeshKind> MeshKindFromString(std::string_view name);
+
 // Axis-aligned box around a look, in the food's local frame.
-struct FoodBounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    glm::vec3 size() const { return max - min; }
-};
-// Exact for boxes, a little generous for round shapes; empty looks give a zero box at the origin.
-FoodBounds LookBounds(const std::vector<FoodPrimitive>& look);
+// Exact for unturned shapes; a turned shape counts with the corners of its own box. An empty look
+// gives a zero box at the origin.
+Bounds LookBounds(const std::vector<FoodPrimitive>& look);
+// The box of one mesh in its own frame, before position, rotation and scale.
+Bounds MeshBounds(const MeshShape& shape);
 
 struct FoodItemData {
     FoodItemType Type = FoodItemType::none;

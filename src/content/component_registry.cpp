@@ -11,6 +11,8 @@
 
 // Each platform module registers its own components.
 void RegisterCameraComponents(ComponentRegistry& r);
+void RegisterAnimatorComponents(ComponentRegistry& r);
+void RegisterPresentationComponents(ComponentRegistry& r);
 
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
@@ -30,6 +32,8 @@ const ComponentRegistry& ComponentRegistry::Game() {
         r.Register<CylinderCollider>();
         r.Register<Rigidbody>();
         RegisterCameraComponents(r);
+        RegisterAnimatorComponents(r);
+        RegisterPresentationComponents(r);
         return r;
     }();
     return registry;

@@ -53,7 +53,11 @@ constexpr Range kScale{0.0, 4.0, true};
 const std::array<const char*, 12> kFoodKeys = {"Type",   "SpawnOffset", "LockRotation",      "TapAndReleaseToPlaceOnly",
                                                "Calories", "SnappyMove", "IgnoreBorders",     "CheckFoodTouching",
                                                "CanStack", "RequiredPlacementType", "AudioPitchIncrement", "look"};
-const std::array<const char*, 5> kPrimitiveKeys = {"mesh", "position", "rotation", "scale", "colour"};
+const std::array<const char*, 9> kPrimitiveKeys = {"mesh",   "position",    "rotation",    "scale",      "colour",
+                                                   "length", "cornerRadius", "majorRadius", "minorRadius"};
+constexpr Range kCapsuleLength{1.0, 50.0, false};
+constexpr Range kCornerRadius{0.0, 0.5, false};
+constexpr Range kTorusRadius{0.0, 1.0, true};
 
 template <size_t N>
 bool Known(const std::array<const char*, N>& keys, const std::string& key) {
@@ -91,6 +95,14 @@ public:
     std::optional<double> Number(const char* key, const Range& range) {
         const json* j = Required(key);
         return j ? CheckNumber(*j, At(key), range) : std::nullopt;
+    }
+    // Absent: `value` stays. Present but broken: reported, and false.
+    bool OptionalNumber(const char* key, const Range& range, float& value) {
+        const json* j = Optional(key);
+        if (!j) return true;
+        const auto v = CheckNumber(*j, At(key), range);
+        if (v) value = static_cast<float>(*v);
+        return v.has_value();
     }
     std::optional<int32_t> Integer(const char* key, const Range& range) {
         const json* j = Required(key);
@@ -160,21 +172,49 @@ std::optional<FoodPrimitive> ReadPrimitive(const json& j, const std::string& ptr
         errors.Add(file, ptr, "must be an object with \"mesh\", \"scale\" and \"colour\"");
         return std::nullopt;
     }
+    const size_t before = errors.list().size();
     ObjectReader r(j, ptr, file, errors);
     r.ReportUnknownKeys(kPrimitiveKeys, "a look primitive");
-    const auto mesh = r.Name<FoodMesh>("mesh", FoodMeshFromString, "mesh");
+    FoodPrimitive p;
+    const auto mesh = r.Name<MeshKind>("mesh", MeshKindFromString, "mesh");
     const auto position = r.Vec3("position", kPosition, glm::vec3(0.0f));
     const auto rotation = r.Vec3("rotation", kRotation, glm::vec3(0.0f));
     const auto scale = r.Vec3("scale", kScale, std::nullopt);
     const auto colour = r.Colour("colour");
-    if (!mesh || !position || !rotation || !scale || !colour) return std::nullopt;
-    return FoodPrimitive{*mesh, *position, *rotation, *scale, *colour};
+
+    // Shape parameters belong to one kind each; on another kind they would silently do nothing.
+    const struct {
+        const char* key;
+        MeshKind kind;
+        Range range;
+        float* value;
+    } params[] = {{"length", MeshKind::Capsule, kCapsuleLength, &p.shape.length},
+                  {"cornerRadius", MeshKind::RoundedBox, kCornerRadius, &p.shape.cornerRadius},
+                  {"majorRadius", MeshKind::Torus, kTorusRadius, &p.shape.majorRadius},
+                  {"minorRadius", MeshKind::Torus, kTorusRadius, &p.shape.minorRadius}};
+    for (const auto& param : params) {
+        if (!r.Optional(param.key)) continue;
+        if (mesh && *mesh != param.kind)
+            r.Bad(param.key, std::string("applies to a ") + ToString(param.kind) + " only, not a " + ToString(*mesh));
+        else
+            r.OptionalNumber(param.key, param.range, *param.value);
+    }
+    if (mesh == MeshKind::Torus && p.shape.minorRadius > p.shape.majorRadius)
+        r.Bad("minorRadius", "must be at most the majorRadius " + Num(p.shape.majorRadius));
+    if (errors.list().size() != before) return std::nullopt;
+
+    p.shape.kind = *mesh;
+    p.position = *position;
+    p.rotation = *rotation;
+    p.scale = *scale;
+    p.colour = *colour;
+    return p;
 }
 
 // A look must rest on the floor of its slot and stay inside it, or it would poke into the
 // neighbouring slots and walls once placed.
 void CheckFit(const FoodItemData& d, const std::string& ptr, const std::string& file, AssetErrors& errors) {
-    const FoodBounds b = LookBounds(d.look);
+    const Bounds b = LookBounds(d.look);
     glm::vec2 cells = FootprintSize(d.RequiredPlacementType);
     if (d.RequiredPlacementType == PlacementType::none) cells = {1.0f, 1.0f};
     const float halfX = 0.5f * cells.x + kFitTolerance;

@@ -6,16 +6,22 @@
 //         "SpawnOffset": 1, "LockRotation": false, "TapAndReleaseToPlaceOnly": false,
 //         "SnappyMove": 15, "IgnoreBorders": false, "CheckFoodTouching": false,
 //         "AudioPitchIncrement": 0.1,
-//         "look": [ { "mesh": "capsule", "position": [0.15, 0.14, 0], "rotation": [90, 0, 0],
-//                     "scale": [0.28, 0.7, 0.28], "colour": "#FFE15A" }, ... ] },
+//         "look": [ { "mesh": "Capsule", "length": 2.5, "position": [0.15, 0.14, 0],
+//                     "rotation": [90, 0, 0], "scale": [0.28, 0.28, 0.28], "colour": "#FFE15A" },
+//                   ... ] },
 //       ... ] }
 //
-// Every kind of FoodItemType appears exactly once, in any order. Every data field is required;
-// in a look primitive "position" and "rotation" default to zero. Units and mesh shapes are those
-// of box/food_item_data.h; a look must stand on y = 0 and fit its footprint (free-laid food: one
-// cell). Ranges: SpawnOffset above 0 up to 4, Calories 0 to 5000, SnappyMove 0 to 100,
-// AudioPitchIncrement 0 to 3, positions -3 to 3, rotations -360 to 360 degrees, scales above 0 up
-// to 4, 1 to 32 primitives per look, colours "#RRGGBB".
+// Every kind of FoodItemType appears exactly once, in any order. Every data field is required.
+// A look primitive is a mesh of platform/render/mesh.h drawn in one colour: "mesh" is its kind
+// ("Cube", "RoundedBox", "Sphere", "Hemisphere", "Cylinder", "Cone", "Capsule", "Torus", "Wedge",
+// "Quad"), "position" and "rotation" (Euler degrees) default to zero, "scale" and "colour"
+// ("#RRGGBB") are required, and a kind's own parameters may be given: "length" (Capsule, 1 to 50),
+// "cornerRadius" (RoundedBox, 0 to 0.5), "majorRadius" and "minorRadius" (Torus, above 0 up to 1,
+// minor at most major). Units are those of box/food_item_data.h: a look stands on y = 0 and fits
+// its footprint (free-laid food: one cell), at most 2 tall.
+// Ranges: SpawnOffset above 0 up to 4, Calories 0 to 5000, SnappyMove 0 to 100,
+// AudioPitchIncrement 0 to 3, positions -3 to 3, rotations -360 to 360, scales above 0 up to 4,
+// 1 to 32 primitives per look.
 #include <filesystem>
 #include <span>
 #include <string>

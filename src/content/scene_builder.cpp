@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/layers.h"
+#include "platform/ui/button.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -368,6 +369,15 @@ void BuildObject(const json& o, GameObject& go, VisitScope& s, bool setActive = 
         for (const json& child : o["children"]) BuildObject(child, go.CreateChild(child["name"].get<std::string>()), s);
 }
 
+// Bindings made in data are checked once the tree and its references exist, before anything wakes.
+void CheckBindings(const std::vector<GameObject*>& roots, const std::string& file, AssetErrors& errors) {
+    for (GameObject* root : roots)
+        for (Button* b : root->GetComponentsInChildren<Button>(true)) {
+            std::string why;
+            if (!b->CheckBinding(why)) errors.Add(file, "", b->gameObject().Path() + ": Button " + why);
+        }
+}
+
 }  // namespace
 
 void ValidateScene(const json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors) {
@@ -409,6 +419,11 @@ void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
     for (const json& o : doc["objects"]) BuildObject(o, scene.CreateRoot(o["name"].get<std::string>()), s);
     const auto find = [&scene](const std::string& path) { return scene.Find(path); };
     for (const auto& resolve : deferred) resolve(find);
+    std::vector<GameObject*> roots;
+    for (const auto& r : scene.roots()) roots.push_back(r.get());
+    AssetErrors bindings;
+    CheckBindings(roots, scene.name(), bindings);
+    if (!bindings.empty()) throw AssetLoadError(std::move(bindings));
 }
 
 GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
@@ -432,6 +447,12 @@ GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, 
     root.transform().SetRotation(rotation);
     const auto find = [&root](const std::string& path) { return path == "." ? &root : root.Find(path); };
     for (const auto& resolve : deferred) resolve(find);
+    AssetErrors bindings;
+    CheckBindings({&root}, root.name, bindings);
+    if (!bindings.empty()) {
+        Engine::Get().Destroy(root);
+        throw AssetLoadError(std::move(bindings));
+    }
     root.SetActive(doc.value("active", true));
     return root;
 }

@@ -14,8 +14,9 @@
 //   3. the clip's events whose times were passed are called, in time order, each once per pass:
 //      a state that has just been entered passes time 0, a looping clip passes its events again on
 //      every loop, and a long frame that spans several events or loops calls each of them.
-// A state entered by Play or by a transition starts at time 0; its pose and its events at time 0
-// follow in the next advance (a state left before it ever advanced still calls its time-0 events).
+// A state entered by Play or by a transition starts at time 0; its pose and its time-0 events
+// follow in its first advance (the same frame for a transition, the next frame for Play). A state
+// left before it ever advanced still calls its time-0 events.
 // A clip event calls the operation of that name (Component::InvokeOperation) on every enabled
 // component of the animator's own object that has it, in component order. A disabled animator, or
 // one on an inactive object, neither advances nor calls events; it keeps its state and parameters.
@@ -45,7 +46,6 @@ class Animator : public Component {
     // (nullptr when it cannot be had; the loader reports why).
     using Loader = std::function<std::shared_ptr<const AnimatorController>(const std::string& name)>;
     static void SetControllerLoader(Loader loader) { LoaderSlot() = std::move(loader); }
-    static bool HasControllerLoader() { return static_cast<bool>(LoaderSlot()); }
 
     // Plays a controller made in code instead of the named asset; resets parameters and state.
     void SetController(std::shared_ptr<const AnimatorController> c);

@@ -47,6 +47,12 @@ public:
     void Destroy(GameObject& object);             // deferred to the end of the frame
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
+    // Runs the destruction hooks of a whole tree now (it stays allocated with its owner). For
+    // throwing away trees that were built but never used, outside the frame's iterations.
+    void DestroyImmediate(GameObject& object) {
+        DestroyNow(object);
+        CompactRegistry();
+    }
     template <class T>
     T* FindObjectOfType() const {  // first active, enabled component of T in creation order
         for (Component* c : m_components)

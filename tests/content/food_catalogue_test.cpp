@@ -30,7 +30,7 @@ json FixtureCatalogue() {
                          {"CanStack", false},
                          {"RequiredPlacementType", "one_one"},
                          {"AudioPitchIncrement", 0.1},
-                         {"look", {{{"mesh", "cube"}, {"position", {0, 0.25, 0}}, {"scale", {0.5, 0.5, 0.5}}, {"colour", "#FF0000"}}}}});
+                         {"look", {{{"mesh", "Cube"}, {"position", {0, 0.25, 0}}, {"scale", {0.5, 0.5, 0.5}}, {"colour", "#FF0000"}}}}});
     return {{"foods", foods}};
 }
 
@@ -87,8 +87,13 @@ TEST(FoodCatalogue, ReadsEveryFieldOfAnEntry) {
                    {"CanStack", true},
                    {"RequiredPlacementType", "one_two"},
                    {"AudioPitchIncrement", 0.25}});
-    banana["look"] = {{{"mesh", "capsule"}, {"position", {0.1, 0.15, 0}}, {"rotation", {90, 0, 0}}, {"scale", {0.3, 1.4, 0.3}}, {"colour", "#FF8000"}},
-                      {{"mesh", "quad"}, {"scale", {0.2, 1, 0.2}}, {"colour", "#00ff00"}}};
+    banana["look"] = {{{"mesh", "Capsule"},
+                       {"length", 2},
+                       {"position", {0.1, 0.15, 0}},
+                       {"rotation", {90, 0, 0}},
+                       {"scale", {0.3, 0.7, 0.3}},
+                       {"colour", "#FF8000"}},
+                      {{"mesh", "Hemisphere"}, {"scale", {0.2, 0.2, 0.2}}, {"colour", "#00ff00"}}};
     FoodCatalogue catalogue;
     AssetErrors errors;
     ASSERT_TRUE(ReadFoodCatalogue(doc, FoodCatalogue::kFile, catalogue, errors)) << errors.Joined();
@@ -105,20 +110,22 @@ TEST(FoodCatalogue, ReadsEveryFieldOfAnEntry) {
     EXPECT_EQ(d.RequiredPlacementType, PlacementType::one_two);
     EXPECT_FLOAT_EQ(d.AudioPitchIncrement, 0.25f);
     ASSERT_EQ(d.look.size(), 2u);
-    EXPECT_EQ(d.look[0].mesh, FoodMesh::capsule);
+    EXPECT_EQ(d.look[0].shape.kind, MeshKind::Capsule);
+    EXPECT_FLOAT_EQ(d.look[0].shape.length, 2.0f);
     EXPECT_EQ(d.look[0].position, glm::vec3(0.1f, 0.15f, 0.0f));
     EXPECT_EQ(d.look[0].rotation, glm::vec3(90.0f, 0.0f, 0.0f));
-    EXPECT_EQ(d.look[0].scale, glm::vec3(0.3f, 1.4f, 0.3f));
+    EXPECT_EQ(d.look[0].scale, glm::vec3(0.3f, 0.7f, 0.3f));
     EXPECT_EQ(d.look[0].colour, glm::vec4(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
     // Left-out position and rotation are zero; lower-case hex reads the same.
     EXPECT_EQ(d.look[1].position, glm::vec3(0.0f));
     EXPECT_EQ(d.look[1].rotation, glm::vec3(0.0f));
     EXPECT_EQ(d.look[1].colour, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
-    // The capsule lies along Z after its turn, 1.4 long.
-    const FoodBounds b = LookBounds(d.look);
+    // The capsule lies along Z after its turn, 1.4 long; the dome stands on the origin.
+    const Bounds b = LookBounds(d.look);
     EXPECT_NEAR(b.min.z, -0.7f, 1e-5f);
     EXPECT_NEAR(b.max.z, 0.7f, 1e-5f);
     EXPECT_NEAR(b.max.y, 0.3f, 1e-5f);
+    EXPECT_NEAR(b.min.y, 0.0f, 1e-5f);
 }
 
 struct BrokenCatalogue {
@@ -167,8 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "/foods/5/RequiredPlacementType", "unknown placement type \"three_three\""},
         BrokenCatalogue{"PlacementByNumber", [](json& d) { Food(d, FoodItemType::Donut)["RequiredPlacementType"] = 1; },
                         "/foods/5/RequiredPlacementType", "must be the name of a placement type"},
-        BrokenCatalogue{"UnknownMesh", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["mesh"] = "teapot"; },
-                        "/foods/5/look/0/mesh", "unknown mesh \"teapot\""},
+        BrokenCatalogue{"UnknownMesh", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["mesh"] = "Teapot"; },
+                        "/foods/5/look/0/mesh", "unknown mesh \"Teapot\""},
+        BrokenCatalogue{"ParameterOfAnotherKind", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["length"] = 2; },
+                        "/foods/5/look/0/length", "applies to a Capsule only, not a Cube"},
+        BrokenCatalogue{"TorusTubeWiderThanRing",
+                        [](json& d) {
+                            Food(d, FoodItemType::Donut)["look"][0].update({{"mesh", "Torus"}, {"majorRadius", 0.2}, {"minorRadius", 0.3}});
+                        },
+                        "/foods/5/look/0/minorRadius", "must be at most the majorRadius 0.2"},
+        BrokenCatalogue{"CapsuleTooShort", [](json& d) { Food(d, FoodItemType::Donut)["look"][0].update({{"mesh", "Capsule"}, {"length", 0.5}}); },
+                        "/foods/5/look/0/length", "must be from 1 to 50"},
         BrokenCatalogue{"CaloriesNotANumber", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = "lots"; },
                         "/foods/4/Calories", "must be a whole number"},
         BrokenCatalogue{"CaloriesFractional", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = 12.5; },
@@ -221,6 +237,32 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalogue{"FoodsNotAnArray", [](json& d) { d["foods"] = json::object(); }, "/foods", "missing or not an array"},
         BrokenCatalogue{"DocumentNotAnObject", [](json& d) { d = json::array(); }, "", "must be an object"}),
     [](const ::testing::TestParamInfo<BrokenCatalogue>& info) { return std::string(info.param.name); });
+
+// The fit check must see each kind as the renderer builds it, or looks would be drawn elsewhere
+// than they were checked.
+TEST(FoodCatalogue, MeshBoundsAreThoseOfTheDrawnMeshes) {
+    MeshShape capsule;
+    capsule.kind = MeshKind::Capsule;
+    capsule.length = 3.0f;
+    MeshShape torus;
+    torus.kind = MeshKind::Torus;
+    torus.majorRadius = 0.4f;
+    torus.minorRadius = 0.1f;
+    std::vector<MeshShape> shapes = {capsule, torus};
+    for (int k = 0; ToString(static_cast<MeshKind>(k)); ++k) {
+        MeshShape s;
+        s.kind = static_cast<MeshKind>(k);
+        shapes.push_back(s);
+    }
+    for (const MeshShape& s : shapes) {
+        const Bounds drawn = GenerateMesh(s).bounds;
+        const Bounds checked = MeshBounds(s);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(checked.min[axis], drawn.min[axis], 1e-4f) << ToString(s.kind) << " axis " << axis;
+            EXPECT_NEAR(checked.max[axis], drawn.max[axis], 1e-4f) << ToString(s.kind) << " axis " << axis;
+        }
+    }
+}
 
 TEST(FoodCatalogue, FreeFoodFitsOneCell) {
     json doc = FixtureCatalogue();

@@ -262,6 +262,18 @@ TEST_F(AnimatorTest, PlaySwitchesAtOnceAndRestartsFromTheStart) {
     EXPECT_EQ(log.Messages(LogType::Warning).size(), 1u);
 }
 
+TEST_F(AnimatorTest, AStateLeftBeforeItAdvancedStillPassesItsStart) {
+    auto ctl = OneClip(EventClip(1.0f, false, {{0.0f, "A"}, {0.05f, "B"}}));
+    ctl->parameters = {{"GO", ParameterType::Trigger}};
+    ctl->transitions = {{"Main", "Other", {{"GO"}}, {}}};
+    Animator& a = Make(ctl);
+    a.Play("Main");
+    a.SetTrigger("GO");
+    Frames(1);
+    EXPECT_EQ(a.currentStateName(), "Other");
+    EXPECT_EQ(receiver.calls, (std::vector<std::string>{"A@1"}));
+}
+
 TEST_F(AnimatorTest, MisnamedParametersChangeNothingAndAreReportedOnce) {
     Animator& a = Make(Lid());
     LogCapture log;

@@ -1,37 +1,66 @@
 #include "platform/bullet/bullet_shapes.h"
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
 namespace physics::detail {
 namespace {
 
-// Bullet keeps a collision margin inside boxes and cylinders and rounds their edges by it. Its
-// default (0.04) is meant for metre-sized crates; food is a few centimetres to a few decimetres
-// across, so a box would rock on rounded corners. A small margin, and never more than a tenth of
-// the thinnest side, keeps edges sharp while GJK still works on the margin for shallow contacts.
+// Bullet keeps a collision margin inside boxes and rounds their edges by it. Its default (0.04) is
+// meant for metre-sized crates; a small margin, never more than a tenth of the thinnest side,
+// keeps the edges of small food sharp. Box pairs use an exact box-box test anyway.
 constexpr float kMaxMargin = 0.005f;
 constexpr float kMarginFraction = 0.1f;
+// Hulls get their margin outside; it only matters against spheres and capsules, and to rays.
+constexpr float kHullMargin = 0.001f;
+// Sides of the prism that stands in for a cylinder.
+constexpr int kCylinderSides = 16;
 // Degenerate sizes (a zero scale during an animation) would make Bullet divide by zero.
 constexpr float kMinExtent = 1e-4f;
 
-float SafeMargin(float thinnest) { const char* v = std::getenv("T_MARGIN"); return std::min(v ? float(std::atof(v)) : kMaxMargin, kMarginFraction * thinnest); }
+float SafeMargin(float thinnest) { return std::min(kMaxMargin, kMarginFraction * thinnest); }
 
 int ClampAxis(int axis) { return axis < 0 || axis > 2 ? 1 : axis; }
 
-// Radial scale of a shape around an axis: Bullet's round shapes cannot be elliptic, so the larger
-// of the two other scales wins (the collider grows rather than letting things sink into it).
+// Radial scale of a shape around an axis: round shapes cannot be elliptic, so the larger of the
+// two other scales wins (the collider grows rather than letting things sink into it).
 float RadialScale(glm::vec3 absScale, int axis) {
     switch (axis) {
         case 0: return std::max(absScale.y, absScale.z);
         case 2: return std::max(absScale.x, absScale.y);
         default: return std::max(absScale.x, absScale.z);
     }
+}
+
+// Bullet's own cylinder collides through GJK with one or a few points per step, and a cylinder
+// standing on its flat end rocks, spins and topples out of a stack. A prism with polyhedral
+// features gets a whole contact face from separating-axis tests and clipping, and rests like a
+// box. Its corner radius is chosen so that its cross-section has the circle's area (corners 1.3 %
+// outside the circle, flats 0.7 % inside).
+std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfHeight) {
+    const float n = float(kCylinderSides);
+    const float corner = radius * std::sqrt(2.0f * glm::pi<float>() / (n * std::sin(2.0f * glm::pi<float>() / n)));
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (int i = 0; i < kCylinderSides; ++i) {
+        // Half a side's turn, so that flats face the principal directions.
+        const float angle = 2.0f * glm::pi<float>() * (float(i) + 0.5f) / n;
+        for (const float end : {-halfHeight, halfHeight}) {
+            btVector3 p(0, 0, 0);
+            p[axis] = end;
+            p[u] = corner * std::cos(angle);
+            p[v] = corner * std::sin(angle);
+            hull->addPoint(p, false);
+        }
+    }
+    hull->recalcLocalAabb();
+    hull->setMargin(kHullMargin);
+    hull->initializePolyhedralFeatures();
+    return hull;
 }
 
 }  // namespace
@@ -48,7 +77,8 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             built.thinnest = std::min({half.x, half.y, half.z});
             box->setMargin(SafeMargin(built.thinnest));
-            if (std::getenv("T_HULL")) box->initializePolyhedralFeatures();
+            // Faces for clipping against prisms; box against box keeps Bullet's exact test.
+            box->initializePolyhedralFeatures();
             built.volume = 8.0f * half.x * half.y * half.z;
             built.shape = std::move(box);
             break;
@@ -78,32 +108,8 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             const int axis = ClampAxis(desc.axis);
             const float r = std::max(std::abs(desc.radius) * RadialScale(absScale, axis), kMinExtent);
             const float halfHeight = std::max(std::abs(desc.height) * absScale[axis] * 0.5f, kMinExtent);
-            btVector3 half(r, r, r);
-            half[axis] = halfHeight;
-            if (std::getenv("T_HULL")) {
-                const int n = std::getenv("T_HULLN") ? std::atoi(std::getenv("T_HULLN")) : 16;
-                auto hull = std::make_unique<btConvexHullShape>();
-                const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-                for (int i = 0; i < n; ++i) {
-                    const float ang = 2.0f * glm::pi<float>() * float(i) / float(n);
-                    for (float sgn : {-1.0f, 1.0f}) {
-                        btVector3 v(0, 0, 0);
-                        v[axis] = sgn * halfHeight;
-                        v[a1] = r * std::cos(ang);
-                        v[a2] = r * std::sin(ang);
-                        hull->addPoint(v, false);
-                    }
-                }
-                hull->recalcLocalAabb();
-                hull->setMargin(std::getenv("T_HULLM") ? std::atof(std::getenv("T_HULLM")) : 0.001f);
-                hull->initializePolyhedralFeatures();
-                built.shape = std::move(hull);
-            } else
-            if (axis == 0) built.shape = std::make_unique<btCylinderShapeX>(half);
-            else if (axis == 2) built.shape = std::make_unique<btCylinderShapeZ>(half);
-            else built.shape = std::make_unique<btCylinderShape>(half);
+            built.shape = MakePrism(axis, r, halfHeight);
             built.thinnest = std::min(r, halfHeight);
-            if (!std::getenv("T_HULL")) built.shape->setMargin(SafeMargin(built.thinnest));
             built.volume = glm::pi<float>() * r * r * 2.0f * halfHeight;
             built.round = true;
             break;

@@ -4,8 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-#include <glm/geometric.hpp>
-
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -14,21 +12,23 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/bullet_shapes.h"
-#include <cstdlib>
-static float Tune(const char* n, float d) { const char* v = std::getenv(n); return v ? float(std::atof(v)) : d; }
 
-// Tuning, chosen so that food dropped into a box comes to rest and stacks without jitter:
-// - Two sub-steps of 0.01 s per 0.02 s step: small items falling from a unit high move less than
-//   their own thickness per sub-step, and stacks converge twice as often.
-// - Split impulses: penetration is resolved by a separate position pass that adds no velocity,
-//   so resting items do not pop up.
-// - Slow-motion damping (Bullet's "additional damping") kills velocities below a few centimetres
-//   per second, which is where creeping and wobbling live; sleeping then freezes the island. The
-//   linear threshold stays under what gravity adds in one sub-step, so a released item still falls.
-// - Multi-point convex contacts: a cylinder standing on a box gets its contact patch in one step
-//   instead of one point per step, so it does not rock while the manifold fills.
-// - Continuous collision for items that move more than half their thickness in one sub-step.
-// - Rolling friction on round shapes, so a cylinder on its side stops instead of rolling forever.
+// Tuning. Food is 0.2 to 2 units across and is dropped about a unit; it must come to rest on the
+// floor and on other food quickly and then stay put. What does it, from a study of 60-item drops:
+// - Two sub-steps of 0.01 s per 0.02 s step. Items falling a unit move a fraction of their own
+//   thickness per sub-step; continuous collision catches the small fast ones.
+// - Cylinders are prisms with faces (bullet_shapes.cpp) and boxes get faces too, so that flat
+//   meets flat with a whole contact patch (separating axes, then clipping). Bullet's own cylinder
+//   gets one or a few points per step and makes stacks rock and topple.
+// - Penetrations are recovered at 20 % per sub-step, not Bullet's 80 %, which at this size keeps a
+//   pile simmering; past a centimetre they go through the split position pass, so an impact does
+//   not throw things out of the box. (An allowed penetration, "slop", was tried and makes stacks
+//   creep: the solver lets them approach the surface and the position pass pushes them back.)
+// - Rolling and spinning friction on round shapes, in proportion to their size, so a cylinder on
+//   its side stops instead of rolling on, and a pile does not unwind.
+// - Slow-motion damping (Bullet's "additional damping") removes the last few centimetres per
+//   second, then an island sleeps after 0.6 s below the sleeping thresholds. The damping's linear
+//   threshold stays under what gravity adds in one sub-step, so a released item still falls.
 
 namespace physics {
 
@@ -44,8 +44,10 @@ constexpr float kSleepTime = 0.6f;        // seconds below both before an island
 constexpr float kSlowLinear = 0.03f;      // m/s, slow-motion damping below this...
 constexpr float kSlowAngular = 0.08f;     // rad/s, ...and this
 constexpr float kSlowFactor = 0.2f;       // ...keeps this much of the velocity per sub-step
-constexpr float kRollingFriction = 0.003f;
-constexpr float kSpinningFriction = 0.003f;
+constexpr float kRollingFriction = 0.2f;   // times the thinnest half extent
+constexpr float kSpinningFriction = 0.08f;  // times the thinnest half extent
+constexpr float kPenetrationRecovery = 0.2f;  // of the penetration per sub-step
+constexpr float kShallowPenetration = 0.01f;  // units
 constexpr float kCcdFraction = 0.5f;      // of the thinnest half extent
 constexpr float kTriggerTolerance = 0.0f; // overlap needs contact distance at or below this
 constexpr float kMinMass = 1e-4f;
@@ -165,12 +167,6 @@ struct BodyData {
     btTransform kinematicTarget;
     bool wasActive = false;
     uint64_t movedPass = 0;     // trigger pass in which its pose last changed
-    // Stillness watch (dynamic bodies): where it was when it last moved noticeably, and for how long
-    // it has stayed within a hair of that.
-    Pose stillPose;
-    float stillTime = 0.0f;
-    bool still = false;
-    float stillDistance = 0.001f;
 };
 
 // Both sides of a pair, ordered by collider serial so that the pair has one key.
@@ -361,7 +357,7 @@ struct PhysicsWorld::Impl {
 
         btDefaultCollisionConstructionInfo info;
         configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
-        if (Tune("T_MP", 1)) configuration->setConvexConvexMultipointIterations(int(Tune("T_MPN",3)), 3);
+        configuration->setConvexConvexMultipointIterations(3, 3);
         dispatcher = std::make_unique<Dispatcher>(configuration.get());
         dispatcher->setNearCallback(&NearCallback);
         broadphase = std::make_unique<btDbvtBroadphase>();
@@ -372,23 +368,21 @@ struct PhysicsWorld::Impl {
         world->setGravity(ToBt(settings.gravity));
         // Static things only change their bounds when moved, and we update them then.
         world->setForceUpdateAllAabbs(false);
-        world->getDispatchInfo().m_enableSatConvex = Tune("T_SAT", 0) != 0;
+        world->getDispatchInfo().m_enableSatConvex = true;  // face contacts between boxes and prisms
 
         btContactSolverInfo& solverInfo = world->getSolverInfo();
         solverInfo.m_numIterations = settings.solverIterations;
-        solverInfo.m_splitImpulse = int(Tune("T_SPLIT", 1));
-        solverInfo.m_splitImpulsePenetrationThreshold = Tune("T_SPT", -0.02f);
-        solverInfo.m_erp2 = Tune("T_ERP2", 0.8f);
-        solverInfo.m_erp = Tune("T_ERP", 0.2f);
-        solverInfo.m_splitImpulseTurnErp = Tune("T_TURNERP", 0.1f);
-        solverInfo.m_linearSlop = Tune("T_SLOP", 0.0f);
-        if (Tune("T_2F", 1)) solverInfo.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+        // Resting contacts (shallow) are held by velocity at a gentle rate; deep penetrations after
+        // an impact go through the split position pass, which adds no velocity.
+        solverInfo.m_erp2 = kPenetrationRecovery;
+        solverInfo.m_splitImpulse = 1;
+        solverInfo.m_splitImpulsePenetrationThreshold = -kShallowPenetration;
+        solverInfo.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 
         // Globals in Bullet; every world sets the same values, so they are safe to share.
         gCompoundChildShapePairCallback = &ChildShapesMayTouch;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
-        gDeactivationTime = Tune("T_ST", kSleepTime);
-        if (Tune("T_CBT", 0) > 0) { gContactBreakingThreshold = Tune("T_CBT", 0.02f); if (Tune("T_ABS", 1)) dispatcher->setDispatcherFlags(dispatcher->getDispatcherFlags() & ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD); }
+        gDeactivationTime = kSleepTime;
 
         SetLayerMatrix(settings.layerMatrix);
     }
@@ -567,18 +561,15 @@ struct PhysicsWorld::Impl {
         info.m_restitution = b.desc.restitution;
         info.m_linearDamping = b.desc.linearDamping;
         info.m_angularDamping = b.desc.angularDamping;
-        info.m_linearSleepingThreshold = Tune("T_SV", kSleepLinear);
-        info.m_angularSleepingThreshold = Tune("T_SW", kSleepAngular);
-        info.m_additionalDamping = Tune("T_AD", 1) != 0;
+        info.m_linearSleepingThreshold = kSleepLinear;
+        info.m_angularSleepingThreshold = kSleepAngular;
+        info.m_additionalDamping = true;
         info.m_additionalDampingFactor = kSlowFactor;
         info.m_additionalLinearDampingThresholdSqr = kSlowLinear * kSlowLinear;
-        info.m_additionalAngularDampingThresholdSqr = Tune("T_AW", kSlowAngular) * Tune("T_AW", kSlowAngular);
-        info.m_additionalLinearDampingThresholdSqr = Tune("T_AV", kSlowLinear) * Tune("T_AV", kSlowLinear);
-        info.m_additionalDampingFactor = Tune("T_AF", kSlowFactor);
-        info.m_additionalAngularDampingFactor = 0.01f;
-        if (round && Tune("T_RF", 1)) {
-            info.m_rollingFriction = Tune("T_RFV", kRollingFriction);
-            info.m_spinningFriction = Tune("T_SFV", kSpinningFriction);
+        info.m_additionalAngularDampingThresholdSqr = kSlowAngular * kSlowAngular;
+        if (round) {
+            info.m_rollingFriction = kRollingFriction * thinnest;
+            info.m_spinningFriction = kSpinningFriction * thinnest;
         }
         b.rigid = std::make_unique<btRigidBody>(info);
         b.rigid->setUserPointer(&b.tag);
@@ -590,16 +581,12 @@ struct PhysicsWorld::Impl {
         b.rigid->setCollisionFlags(flags);
         if (dynamic) {
             if (!b.desc.useGravity) b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            if (thinnest < 1e29f && Tune("T_CCD", 1)) {
+            if (thinnest < 1e29f) {
                 b.rigid->setCcdMotionThreshold(kCcdFraction * thinnest);
                 b.rigid->setCcdSweptSphereRadius(0.9f * thinnest);
             }
             b.rigid->setLinearVelocity(linearVelocity);
             b.rigid->setAngularVelocity(angularVelocity);
-            b.stillDistance = std::clamp(Tune("T_STILLF", 0.02f) * thinnest, 0.0002f, 0.01f);
-            b.still = false;
-            b.stillTime = 0.0f;
-            b.stillPose = b.desc.pose;
         }
         if (!settings.allowSleeping && b.desc.motion != MotionType::Static)
             b.rigid->forceActivationState(DISABLE_DEACTIVATION);
@@ -747,7 +734,6 @@ struct PhysicsWorld::Impl {
         for (BodyData* b : dynamicBodies) {
             if (!b->wasActive && !b->rigid->isActive()) continue;
             b->desc.pose = ToPose(b->rigid->getWorldTransform() * b->offsetInverse);
-            WatchStillness(*b, dt);
             b->movedPass = pass;
             moved.push_back(MovedBody{b->id, b->desc.user, b->desc.pose});
             MoveTriggers(*b);
@@ -755,37 +741,6 @@ struct PhysicsWorld::Impl {
 
         UpdateTriggers();
         ++pass;
-    }
-
-    // Bullet's contacts between small rounded things keep a resting pile trembling by a fraction of
-    // a millimetre, fast enough in velocity to stay above any sleeping threshold that still lets a
-    // slow slide finish. So a body that has stayed within a hair of one pose for a while counts as
-    // resting: its sleeping thresholds are relaxed and its island can fall asleep. It gets strict
-    // thresholds back as soon as it really moves.
-    void WatchStillness(BodyData& b, float dt) {
-        if (!b.rigid->isActive()) {
-            b.stillPose = b.desc.pose;
-            b.stillTime = 0.0f;
-            SetStill(b, false);
-            return;
-        }
-        const float moved = glm::length(b.desc.pose.position - b.stillPose.position);
-        const float turned = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(b.desc.pose.rotation, b.stillPose.rotation))));
-        if (moved <= b.stillDistance && turned <= Tune("T_STILLA", 0.01f)) {
-            b.stillTime += dt;
-            if (b.stillTime >= Tune("T_STILLT", 0.3f)) SetStill(b, true);
-        } else {
-            b.stillPose = b.desc.pose;
-            b.stillTime = 0.0f;
-            SetStill(b, false);
-        }
-    }
-
-    void SetStill(BodyData& b, bool still) {
-        if (b.still == still) return;
-        b.still = still;
-        if (still) b.rigid->setSleepingThresholds(Tune("T_STILLV", 1.0f), Tune("T_STILLW", 3.0f));
-        else b.rigid->setSleepingThresholds(Tune("T_SV", kSleepLinear), Tune("T_SW", kSleepAngular));
     }
 
     ColliderData* ColliderAt(const btCollisionObject* object, int child) const {

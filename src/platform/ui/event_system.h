@@ -8,8 +8,8 @@
 //
 // Top means: canvases by sort order (equal orders by creation), then hierarchy order within a
 // canvas, later children on top of earlier ones and of their parent. Inactive objects, disabled
-// components and switched-off canvases are never hit. Only the first active EventSystem acts,
-// so a second one in a loaded scene does not click twice.
+// components and switched-off canvases are never hit (see ShownWidgets). Only the first active
+// EventSystem acts, so a second one in a loaded scene does not click twice.
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"

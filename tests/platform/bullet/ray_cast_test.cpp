@@ -130,6 +130,7 @@ struct ShapeCase {
     ColliderShape shape;
     glm::vec3 scale;
     float expectedDistance;  // from z = -5 along +z to the surface
+    float tolerance = 2e-3f;
 };
 
 TEST(RayShapes, HitsEachShapeOnItsSurface) {
@@ -140,7 +141,8 @@ TEST(RayShapes, HitsEachShapeOnItsSurface) {
         {"sphere with an offset centre", ColliderShape::Sphere(0.5f, {0, 0, 1}), {1, 1, 1}, 5.5f},
         {"capsule along z", ColliderShape::Capsule(0.25f, 2.0f, 2), {1, 1, 1}, 4.0f},
         {"capsule along y", ColliderShape::Capsule(0.25f, 2.0f, 1), {1, 1, 1}, 4.75f},
-        {"cylinder along y", ColliderShape::Cylinder(0.5f, 1.0f, 1), {1, 1, 1}, 4.5f},
+        // Cylinders collide as 16-sided prisms: their sides are within 1.3 % of the radius.
+        {"cylinder along y", ColliderShape::Cylinder(0.5f, 1.0f, 1), {1, 1, 1}, 4.5f, 0.007f},
         {"cylinder along z, scaled", ColliderShape::Cylinder(0.5f, 1.0f, 2), {1, 1, 2}, 4.0f},
     };
     for (const ShapeCase& c : cases) {
@@ -152,7 +154,7 @@ TEST(RayShapes, HitsEachShapeOnItsSurface) {
         world.AddCollider(StaticAt(world, {0, 0, 0}), d);
         const auto hit = world.RayCast({0, 0, -5}, {0, 0, 1}, 10.0f);
         ASSERT_TRUE(hit);
-        EXPECT_NEAR(hit->distance, c.expectedDistance, 2e-3f);
+        EXPECT_NEAR(hit->distance, c.expectedDistance, c.tolerance);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-2f);
     }
 }

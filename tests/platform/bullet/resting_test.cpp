@@ -115,12 +115,12 @@ TEST(Resting, RemovingOrMovingTheSupportWakesWhatRestsOnIt) {
     EXPECT_NEAR(world.GetPose(onTable).position.y, -1.85f, 5e-3f);
 }
 
-// The tray of the game's boxes in small: floor top at y = 0, inner 1.2 x 0.8, walls 0.3 high.
+// A walled tray the size of a lunch box: floor top at y = 0, inner 7.2 x 5.2, walls 1.2 high.
 struct Tray {
-    static constexpr float kHalfX = 0.6f, kHalfZ = 0.4f, kWall = 0.05f, kHeight = 0.3f;
+    static constexpr float kHalfX = 3.6f, kHalfZ = 2.6f, kWall = 0.25f, kHeight = 1.2f;
 
     explicit Tray(PhysicsWorld& world) {
-        StaticBox(world, {0, -0.05f, 0}, {2 * (kHalfX + kWall), 0.1f, 2 * (kHalfZ + kWall)});
+        StaticBox(world, {0, -kWall / 2, 0}, {2 * (kHalfX + kWall), kWall, 2 * (kHalfZ + kWall)});
         StaticBox(world, {-(kHalfX + kWall / 2), kHeight / 2, 0}, {kWall, kHeight, 2 * kHalfZ + 2 * kWall});
         StaticBox(world, {+(kHalfX + kWall / 2), kHeight / 2, 0}, {kWall, kHeight, 2 * kHalfZ + 2 * kWall});
         StaticBox(world, {0, kHeight / 2, -(kHalfZ + kWall / 2)}, {2 * kHalfX, kHeight, kWall});
@@ -128,20 +128,19 @@ struct Tray {
     }
 };
 
-// 60 boxes and cylinders of a few sizes and orientations, created kinematic over the tray in
-// layers and released together, like food placed in quick succession.
+// 60 boxes and cylinders of food size in four kinds, created kinematic in two layers of 6 x 5 over
+// the tray (the upper layer falls onto the lower one) and released together.
 std::vector<BodyId> DropSixtyItems(PhysicsWorld& world) {
     std::vector<BodyId> items;
     for (int i = 0; i < 60; ++i) {
-        const int layer = i / 15, k = i % 15;
-        const glm::vec3 position{-0.45f + 0.225f * float(k % 5), 0.25f + 0.2f * float(layer),
-                                 -0.25f + 0.25f * float(k / 5)};
+        const int layer = i / 30, k = i % 30;
+        const glm::vec3 position{-2.875f + 1.15f * float(k % 6), 0.7f + 1.0f * float(layer), -2.0f + 1.0f * float(k / 6)};
         ColliderShape shape;
         switch (i % 4) {
-            case 0: shape = ColliderShape::Box({0.14f, 0.08f, 0.12f}); break;
-            case 1: shape = ColliderShape::Cylinder(0.06f, 0.1f); break;
-            case 2: shape = ColliderShape::Box({0.1f, 0.1f, 0.1f}); break;
-            default: shape = ColliderShape::Cylinder(0.05f, 0.16f, i % 8 == 3 ? 0 : 1); break;
+            case 0: shape = ColliderShape::Box({0.7f, 0.4f, 0.6f}); break;
+            case 1: shape = ColliderShape::Cylinder(0.3f, 0.5f); break;
+            case 2: shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}); break;
+            default: shape = ColliderShape::Cylinder(0.22f, 0.8f, i % 8 == 3 ? 0 : 1); break;  // lying or standing
         }
         BodyDesc b;
         b.motion = MotionType::Kinematic;
@@ -171,6 +170,9 @@ TEST(Resting, SixtyItemsSettleInATrayAndStayStill) {
 
     Simulate(world, 3.0f);
     EXPECT_LT(MaxSpeed(world, items), 0.02f) << "not settled after 3 s";
+    int asleep = 0;
+    for (BodyId item : items) asleep += world.IsSleeping(item);
+    EXPECT_EQ(asleep, 60) << "awake after 3 s";
     std::vector<Pose> settled;
     for (BodyId item : items) settled.push_back(world.GetPose(item));
 
@@ -183,11 +185,8 @@ TEST(Resting, SixtyItemsSettleInATrayAndStayStill) {
             turn = std::max(turn, 1.0f - std::abs(glm::dot(p.rotation, settled[k].rotation)));
         }
     }
-    EXPECT_LT(drift, 2e-3f) << "items crept after settling";
-    EXPECT_LT(turn, 1e-4f);
-    int asleep = 0;
-    for (BodyId item : items) asleep += world.IsSleeping(item);
-    EXPECT_EQ(asleep, 60);
+    EXPECT_LT(drift, 1e-3f) << "items crept after settling";
+    EXPECT_LT(turn, 1e-5f);
 
     for (size_t k = 0; k < items.size(); ++k) {
         const glm::vec3 p = world.GetPose(items[k]).position;

@@ -1,0 +1,97 @@
+// libFuzzer target: arbitrary bytes as every kind of asset file. Each input is written as
+// project.json, food/catalogue.json and a scene and a prefab file, read back through the same
+// reader the game uses, and checked by every validator; documents that pass are also built, since
+// a builder may rely on anything the validator let through.
+//
+//   asset_loader_fuzz -max_total_time=600 -max_len=65536 CORPUS_DIR
+// Seed the corpus with the shipped assets (project.json, scenes/*.json, food/catalogue.json).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "content/asset_errors.h"
+#include "content/component_registry.h"
+#include "content/food_catalogue.h"
+#include "content/json_file.h"
+#include "content/project_settings.h"
+#include "content/scene_builder.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct World {
+    fs::path dir;
+    Engine engine;
+    World() {
+        dir = fs::temp_directory_path() / ("tiffin-asset-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "food");
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        // Scene files name the shipped layers and tags; load them once so every input sees the same.
+        ProjectSettings settings;
+        AssetErrors errors;
+        if (LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors)) ApplyProjectNames(settings);
+    }
+    ~World() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void Write(const fs::path& file, const uint8_t* data, size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    World& w = TheWorld();
+    for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json"}) Write(w.dir / file, data, size);
+
+    {
+        ProjectSettings settings;
+        AssetErrors errors;
+        LoadProjectSettings(w.dir, settings, errors);
+    }
+    {
+        FoodCatalogue catalogue;
+        AssetErrors errors;
+        if (LoadFoodCatalogue(w.dir, catalogue, errors)) {
+            for (const FoodItemData& d : catalogue.all()) (void)LookBounds(d.look);
+        }
+    }
+
+    const BuildContext ctx{ComponentRegistry::Game(), [&w](const std::string& n) { return PrefabFileExists(w.dir, n); }};
+    AssetErrors readErrors;
+    const auto doc = ReadJsonFile(w.dir, "scenes/fuzz.json", readErrors);
+    if (!doc) return 0;
+    {
+        AssetErrors errors;
+        ValidateScene(*doc, "scenes/fuzz.json", ctx, errors);
+        if (errors.empty()) {
+            Scene scene("Fuzz", 99);  // never loaded: its objects stay dormant
+            BuildScene(*doc, ctx, scene);
+        }
+    }
+    {
+        AssetErrors errors;
+        ValidatePrefab(*doc, "prefabs/fuzz.json", ctx, errors);
+        if (errors.empty()) {
+            Scene scene("FuzzPrefab", 98);
+            BuildPrefab(*doc, ctx, scene, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+    return 0;
+}

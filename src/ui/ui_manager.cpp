@@ -1,0 +1,92 @@
+#include "ui/ui_manager.h"
+
+#include "platform/fields.h"
+
+namespace {
+constexpr UIScreenType kAllButLoading[] = {UIScreenType::StartScreen, UIScreenType::ActiveScreen, UIScreenType::WinScreen,
+                                           UIScreenType::FailScreen, UIScreenType::CoinScreen};
+}  // namespace
+
+void UIManager::VisitFields(FieldVisitor& v) {
+    v.Field("m_Start_Screen", m_Start_Screen);
+    v.Field("m_Active_Screen", m_Active_Screen);
+    v.Field("m_Win_Screen", m_Win_Screen);
+    v.Field("m_Fail_Screen", m_Fail_Screen);
+    v.Field("m_Coin_Screen", m_Coin_Screen);
+    v.Field("m_Loading_Screen", m_Loading_Screen);
+}
+
+void UIManager::OnActivate() {
+    GameManagerEvents::s_OnStateChanged_event.Subscribe<&UIManager::CheckGameStateAndEnableUI>(this);
+    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&UIManager::DisableAllDisplay>(this);
+    FailScreenUIEvents::s_ContinueButtonClick_Event.Subscribe<&UIManager::DisableAllDisplay>(this);
+}
+
+void UIManager::OnDeactivate() {
+    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&UIManager::CheckGameStateAndEnableUI>(this);
+    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&UIManager::DisableAllDisplay>(this);
+    FailScreenUIEvents::s_ContinueButtonClick_Event.Unsubscribe<&UIManager::DisableAllDisplay>(this);
+}
+
+GameObject* UIManager::ScreenOf(UIScreenType screenType) const {
+    switch (screenType) {
+        case UIScreenType::StartScreen: return m_Start_Screen.Get();
+        case UIScreenType::ActiveScreen: return m_Active_Screen.Get();
+        case UIScreenType::WinScreen: return m_Win_Screen.Get();
+        case UIScreenType::FailScreen: return m_Fail_Screen.Get();
+        case UIScreenType::CoinScreen: return m_Coin_Screen.Get();
+        case UIScreenType::LoadingScreen: return m_Loading_Screen.Get();
+    }
+    return nullptr;
+}
+
+void UIManager::ShowDisplayUIScreen(UIScreenType screenType, float delay, bool status) {
+    StartRoutine(DelayUIDisplay(screenType, delay, status));
+}
+
+void UIManager::CheckGameStateAndEnableUI(GameState state) {
+    switch (state) {
+        case GameState::Loading:
+            HideAllButLoading();
+            ShowDisplayUIScreen(UIScreenType::LoadingScreen, 0.0f, true);
+            break;
+        case GameState::DayCompleted:
+            HideAll();
+            ShowDisplayUIScreen(UIScreenType::WinScreen, 0.0f, true);
+            ShowDisplayUIScreen(UIScreenType::CoinScreen, 0.0f, true);
+            break;
+        case GameState::NewDayLoaded:
+            HideAll();
+            // The day is played from here on: the player always sees the day and the score.
+            ShowDisplayUIScreen(UIScreenType::ActiveScreen, 0.0f, true);
+            break;
+        case GameState::None:
+        case GameState::ShowCaseLunchBoxes:
+            break;
+    }
+}
+
+void UIManager::DisableAllDisplay() { StartRoutine(DelayDisableAll()); }
+
+Routine UIManager::DelayUIDisplay(UIScreenType screenType, float delay, bool status) {
+    co_await Wait(delay);
+    SetShown(screenType, status);
+}
+
+Routine UIManager::DelayDisableAll() {
+    co_await Wait(1.0);
+    HideAllButLoading();
+}
+
+void UIManager::HideAllButLoading() {
+    for (UIScreenType t : kAllButLoading) SetShown(t, false);
+}
+
+void UIManager::HideAll() {
+    HideAllButLoading();
+    SetShown(UIScreenType::LoadingScreen, false);
+}
+
+void UIManager::SetShown(UIScreenType screenType, bool status) {
+    if (GameObject* screen = ScreenOf(screenType)) screen->SetActive(status);
+}
