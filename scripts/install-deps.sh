@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libglm-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev
+  libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

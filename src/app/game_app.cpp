@@ -9,6 +9,9 @@
 
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
+#include "content/day_builder.h"
+#include "content/food_catalogue.h"
+#include "box/food_item.h"
 #include "content/json_file.h"
 #include "content/scene_builder.h"
 #include "flow/events/all_events.h"
@@ -30,12 +33,15 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     if (!LoadProjectSettings(assetsDir, settings, errors)) return false;
     ApplyProjectNames(settings);
     const BuildContext ctx{ComponentRegistry::Game(), [&assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
+    // The food catalogue first: days, food templates and shelves are made from it.
+    if (!ValidateFoodCatalog(assetsDir, errors)) return false;
+    const FoodCatalogue& catalogue = ContentCatalogue(assetsDir);
     ControllerValidator controllers(assetsDir);
     // With no game running, each valid scene is also built once, dormant, so that what only a
     // built tree can tell (button bindings to operations) is checked too.
     std::unique_ptr<Engine> scratch = Engine::TryGet() ? nullptr : std::make_unique<Engine>();
     for (const BuildEntry& entry : settings.buildList) {
-        auto doc = ReadJsonFile(assetsDir, entry.path, errors);
+        auto doc = LoadSceneDocument(assetsDir, entry.path, catalogue, errors);
         if (!doc) continue;
         const size_t mark = errors.list().size();
         ValidateScene(*doc, entry.path, ctx, errors);
@@ -93,6 +99,8 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game()));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
+    const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);
+    FoodItem::SetDataResolver([&catalogue](FoodItemType t) { return catalogue.Find(t); });
     InstallPublisherKit(options, m_settings);
 }
 
@@ -101,6 +109,7 @@ GameApp::~GameApp() {
     m_engine.reset();
     Prefabs::SetBuilder(nullptr);
     Animator::SetControllerLoader(nullptr);
+    FoodItem::SetDataResolver(nullptr);
     UninstallPublisherKit();
 }
 

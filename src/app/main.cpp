@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     std::string ads;
 
     cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_flag("--autoplay", options.autoplay, "Let the bot play, through the real input path");
+    int days = -1;
+    cli.add_option("--days", days, "Stop when N days are finished")->check(CLI::PositiveNumber);
     cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     auto* dataOpt = cli.add_option("--data-dir", options.dataDir, "Save file, analytics and logs")->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Assets directory")->capture_default_str();
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     (void)dataOpt;
     ParseLogLevel(logLevel, options.logLevel);
     if (frames >= 0) options.frames = frames;
+    if (days > 0) options.days = days;
 
     if (*progress) return RunProgress(options.dataDir, reset);
     if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);

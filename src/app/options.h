@@ -18,6 +18,8 @@ struct RunOptions {
     std::string tracePath;
     AdsMode ads = AdsMode::Instant;
     LogType logLevel = LogType::Warning;
+    bool autoplay = false;
+    std::optional<int> days;  // stop when this many days are finished
 };
 
 // Exit codes of the tiffin command.

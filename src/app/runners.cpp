@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_bot.h"
 #include "app/game_app.h"
+#include "flow/counters.h"
+#include "platform/input.h"
 #include "content/asset_errors.h"
 #include "flow/events/all_events.h"
 #include "flow/simple_save_system.h"
@@ -13,22 +16,62 @@
 
 namespace {
 
-// Watches the game state from outside the game, for the run's summary and its stop condition.
+// Watches the game from outside, for the run's progress lines, summary and stop condition.
 struct DayWatcher {
     int daysLoaded = 0;
+    int daysFinished = 0;
     double firstLoadedAt = -1.0;
     int64_t firstLoadedFrame = -1;
     GameState last = GameState::None;
+    double dayStarted = 0.0, boxStarted = 0.0;
+    int boxesDone = 0, itemsInBox = 0, dayNumber = 1;
+    bool printProgress = false;
 
     static void OnState(void* self, GameState s) {
         auto* w = static_cast<DayWatcher*>(self);
         w->last = s;
-        if (s != GameState::NewDayLoaded) return;
         Engine& e = Engine::Get();
-        if (w->daysLoaded++ == 0) {
-            w->firstLoadedAt = e.time();
-            w->firstLoadedFrame = e.frameCount();
+        if (s == GameState::NewDayLoaded) {
+            if (w->daysLoaded++ == 0) {
+                w->firstLoadedAt = e.time();
+                w->firstLoadedFrame = e.frameCount();
+            } else {
+                ++w->daysFinished;
+            }
+            w->dayStarted = e.time();
+            w->boxesDone = 0;
+            w->dayNumber = e.store().GetInt("DayNumber", 1);
+        } else if (s == GameState::DayCompleted && w->printProgress) {
+            std::printf("Day %d finished: %d boxes packed in %.1f s of game time, %d coins earned\n", w->dayNumber, w->boxesDone,
+                        e.time() - w->dayStarted, CoinManager::Instance()->CurrentCoins);
+            std::fflush(stdout);
         }
+    }
+    static void OnMiniLevel(void* self, MiniLevelState s, MiniLevelType) {
+        auto* w = static_cast<DayWatcher*>(self);
+        Engine& e = Engine::Get();
+        if (s == MiniLevelState::WaitingForInput) {
+            w->boxStarted = e.time();
+            w->itemsInBox = 0;
+        } else if (s == MiniLevelState::Completed) {
+            ++w->boxesDone;
+            if (w->printProgress) {
+                std::printf("Day %d, box %d packed: %d items in %.1f s\n", w->dayNumber, w->boxesDone, w->itemsInBox, e.time() - w->boxStarted);
+                std::fflush(stdout);
+            }
+        }
+    }
+    static void OnSpawned(void* self, FoodItem*) { ++static_cast<DayWatcher*>(self)->itemsInBox; }
+
+    void Subscribe() {
+        GameManagerEvents::s_OnStateChanged_event.Subscribe(this, &OnState);
+        MiniLevelEvents::s_OnStateChanged_event.Subscribe(this, &OnMiniLevel);
+        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(this, &OnSpawned);
+    }
+    void Unsubscribe() {
+        GameManagerEvents::s_OnStateChanged_event.Unsubscribe(this, &OnState);
+        MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(this, &OnMiniLevel);
+        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(this, &OnSpawned);
     }
 };
 
@@ -60,19 +103,36 @@ int RunHeadless(const RunOptions& options) {
         GameApp app(options);
         if (!app.storeNotice().empty()) std::printf("%s\n", app.storeNotice().c_str());
         DayWatcher watcher;
-        GameManagerEvents::s_OnStateChanged_event.Subscribe(&watcher, &DayWatcher::OnState);
+        watcher.printProgress = options.autoplay;
+        watcher.Subscribe();
+        std::shared_ptr<AutoplayBot> bot;
+        if (options.autoplay) {
+            bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
+            Input::SetSource(bot);
+        }
         app.Boot();
         Engine& engine = app.engine();
         constexpr double kFrame = 1.0 / 60.0;
-        // Without a frame budget the run ends once the first day is loaded: with no player there is
-        // nothing more to do.
+        // Without a player the run ends once the first day is loaded: there is nothing more to do.
+        // The bot plays the days asked for (one by default).
         constexpr int64_t kLoadTimeoutFrames = 60 * 60;
+        const int days = options.days.value_or(1);
         while (!engine.quitRequested()) {
             if (options.frames && engine.frameCount() >= *options.frames) break;
-            if (!options.frames && (watcher.daysLoaded > 0 || engine.frameCount() >= kLoadTimeoutFrames)) break;
+            if (options.autoplay) {
+                if (watcher.daysFinished >= days) break;
+                if (bot->gaveUp()) {
+                    std::fprintf(stderr, "tiffin: autoplay %s\n", bot->gaveUpReason().c_str());
+                    code = exit_code::kFailure;
+                    break;
+                }
+            } else if (!options.frames && (watcher.daysLoaded > 0 || engine.frameCount() >= kLoadTimeoutFrames)) {
+                break;
+            }
             engine.Frame(kFrame);
         }
-        GameManagerEvents::s_OnStateChanged_event.Unsubscribe(&watcher, &DayWatcher::OnState);
+        watcher.Unsubscribe();
+        Input::SetSource(nullptr);
 
         const KeyValueStore& store = engine.store();
         const Scene* day = engine.scenes().activeScene();
@@ -85,6 +145,9 @@ int RunHeadless(const RunOptions& options) {
         } else {
             std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()), ToString(watcher.last));
             if (!options.frames) code = exit_code::kFailure;
+        }
+        if (options.autoplay) {
+            std::printf("Autoplay: %d day(s) finished in %.1f s of game time\n", watcher.daysFinished, engine.time());
         }
         std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
                     ProgressJson(store).c_str());

@@ -22,7 +22,8 @@ const FoodItemData* FoodItem::ResolvedData() const {
     // A record set in code wins; one named in a file is looked up once it is first needed, so the
     // catalogue may be installed after the scene was built.
     if (m_FoodItemData && m_FoodItemData->Type == m_DataType) return m_FoodItemData;
-    if (const DataResolver& resolve = ResolverSlot(); resolve) m_FoodItemData = resolve(m_DataType);
+    const DataResolver& resolve = ResolverSlot();
+    m_FoodItemData = resolve ? resolve(m_DataType) : nullptr;
     return m_FoodItemData;
 }
 

@@ -4,6 +4,7 @@
 #include "flow/counters.h"
 #include "flow/game_manager.h"
 #include "flow/level_load_system.h"
+#include "flow/level_manager.h"
 #include "flow/persistant_object.h"
 #include "flow/simple_save_system.h"
 #include "platform/physics.h"
@@ -13,6 +14,10 @@
 void RegisterCameraComponents(ComponentRegistry& r);
 void RegisterAnimatorComponents(ComponentRegistry& r);
 void RegisterPresentationComponents(ComponentRegistry& r);
+void RegisterBoxComponents(ComponentRegistry& r);
+void RegisterPlacingShelfComponents(ComponentRegistry& r);
+void RegisterPlacingPlacerComponents(ComponentRegistry& r);
+void RegisterUIComponents(ComponentRegistry& r);
 
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
@@ -34,6 +39,11 @@ const ComponentRegistry& ComponentRegistry::Game() {
         RegisterCameraComponents(r);
         RegisterAnimatorComponents(r);
         RegisterPresentationComponents(r);
+        RegisterBoxComponents(r);
+        RegisterPlacingShelfComponents(r);
+        RegisterPlacingPlacerComponents(r);
+        RegisterUIComponents(r);
+        r.Register<LevelManager>();
         return r;
     }();
     return registry;

@@ -49,15 +49,15 @@ constexpr Range kAudioPitchIncrement{0.0, 3.0, false};
 constexpr Range kPosition{-3.0, 3.0, false};
 constexpr Range kRotation{-360.0, 360.0, false};
 constexpr Range kScale{0.0, 4.0, true};
+constexpr Range kCapsuleLength{1.0, 50.0, false};
+constexpr Range kCornerRadius{0.0, 0.5, false};
+constexpr Range kTorusRadius{0.0, 1.0, true};
 
 const std::array<const char*, 12> kFoodKeys = {"Type",   "SpawnOffset", "LockRotation",      "TapAndReleaseToPlaceOnly",
                                                "Calories", "SnappyMove", "IgnoreBorders",     "CheckFoodTouching",
                                                "CanStack", "RequiredPlacementType", "AudioPitchIncrement", "look"};
 const std::array<const char*, 9> kPrimitiveKeys = {"mesh",   "position",    "rotation",    "scale",      "colour",
                                                    "length", "cornerRadius", "majorRadius", "minorRadius"};
-constexpr Range kCapsuleLength{1.0, 50.0, false};
-constexpr Range kCornerRadius{0.0, 0.5, false};
-constexpr Range kTorusRadius{0.0, 1.0, true};
 
 template <size_t N>
 bool Known(const std::array<const char*, N>& keys, const std::string& key) {

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/day_builder.h"
 #include "content/json_file.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -460,6 +461,14 @@ GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, 
 std::string PrefabFile(const std::string& name) { return "prefabs/" + name + ".json"; }
 
 bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
+    if (name.rfind("food/", 0) == 0) {
+        // Food templates are made from the catalogue: any kind of food is a prefab.
+        try {
+            return FoodPrefabDocument(name, ContentCatalogue(assetsDir)).has_value();
+        } catch (const AssetLoadError&) {
+            return false;
+        }
+    }
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' || name.find('\\') != std::string::npos) return false;
     std::error_code ec;
     return fs::is_regular_file(assetsDir / PrefabFile(name), ec);
@@ -469,7 +478,7 @@ SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegist
     return [assetsDir = std::move(assetsDir), &registry](Scene& scene, const BuildEntry& entry) {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
-        auto doc = ReadJsonFile(assetsDir, entry.path, errors);
+        auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
         if (doc) ValidateScene(*doc, entry.path, ctx, errors);
         if (!errors.empty()) throw AssetLoadError(std::move(errors));
         BuildScene(*doc, ctx, scene);
@@ -482,6 +491,10 @@ Prefabs::Builder MakePrefabBuilder(fs::path assetsDir, const ComponentRegistry& 
                                                                 GameObject* parent) -> GameObject* {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         auto it = cache->find(ref.name);
+        if (it == cache->end()) {
+            // Food templates come from the catalogue rather than from files.
+            if (auto food = FoodPrefabDocument(ref.name, ContentCatalogue(assetsDir))) it = cache->emplace(ref.name, std::move(*food)).first;
+        }
         if (it == cache->end()) {
             if (!PrefabFileExists(assetsDir, ref.name)) {
                 Log::Error("Unknown prefab \"" + ref.name + "\"");

@@ -4,6 +4,7 @@
 // undo gives the last one back and reload gives them all back. At most one set is selected.
 //
 // Invariants: 0 <= ItemIndex() <= numOfElements; models [0, ItemIndex()) are hidden, the rest shown.
+// Nothing here is authored: the models, their count and the animator are read on the first frame.
 #include <vector>
 
 #include "flow/events/placing_events.h"
@@ -11,7 +12,6 @@
 #include "platform/ref.h"
 
 class Animator;
-class FieldVisitor;
 class FoodItem;
 
 class FoodItemSet : public Component, public FoodItemSetEvents {
@@ -24,7 +24,7 @@ class FoodItemSet : public Component, public FoodItemSetEvents {
     bool IsSelected() const { return m_IsSelected; }
     const std::vector<Ref<FoodItem>>& Items() const { return m_Items; }
     // The first model: its food type is the set's.
-    FoodItem* MyFoodItem() const { return m_MyFoodItem.Get(); }
+    FoodItem* MyFoodItem() const;
     // Models already taken, which is also the index of the next one to take.
     int ItemIndex() const { return itemIndex; }
     bool IsEmpty() const { return isEmpty; }
@@ -40,8 +40,6 @@ class FoodItemSet : public Component, public FoodItemSetEvents {
     void UndoFakeRemoveFoodItem(FoodItem* foodItem);
     // Reload: full, unselected and not empty again.
     void ResetAllFakeRemoveFoodItems();
-
-    void VisitFields(FieldVisitor& v) override;
 
 protected:
     void OnActivate() override;

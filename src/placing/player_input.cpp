@@ -15,7 +15,10 @@ void PlayerInput::VisitFields(FieldVisitor& v) {
     v.Field("m_LastValueVertical", m_LastValueVertical);
 }
 
-bool PlayerInput::InterAdPlaying() { return GameManager::Instance()->InterAdState == InterAdState::InterAdStarted; }
+// Without a game manager nothing can be showing an interstitial; reading input must not create one.
+bool PlayerInput::InterAdPlaying() {
+    return GameManager::HasInstance() && GameManager::Instance()->InterAdState == InterAdState::InterAdStarted;
+}
 
 float PlayerInput::Filter(float raw, float& lastValue) {
     if (raw != lastValue) {

@@ -18,6 +18,8 @@ void ThreeDScrollBar::VisitFields(FieldVisitor& v) {
     v.Field("threeDScrollCamera", threeDScrollCamera);
 }
 
+Camera* ThreeDScrollBar::ThreeDScrollCamera() const { return threeDScrollCamera.Get(); }
+
 float ThreeDScrollBar::ClampFor(int n) { return static_cast<float>(n) + (static_cast<float>(n) + 0.5f) * -0.25f; }
 
 void ThreeDScrollBar::OnFirstFrame() { m_negativeXclamp = ClampFor(static_cast<int>(threeDScrollElements.size())); }

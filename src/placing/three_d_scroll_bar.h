@@ -32,7 +32,7 @@ class ThreeDScrollBar : public Component {
     Ref<Image> rectSnap_Image;
     Ref<Camera> threeDScrollCamera;
 
-    Camera* ThreeDScrollCamera() const { return threeDScrollCamera.Get(); }
+    Camera* ThreeDScrollCamera() const;
     // How far the shelf may move towards negative x; fixed on the first frame from the row length.
     float negativeXclamp() const { return m_negativeXclamp; }
 

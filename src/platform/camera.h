@@ -12,14 +12,10 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/ray.h"
 
 class FieldVisitor;
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // What the renderer does to the camera's rectangle before drawing it.
 enum class CameraClearFlags : int32_t { SolidColor = 0, Depth = 1, Nothing = 2 };

@@ -18,6 +18,7 @@
 #include "platform/bullet/physics_types.h"
 #include "platform/component.h"
 #include "platform/fields.h"
+#include "platform/ray.h"
 
 class Rigidbody;
 class PhysicsScene;
@@ -118,11 +119,6 @@ private:
     physics::Pose m_lastPose;  // what the simulation last wrote, to notice moves made by code
 };
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
-    glm::vec3 GetPoint(float d) const { return origin + direction * d; }
-};
 
 struct RaycastHit {
     Collider* collider = nullptr;

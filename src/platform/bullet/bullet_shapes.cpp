@@ -18,7 +18,7 @@ constexpr float kMarginFraction = 0.1f;
 // Hulls get their margin outside; it only matters against spheres and capsules, and to rays.
 constexpr float kHullMargin = 0.001f;
 // Sides of the prism that stands in for a cylinder.
-constexpr int kCylinderSides = 16;
+constexpr int kCylinderSides = 12;
 // Degenerate sizes (a zero scale during an animation) would make Bullet divide by zero.
 constexpr float kMinExtent = 1e-4f;
 
@@ -38,9 +38,9 @@ float RadialScale(glm::vec3 absScale, int axis) {
 
 // Bullet's own cylinder collides through GJK with one or a few points per step, and a cylinder
 // standing on its flat end rocks, spins and topples out of a stack. A prism with polyhedral
-// features gets a whole contact face from separating-axis tests and clipping, and rests like a
-// box. Its corner radius is chosen so that its cross-section has the circle's area (corners 1.3 %
-// outside the circle, flats 0.7 % inside).
+// features gets a whole contact face by clipping, and rests like a box. Its corner radius is
+// chosen so that its cross-section has the circle's area (corners 2.3 % outside the circle, flats
+// 1.2 % inside). Twelve sides rest as well as more and cost less.
 std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfHeight) {
     const float n = float(kCylinderSides);
     const float corner = radius * std::sqrt(2.0f * glm::pi<float>() / (n * std::sin(2.0f * glm::pi<float>() / n)));

@@ -101,7 +101,7 @@ struct WorldSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     int subSteps = 2;  // per Step(), so a 0.02 s step is simulated as two of 0.01 s
     int solverIterations = 10;
-    bool allowSleeping = true;
+    bool allowSleeping = true;  // false keeps every body awake (benchmarks, debugging)
     LayerMatrix layerMatrix = AllLayersCollide();
 };
 

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -18,7 +20,7 @@
 // - Two sub-steps of 0.01 s per 0.02 s step. Items falling a unit move a fraction of their own
 //   thickness per sub-step; continuous collision catches the small fast ones.
 // - Cylinders are prisms with faces (bullet_shapes.cpp) and boxes get faces too, so that flat
-//   meets flat with a whole contact patch (separating axes, then clipping). Bullet's own cylinder
+//   meets flat with a whole contact patch (clipped along the GJK normal). Bullet's own cylinder
 //   gets one or a few points per step and makes stacks rock and topple.
 // - Penetrations are recovered at 20 % per sub-step, not Bullet's 80 %, which at this size keeps a
 //   pile simmering; past a centimetre they go through the split position pass, so an impact does
@@ -51,6 +53,7 @@ constexpr float kShallowPenetration = 0.01f;  // units
 constexpr float kCcdFraction = 0.5f;      // of the thinnest half extent
 constexpr float kTriggerTolerance = 0.0f; // overlap needs contact distance at or below this
 constexpr float kMinMass = 1e-4f;
+constexpr float kNominalStep = 0.02f;     // the caller's fixed step
 
 LayerMask LayerBit(int layer) { return LayerMask(1) << (layer & 31); }
 
@@ -351,9 +354,14 @@ struct PhysicsWorld::Impl {
     std::vector<MovedBody> moved;
     btManifoldArray manifolds;
 
+    float slowLinear = kSlowLinear;
+
     explicit Impl(const WorldSettings& s) : settings(s) {
         settings.subSteps = std::max(settings.subSteps, 1);
         settings.solverIterations = std::max(settings.solverIterations, 1);
+        // A body released from rest gains g * h in its first sub-step; slow-motion damping must not
+        // catch that, or it would hang in the air.
+        slowLinear = std::min(kSlowLinear, 0.5f * glm::length(settings.gravity) * kNominalStep / float(settings.subSteps));
 
         btDefaultCollisionConstructionInfo info;
         configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
@@ -368,7 +376,6 @@ struct PhysicsWorld::Impl {
         world->setGravity(ToBt(settings.gravity));
         // Static things only change their bounds when moved, and we update them then.
         world->setForceUpdateAllAabbs(false);
-        world->getDispatchInfo().m_enableSatConvex = true;  // face contacts between boxes and prisms
 
         btContactSolverInfo& solverInfo = world->getSolverInfo();
         solverInfo.m_numIterations = settings.solverIterations;
@@ -565,7 +572,7 @@ struct PhysicsWorld::Impl {
         info.m_angularSleepingThreshold = kSleepAngular;
         info.m_additionalDamping = true;
         info.m_additionalDampingFactor = kSlowFactor;
-        info.m_additionalLinearDampingThresholdSqr = kSlowLinear * kSlowLinear;
+        info.m_additionalLinearDampingThresholdSqr = slowLinear * slowLinear;
         info.m_additionalAngularDampingThresholdSqr = kSlowAngular * kSlowAngular;
         if (round) {
             info.m_rollingFriction = kRollingFriction * thinnest;

@@ -141,7 +141,7 @@ TEST(RayShapes, HitsEachShapeOnItsSurface) {
         {"sphere with an offset centre", ColliderShape::Sphere(0.5f, {0, 0, 1}), {1, 1, 1}, 5.5f},
         {"capsule along z", ColliderShape::Capsule(0.25f, 2.0f, 2), {1, 1, 1}, 4.0f},
         {"capsule along y", ColliderShape::Capsule(0.25f, 2.0f, 1), {1, 1, 1}, 4.75f},
-        // Cylinders collide as 16-sided prisms: their sides are within 1.3 % of the radius.
+        // Cylinders collide as 12-sided prisms: their flats are 1.2 % of the radius inside.
         {"cylinder along y", ColliderShape::Cylinder(0.5f, 1.0f, 1), {1, 1, 1}, 4.5f, 0.007f},
         {"cylinder along z, scaled", ColliderShape::Cylinder(0.5f, 1.0f, 2), {1, 1, 2}, 4.0f},
     };
@@ -157,6 +157,21 @@ TEST(RayShapes, HitsEachShapeOnItsSurface) {
         EXPECT_NEAR(hit->distance, c.expectedDistance, c.tolerance);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-2f);
     }
+}
+
+TEST(RayShapes, ScaleAndShapeChangesReshapeTheCollider) {
+    PhysicsWorld world;
+    ColliderDesc d;
+    d.shape = ColliderShape::Box({1, 1, 1});
+    const ColliderId box = world.AddCollider(StaticAt(world, {0, 0, 0}), d);
+    auto distance = [&] { return world.RayCast({0, 0, -5}, {0, 0, 1}, 10.0f)->distance; };
+    EXPECT_NEAR(distance(), 4.5f, 2e-3f);
+    world.SetColliderScale(box, {1, 1, 2});
+    EXPECT_NEAR(distance(), 4.0f, 2e-3f);
+    world.SetColliderShape(box, ColliderShape::Sphere(0.5f, {0, 0, -1}));
+    EXPECT_NEAR(distance(), 2.0f, 2e-3f);  // centre scaled too: at z = -2, radius 1
+    world.SetColliderLocalPose(box, Pose{{0, 0, 1}, {1, 0, 0, 0}});
+    EXPECT_NEAR(distance(), 3.0f, 2e-3f);
 }
 
 TEST(RayShapes, CompoundChildrenAnswerForTheirOwnLayer) {

@@ -115,6 +115,46 @@ TEST(Resting, RemovingOrMovingTheSupportWakesWhatRestsOnIt) {
     EXPECT_NEAR(world.GetPose(onTable).position.y, -1.85f, 5e-3f);
 }
 
+TEST(Resting, CompoundBodyTipsAboutItsCentreOfMass) {
+    // A plank with a heavy block on one end, laid across a narrow support under the plank's middle:
+    // the block's side goes down.
+    PhysicsWorld world;
+    StaticBox(world, {0, -0.5f, 0}, {8, 1, 8});
+    StaticBox(world, {0, 0.25f, 0}, {0.1f, 0.5f, 2});
+    BodyDesc b;
+    b.motion = MotionType::Dynamic;
+    b.pose.position = {0, 0.6f, 0};
+    const BodyId seesaw = world.CreateBody(b);
+    ColliderDesc plank;
+    plank.shape = ColliderShape::Box({3, 0.1f, 0.5f});
+    world.AddCollider(seesaw, plank);
+    ColliderDesc block;
+    block.shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}, {1.2f, 0.3f, 0});
+    world.AddCollider(seesaw, block);
+    Simulate(world, 2.0f);
+    const Pose rest = world.GetPose(seesaw);
+    const glm::vec3 blockEnd = rest.position + rest.rotation * glm::vec3(1.2f, 0, 0);
+    const glm::vec3 otherEnd = rest.position + rest.rotation * glm::vec3(-1.2f, 0, 0);
+    EXPECT_LT(blockEnd.y, otherEnd.y - 0.3f);
+    EXPECT_TRUE(world.IsSleeping(seesaw));
+}
+
+TEST(Resting, KinematicBodyPushesWhatIsInItsWay) {
+    PhysicsWorld world;
+    StaticBox(world, {0, -0.5f, 0}, {20, 1, 20});
+    const BodyId pusher = DynamicBody(world, {-1, 0.25f, 0}, ColliderShape::Box({0.5f, 0.5f, 1}), 0, MotionType::Kinematic);
+    const BodyId crate = DynamicBody(world, {0, 0.2f, 0}, ColliderShape::Box({0.4f, 0.4f, 0.4f}));
+    Simulate(world, 1.5f);
+    ASSERT_TRUE(world.IsSleeping(crate));  // the pusher has to wake it
+    for (int i = 1; i <= 50; ++i) {  // 1 unit per second for a second
+        world.SetPose(pusher, Pose{{-1.0f + 0.02f * float(i), 0.25f, 0}, {1, 0, 0, 0}});
+        world.Step(kDt);
+    }
+    EXPECT_EQ(world.GetPose(pusher).position.x, 0.0f);
+    EXPECT_GT(world.GetPose(crate).position.x, 0.4f);  // ahead of the pusher's face at 0.25
+    EXPECT_NEAR(world.GetPose(crate).position.y, 0.2f, 0.02f);
+}
+
 // A walled tray the size of a lunch box: floor top at y = 0, inner 7.2 x 5.2, walls 1.2 high.
 struct Tray {
     static constexpr float kHalfX = 3.6f, kHalfZ = 2.6f, kWall = 0.25f, kHeight = 1.2f;

@@ -1,0 +1,192 @@
+#include "box/lunch_box.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "box/food_item.h"
+#include "box/placement.h"
+#include "flow/events/placing_events.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/fields.h"
+#include "platform/operations.h"
+
+const char* ToString(LunchBoxShowCaseState s) {
+    switch (s) {
+        case LunchBoxShowCaseState::NoPlacePoint: return "NoPlacePoint";
+        case LunchBoxShowCaseState::AddedPlacePoint: return "AddedPlacePoint";
+        case LunchBoxShowCaseState::Placing: return "Placing";
+        case LunchBoxShowCaseState::Placed: return "Placed";
+        case LunchBoxShowCaseState::Showcased: return "Showcased";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+void PlayIfSet(const Ref<FeedbackPlayer>& feedback) {
+    if (feedback) feedback->PlayFeedbacks();
+}
+
+// Moves `child` under `parent` where it stands now: same world position, rotation and size.
+void ReparentKeepingWorldPose(GameObject& child, GameObject& parent) {
+    Transform& t = child.transform();
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    const glm::vec3 scale = t.lossyScale();
+    child.SetParent(&parent);
+    t.SetPosition(position);
+    t.SetRotation(rotation);
+    const glm::vec3 parentScale = parent.transform().lossyScale();
+    for (int i = 0; i < 3; ++i)
+        if (parentScale[i] != 0.0f) t.localScale[i] = scale[i] / parentScale[i];
+}
+
+}  // namespace
+
+void LunchBox::VisitFields(FieldVisitor& v) {
+    v.Field("foodItems_Holder", foodItems_Holder);
+    v.Field("tapToOpen_Gobj", tapToOpen_Gobj);
+    v.Field("boxOpened_FB", boxOpened_FB);
+    v.Field("boxClosed_FB", boxClosed_FB);
+    v.Field("boxFinished_FB", boxFinished_FB);
+    v.Field("boxShowcased_FB", boxShowcased_FB);
+}
+
+void LunchBox::VisitOperations(OperationVisitor& v) {
+    v.Operation("OnOpenStartAnimEvent", [this] { OnOpenStartAnimEvent(); });
+    v.Operation("OnOpendAnimEvent", [this] { OnOpendAnimEvent(); });
+    v.Operation("OnCloseAnimEvent", [this] { OnCloseAnimEvent(); });
+}
+
+void LunchBox::OnActivate() {
+    FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&LunchBox::AddItems>(this);
+    FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe<&LunchBox::RemoveItems>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&LunchBox::RemoveAllFoodItems>(this);
+    LevelFoodSettingEvents::s_FoodSetsEmpty_event.Subscribe<&LunchBox::OnEmptyFoodSets>(this);
+    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Subscribe<&LunchBox::OnAllPlacementsCompleted>(this);
+}
+
+void LunchBox::OnDeactivate() {
+    FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&LunchBox::AddItems>(this);
+    FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe<&LunchBox::RemoveItems>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&LunchBox::RemoveAllFoodItems>(this);
+    LevelFoodSettingEvents::s_FoodSetsEmpty_event.Unsubscribe<&LunchBox::OnEmptyFoodSets>(this);
+    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Unsubscribe<&LunchBox::OnAllPlacementsCompleted>(this);
+}
+
+void LunchBox::OnFirstFrame() {
+    animator = gameObject().GetComponent<Animator>();
+    ChangeState(LunchBoxState::StartClosed, 0.0f);
+}
+
+void LunchBox::ChangeState(LunchBoxState state, float delay) { StartRoutine(DelayChangeState(state, delay)); }
+
+Routine LunchBox::DelayChangeState(LunchBoxState state, float delay) {
+    co_await Wait(delay);
+    if (State == state) co_return;
+    State = state;
+    s_OnStateChanged_event.Raise(state);
+    switch (state) {
+        case LunchBoxState::StartClosed:
+            if (tapToOpen_Gobj) tapToOpen_Gobj->SetActive(true);
+            break;
+        case LunchBoxState::Open:
+            if (tapToOpen_Gobj) tapToOpen_Gobj->SetActive(false);
+            if (animator) animator->SetTrigger("OPEN");
+            PlayIfSet(boxOpened_FB);
+            break;
+        case LunchBoxState::Close:
+            if (animator) animator->SetTrigger("CLOSE");
+            PlayIfSet(boxClosed_FB);
+            break;
+        case LunchBoxState::FinishClosed: s_OnLunchBoxCompleted_event.Raise(); break;
+        case LunchBoxState::none:
+        case LunchBoxState::Opened: break;
+    }
+}
+
+Component* LunchBox::FindLayerDriver() const {
+    for (Component* c : gameObject().GetComponentsInChildren<Component>())
+        if (std::string_view(c->TypeName()) == kLayerDriverType) return c;
+    return nullptr;
+}
+
+void LunchBox::OnOpenStartAnimEvent() {
+    if (Component* driver = FindLayerDriver()) driver->gameObject().SetActive(true);
+}
+
+void LunchBox::OnOpendAnimEvent() {
+    if (PlaceState == LunchBoxShowCaseState::NoPlacePoint) ChangeState(LunchBoxState::Opened, 0.0f);
+    if (PlaceState == LunchBoxShowCaseState::Placed) StartRoutine(DelayShowcased());
+}
+
+void LunchBox::OnCloseAnimEvent() {
+    // Hidden, not destroyed: the finished box keeps its food for the showcase.
+    for (const Ref<FoodItem>& item : foodItems)
+        if (item) item->gameObject().SetActive(false);
+    if (Component* driver = FindLayerDriver()) driver->gameObject().SetActive(false);
+}
+
+Routine LunchBox::DelayShowcased() {
+    co_await Wait(0.75);
+    if (BoxPlacePoint) BoxPlacePoint->InvokeOperation(kOpenReactionOperation);
+    PlayIfSet(boxShowcased_FB);
+}
+
+void LunchBox::SetLunchBoxPlacePoint(Component* placePoint) { BoxPlacePoint = placePoint; }
+
+void LunchBox::ChangeShowCaseState(LunchBoxShowCaseState state) {
+    if (PlaceState != state) PlaceState = state;
+}
+
+void LunchBox::AddItems(FoodItem* item) {
+    if (!item || std::find(foodItems.begin(), foodItems.end(), item) != foodItems.end()) return;
+    foodItems.emplace_back(item);
+    if (foodItems_Holder) ReparentKeepingWorldPose(item->gameObject(), *foodItems_Holder);
+    s_FoodItemAdded_event.Raise(item);
+}
+
+void LunchBox::RemoveItems() {
+    if (foodItems.empty()) return;
+    FoodItem* item = foodItems.back().Get();
+    if (!item) {  // already gone with its scene: nothing to take back
+        foodItems.pop_back();
+        return;
+    }
+    if (Placement* placement = item->MyPlacement.Get()) placement->ChangeState(PlacementState::NotUsed);
+    s_FoodItemRemoved_event.Raise(item);
+    // Listeners may have touched the list; take out exactly this item.
+    if (auto it = std::find(foodItems.begin(), foodItems.end(), item); it != foodItems.end()) foodItems.erase(it);
+    Engine::Get().Destroy(item->gameObject());
+}
+
+void LunchBox::RemoveAllFoodItems() {
+    for (const Ref<FoodItem>& item : foodItems)
+        if (item) Engine::Get().Destroy(item->gameObject());
+    foodItems.clear();
+}
+
+void LunchBox::OnEmptyFoodSets() {
+    ChangeState(LunchBoxState::Close, 0.0f);
+    StartRoutine(FinsihBox());
+}
+
+Routine LunchBox::FinsihBox() {
+    co_await WaitUntil([this] { return State == LunchBoxState::Close; });
+    ChangeState(LunchBoxState::FinishClosed, 1.0f);
+    co_await WaitUntil([this] { return State == LunchBoxState::FinishClosed; });
+    PlayIfSet(boxFinished_FB);
+}
+
+void LunchBox::OnAllPlacementsCompleted() { StartRoutine(FinishBoxSpecialLvl()); }
+
+Routine LunchBox::FinishBoxSpecialLvl() {
+    co_await Wait(2.5);
+    ChangeState(LunchBoxState::Close, 1.0f);
+    co_await WaitUntil([this] { return State == LunchBoxState::Close; });
+    ChangeState(LunchBoxState::FinishClosed, 1.0f);
+    co_await WaitUntil([this] { return State == LunchBoxState::FinishClosed; });
+    PlayIfSet(boxFinished_FB);
+}

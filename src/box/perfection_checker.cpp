@@ -1,0 +1,54 @@
+#include "box/perfection_checker.h"
+
+#include <algorithm>
+
+#include "box/food_item.h"
+#include "box/praise_words.h"
+#include "flow/events/placing_events.h"
+#include "placing/food_item_set.h"
+
+void PerfectionChecker::OnCreate() {
+    // Kept while inactive too, so a hidden region still knows which region is the active one.
+    s_PerfectionChecker_event.Subscribe<&PerfectionChecker::EnableRayHitting>(this);
+}
+
+void PerfectionChecker::OnDestroy() { s_PerfectionChecker_event.Unsubscribe<&PerfectionChecker::EnableRayHitting>(this); }
+
+void PerfectionChecker::OnActivate() {
+    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&PerfectionChecker::OnFoodAdded>(this);
+    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PerfectionChecker::ResetList>(this);
+    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Subscribe<&PerfectionChecker::OnFoodItemSetEmpty>(this);
+}
+
+void PerfectionChecker::OnDeactivate() {
+    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&PerfectionChecker::OnFoodAdded>(this);
+    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PerfectionChecker::ResetList>(this);
+    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Unsubscribe<&PerfectionChecker::OnFoodItemSetEmpty>(this);
+}
+
+void PerfectionChecker::OnFirstFrame() {
+    const auto& words = PraiseWords();
+    texts.insert(texts.end(), words.begin(), words.end());
+}
+
+void PerfectionChecker::CallPerfectioCheckerEvent(PerfectionChecker* checker) { s_PerfectionChecker_event.Raise(checker); }
+
+void PerfectionChecker::EnableRayHitting(PerfectionChecker* checker) { isRayhitting = checker == this; }
+
+void PerfectionChecker::OnFoodAdded(FoodItem* item) {
+    if (isRayhitting && item && std::find(placedFoodItems.begin(), placedFoodItems.end(), item) == placedFoodItems.end())
+        placedFoodItems.emplace_back(item);
+}
+
+void PerfectionChecker::ResetList() { placedFoodItems.clear(); }
+
+void PerfectionChecker::OnFoodItemSetEmpty(FoodItemSet* set) { StartRoutine(DelayCheck(Ref<FoodItemSet>(set))); }
+
+Routine PerfectionChecker::DelayCheck(Ref<FoodItemSet> set) {
+    // A set says it is empty while its last item is being made, before that item enters the box;
+    // after this wait the last item has been credited.
+    co_await Wait(0.05);
+    if (set && set->NumberOfFoodItems() == static_cast<int>(placedFoodItems.size()))
+        s_Perfection_event.Raise(TakePraiseWord(texts, s_TextsIndexValue));
+    placedFoodItems.clear();
+}

@@ -1,0 +1,47 @@
+#include "box/placements_handler.h"
+
+#include "box/food_item.h"
+#include "box/placement.h"
+#include "flow/events/box_events.h"
+#include "flow/events/placing_events.h"
+#include "platform/game_object.h"
+
+void PlacementsHandler::OnActivate() {
+    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
+    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
+    FoodItemSetEvents::s_FoodItemSet_Empty_event.Subscribe<&PlacementsHandler::DisableAllPlacements>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&PlacementsHandler::ResetAllPlacements>(this);
+}
+
+void PlacementsHandler::OnDeactivate() {
+    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
+    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
+    FoodItemSetEvents::s_FoodItemSet_Empty_event.Unsubscribe<&PlacementsHandler::DisableAllPlacements>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&PlacementsHandler::ResetAllPlacements>(this);
+}
+
+void PlacementsHandler::OnFirstFrame() {
+    allPlacements.clear();
+    for (Placement* p : gameObject().GetComponentsInChildren<Placement>()) allPlacements.emplace_back(p);
+    // Slots stay hidden until food is in hand.
+    DisableAllPlacements();
+}
+
+void PlacementsHandler::CheckAndEnablePlacements(FoodItem* item) {
+    const PlacementType wanted = item ? item->Data().RequiredPlacementType : PlacementType::none;
+    for (const Ref<Placement>& p : allPlacements)
+        if (p) p->gameObject().SetActive(item && p->Type() == wanted);
+}
+
+void PlacementsHandler::DisableAllPlacements() {
+    for (const Ref<Placement>& p : allPlacements)
+        if (p) p->gameObject().SetActive(false);
+}
+
+void PlacementsHandler::ResetAllPlacements() {
+    for (const Ref<Placement>& p : allPlacements) {
+        if (!p) continue;
+        p->ResetStackable();
+        p->ChangeState(PlacementState::NotUsed);
+    }
+}

@@ -1,0 +1,789 @@
+#include "content/day_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/json_file.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- small builders of scene-document pieces -----------------------------------------------------
+
+json V3(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json Obj(const std::string& name, glm::vec3 position = glm::vec3(0.0f)) {
+    json o = {{"name", name}};
+    if (position != glm::vec3(0.0f)) o["position"] = V3(position);
+    return o;
+}
+
+json& Children(json& o) {
+    if (!o.contains("children")) o["children"] = json::array();
+    return o["children"];
+}
+
+json& AddChild(json& parent, json child) {
+    Children(parent).push_back(std::move(child));
+    return Children(parent).back();
+}
+
+void AddComponent(json& o, const std::string& type, json fields = json::object(), bool enabled = true) {
+    json c = {{"type", type}};
+    if (!fields.empty()) c["fields"] = std::move(fields);
+    if (!enabled) c["enabled"] = false;
+    if (!o.contains("components")) o["components"] = json::array();
+    o["components"].push_back(std::move(c));
+}
+
+json Mesh(const std::string& kind, const std::string& colour, json extra = json::object()) {
+    json f = {{"mesh", kind}, {"color", colour}};
+    for (auto& [k, v] : extra.items()) f[k] = v;
+    return f;
+}
+
+// A visible block: mesh + optional solid collider.
+json Block(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& colour, const char* mesh = "RoundedBox") {
+    json o = Obj(name, pos);
+    o["scale"] = V3(size);
+    AddComponent(o, "MeshRenderer", Mesh(mesh, colour, {{"cornerRadius", 0.2}}));
+    return o;
+}
+
+json BoxColliderFields(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f), bool trigger = false) {
+    json f = {{"size", V3(size)}};
+    if (center != glm::vec3(0.0f)) f["center"] = V3(center);
+    if (trigger) f["isTrigger"] = true;
+    return f;
+}
+
+json Feedback(const std::string& name, json steps) {
+    json o = Obj(name);
+    AddComponent(o, "FeedbackPlayer", std::move(steps));
+    return o;
+}
+
+json Sound(const std::string& clip, float volume = 1.0f, float minPitch = 1.0f, float maxPitch = 1.0f) {
+    return {{"clip", clip}, {"volume", volume}, {"minPitch", minPitch}, {"maxPitch", maxPitch}};
+}
+
+// A rect anchored at a point of the screen (anchor in 0..1), in reference pixels.
+json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {{"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
+}
+
+json Label(const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& text, int fontSize,
+           const std::string& colour, bool active = true) {
+    json o = Obj(name);
+    if (!active) o["active"] = false;
+    AddComponent(o, "RectTransform", Rect(anchor, pos, size));
+    AddComponent(o, "TextLabel", {{"text", text}, {"fontSize", fontSize}, {"color", colour}, {"alignment", "Center"}});
+    return o;
+}
+
+glm::vec2 FootprintCells(PlacementType t) {
+    switch (t) {
+        case PlacementType::one_one: return {1, 1};
+        case PlacementType::one_two: return {1, 2};
+        case PlacementType::two_two: return {2, 2};
+        case PlacementType::two_three: return {2, 3};
+        case PlacementType::none: break;
+    }
+    return {1, 1};
+}
+
+// Bounds of a look in its own units (cells).
+Bounds BoundsOf(const FoodItemData& data) {
+    if (data.look.empty()) return {glm::vec3(-0.4f, 0.0f, -0.4f), glm::vec3(0.4f, 0.5f, 0.4f)};
+    return LookBounds(data.look);
+}
+
+// The look of a food as child objects, drawn in cells under a scaled root.
+void AddLook(json& root, const FoodItemData& data) {
+    int i = 0;
+    for (const FoodPrimitive& p : data.look) {
+        json part = Obj("Look" + std::to_string(i++), p.position);
+        if (p.rotation != glm::vec3(0.0f)) part["rotation"] = V3(p.rotation);
+        part["scale"] = V3(p.scale);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", static_cast<int>(std::lround(p.colour.r * 255)),
+                      static_cast<int>(std::lround(p.colour.g * 255)), static_cast<int>(std::lround(p.colour.b * 255)));
+        json mesh = {{"mesh", ToString(p.shape.kind)}, {"color", colour}};
+        if (p.shape.kind == MeshKind::Capsule) mesh["length"] = p.shape.length;
+        if (p.shape.kind == MeshKind::RoundedBox) mesh["cornerRadius"] = p.shape.cornerRadius;
+        if (p.shape.kind == MeshKind::Torus) {
+            mesh["majorRadius"] = p.shape.majorRadius;
+            mesh["minorRadius"] = p.shape.minorRadius;
+        }
+        AddComponent(part, "MeshRenderer", mesh);
+        AddChild(root, std::move(part));
+    }
+}
+
+const FoodItemData* FindFood(const FoodCatalogue& catalogue, const std::string& name) {
+    for (int v = 0; v < 67; ++v)
+        if (name == ToString(static_cast<FoodItemType>(v))) return catalogue.Find(static_cast<FoodItemType>(v));
+    return nullptr;
+}
+
+std::string FoodName(FoodItemType t) { return ToString(t); }
+
+// --- box layouts ---------------------------------------------------------------------------------
+
+struct Slot {
+    PlacementType type;
+    glm::ivec2 at;
+};
+struct Region {
+    glm::vec2 at, size;
+};
+struct BoxLayout {
+    glm::ivec2 size{3, 3};
+    float wallHeight = 1.0f;
+    std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
+    std::vector<std::pair<char, float>> dividers;  // axis and cell line
+    std::vector<Slot> slots;
+    std::vector<Region> perfection;
+};
+
+bool ReadColour(const json& j, const char* key, std::string& out, const std::string& file, AssetErrors& errors) {
+    if (!j.contains(key)) return true;
+    const json& v = j[key];
+    if (!v.is_string() || v.get<std::string>().size() != 7 || v.get<std::string>()[0] != '#') {
+        errors.Add(file, std::string("/") + key, "must be a colour \"#RRGGBB\"");
+        return false;
+    }
+    out = v.get<std::string>();
+    return true;
+}
+
+std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::string& name, AssetErrors& errors) {
+    const std::string file = "boxes/" + name + ".json";
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+        errors.Add(file, "", "box layout names are plain names");
+        return std::nullopt;
+    }
+    auto doc = ReadJsonFile(assetsDir, file, errors);
+    if (!doc) return std::nullopt;
+    const json& j = *doc;
+    const size_t before = errors.list().size();
+    BoxLayout b;
+    static const std::set<std::string> keys = {"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "comment"};
+    if (!j.is_object()) {
+        errors.Add(file, "", "a box layout must be an object");
+        return std::nullopt;
+    }
+    for (const auto& [k, v] : j.items())
+        if (!keys.count(k)) errors.Add(file, "/" + k, "unknown key of a box layout");
+    if (!j.contains("size") || !j["size"].is_array() || j["size"].size() != 2 || !j["size"][0].is_number_integer() ||
+        !j["size"][1].is_number_integer() || j["size"][0].get<int>() < 1 || j["size"][1].get<int>() < 1 || j["size"][0].get<int>() > 8 ||
+        j["size"][1].get<int>() > 8) {
+        errors.Add(file, "/size", "must be [width, depth] in cells, 1 to 8 each");
+        return std::nullopt;
+    }
+    b.size = {j["size"][0].get<int>(), j["size"][1].get<int>()};
+    if (j.contains("wallHeight")) {
+        if (!j["wallHeight"].is_number() || j["wallHeight"].get<double>() < 0.5 || j["wallHeight"].get<double>() > 3)
+            errors.Add(file, "/wallHeight", "must be a number of cells from 0.5 to 3");
+        else
+            b.wallHeight = j["wallHeight"].get<float>();
+    }
+    ReadColour(j, "colour", b.colour, file, errors);
+    ReadColour(j, "insideColour", b.insideColour, file, errors);
+    ReadColour(j, "lidColour", b.lidColour, file, errors);
+    if (j.contains("dividers")) {
+        if (!j["dividers"].is_array()) errors.Add(file, "/dividers", "must be an array");
+        else
+            for (size_t i = 0; i < j["dividers"].size(); ++i) {
+                const json& d = j["dividers"][i];
+                const std::string ptr = "/dividers/" + std::to_string(i);
+                const char axis = d.contains("x") ? 'x' : d.contains("z") ? 'z' : 0;
+                if (!d.is_object() || d.size() != 1 || !axis || !d[std::string(1, axis)].is_number()) {
+                    errors.Add(file, ptr, "must be { \"x\": cell line } or { \"z\": cell line }");
+                    continue;
+                }
+                const float at = d[std::string(1, axis)].get<float>();
+                const int limit = axis == 'x' ? b.size.x : b.size.y;
+                if (at <= 0 || at >= limit) errors.Add(file, ptr, "must lie inside the box");
+                else b.dividers.push_back({axis, at});
+            }
+    }
+    if (!j.contains("slots") || !j["slots"].is_array() || j["slots"].empty()) {
+        errors.Add(file, "/slots", "missing or empty: a box needs slots");
+    } else {
+        for (size_t i = 0; i < j["slots"].size(); ++i) {
+            const json& s = j["slots"][i];
+            const std::string ptr = "/slots/" + std::to_string(i);
+            if (!s.is_object() || !s.contains("type") || !s["type"].is_string() || !s.contains("at") || !s["at"].is_array() ||
+                s["at"].size() != 2 || !s["at"][0].is_number_integer() || !s["at"][1].is_number_integer()) {
+                errors.Add(file, ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
+                continue;
+            }
+            PlacementType type = PlacementType::none;
+            bool known = false;
+            for (int v = 1; v <= 4; ++v)
+                if (s["type"].get<std::string>() == ToString(static_cast<PlacementType>(v))) {
+                    type = static_cast<PlacementType>(v);
+                    known = true;
+                }
+            if (!known) {
+                errors.Add(file, ptr + "/type", "unknown footprint \"" + s["type"].get<std::string>() + "\"");
+                continue;
+            }
+            const glm::ivec2 at{s["at"][0].get<int>(), s["at"][1].get<int>()};
+            const glm::vec2 cells = FootprintCells(type);
+            if (at.x < 0 || at.y < 0 || at.x + cells.x > b.size.x || at.y + cells.y > b.size.y) {
+                errors.Add(file, ptr + "/at", "the slot does not fit inside the box");
+                continue;
+            }
+            // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
+            for (const Slot& other : b.slots) {
+                if (other.type != type) continue;
+                const glm::vec2 oc = FootprintCells(other.type);
+                if (at.x < other.at.x + oc.x && other.at.x < at.x + cells.x && at.y < other.at.y + oc.y && other.at.y < at.y + cells.y)
+                    errors.Add(file, ptr + "/at", "overlaps another slot of the same footprint");
+            }
+            b.slots.push_back({type, at});
+        }
+    }
+    if (j.contains("perfection")) {
+        if (!j["perfection"].is_array()) errors.Add(file, "/perfection", "must be an array of regions");
+        else
+            for (size_t i = 0; i < j["perfection"].size(); ++i) {
+                const json& r = j["perfection"][i];
+                const std::string ptr = "/perfection/" + std::to_string(i);
+                if (!r.is_object() || !r.contains("at") || !r.contains("size") || !r["at"].is_array() || !r["size"].is_array() ||
+                    r["at"].size() != 2 || r["size"].size() != 2) {
+                    errors.Add(file, ptr, "must be { \"at\": [x, z], \"size\": [w, d] }");
+                    continue;
+                }
+                b.perfection.push_back({{r["at"][0].get<float>(), r["at"][1].get<float>()}, {r["size"][0].get<float>(), r["size"][1].get<float>()}});
+            }
+    }
+    if (b.perfection.empty()) b.perfection.push_back({{0, 0}, glm::vec2(b.size)});
+    if (errors.list().size() != before) return std::nullopt;
+    return b;
+}
+
+// World position of a point given in cells from the box's min corner, on the floor (y = 0).
+glm::vec3 CellToWorld(const BoxLayout& b, glm::vec2 cells, float y = 0.0f) {
+    return {(cells.x - b.size.x * 0.5f) * kCellSize, y, (cells.y - b.size.y * 0.5f) * kCellSize};
+}
+
+// The lunch box of one mini-level as an object tree (inactive: the day flow shows it).
+json BuildBox(const BoxLayout& b, const std::string& name) {
+    const float c = kCellSize;
+    const float w = b.size.x * c, d = b.size.y * c, h = b.wallHeight * c;
+    const float t = 0.07f;  // wall thickness
+    json box = Obj(name);
+    box["active"] = false;
+    AddComponent(box, "LunchBox",
+                 {{"foodItems_Holder", name + "/FoodItems"}, {"tapToOpen_Gobj", name + "/TapHint"},
+                  {"boxOpened_FB", name + "/Effects/Opened"}, {"boxClosed_FB", name + "/Effects/Closed"},
+                  {"boxFinished_FB", name + "/Effects/Finished"}, {"boxShowcased_FB", name + "/Effects/Showcased"}});
+    AddComponent(box, "LunchBoxNutrition");
+    AddComponent(box, "Animator", {{"controller", "lunch_box_lid"}});
+
+    auto part = [&](json o, const char* partName, const char* layer) {
+        o["layer"] = layer;
+        AddComponent(o, "LunchBoxPart", {{"m_Part", partName}});
+        return o;
+    };
+    // Floor and walls: Body1 the side walls, Body2 the front and back.
+    {
+        json floor = Block("InsideGround", {0, -0.04f, 0}, {w + 2 * t, 0.08f, d + 2 * t}, b.insideColour, "Cube");
+        AddComponent(floor, "BoxCollider");
+        AddChild(box, part(std::move(floor), "BoxInsideGround", "LunchBox"));
+        for (int side : {-1, 1}) {
+            json wall = Block(side < 0 ? "WallLeft" : "WallRight", {side * (w + t) * 0.5f, h * 0.5f, 0}, {t, h, d + 2 * t}, b.colour);
+            AddComponent(wall, "BoxCollider");
+            AddChild(box, part(std::move(wall), "Body1", "LunchBox"));
+            json end = Block(side < 0 ? "WallFront" : "WallBack", {0, h * 0.5f, side * (d + t) * 0.5f}, {w + 2 * t, h, t}, b.colour);
+            AddComponent(end, "BoxCollider");
+            AddChild(box, part(std::move(end), "Body2", "LunchBox"));
+        }
+        json base = Block("Base", {0, -0.09f, 0}, {w + 2 * t + 0.04f, 0.06f, d + 2 * t + 0.04f}, b.colour);
+        AddChild(box, std::move(base));
+    }
+    int di = 0;
+    for (const auto& [axis, at] : b.dividers) {
+        const glm::vec3 pos = axis == 'x' ? CellToWorld(b, {at, b.size.y * 0.5f}, h * 0.4f) : CellToWorld(b, {b.size.x * 0.5f, at}, h * 0.4f);
+        const glm::vec3 size = axis == 'x' ? glm::vec3(0.04f, h * 0.8f, d) : glm::vec3(w, h * 0.8f, 0.04f);
+        json div = Block("Divider" + std::to_string(di++), pos, size, b.colour);
+        div["layer"] = "LunchBoxDivider";
+        AddComponent(div, "BoxCollider");
+        AddChild(box, std::move(div));
+    }
+    // The lid hinges on the back edge and covers the box when shut.
+    {
+        json lid = Obj("Lid", {0, h, (d + 2 * t) * 0.5f});
+        json body = Block("LidBody", {0, 0.04f, -(d + 2 * t) * 0.5f}, {w + 2 * t + 0.02f, 0.08f, d + 2 * t + 0.02f}, b.lidColour);
+        AddComponent(body, "BoxCollider");
+        AddChild(lid, part(std::move(body), "LidBody", "LunchBox"));
+        json lock = Block("LidLock", {0, 0.0f, -(d + 2 * t) - 0.03f}, {0.3f, 0.14f, 0.08f}, "#FFFFFF");
+        AddComponent(lock, "BoxCollider");
+        AddChild(lid, part(std::move(lock), "LidLock", "LunchBox"));
+        AddChild(box, std::move(lid));
+    }
+    AddChild(box, Obj("FoodItems"));
+    {
+        json hint = Obj("TapHint", {0, h + 0.55f, -d * 0.2f});
+        hint["active"] = false;
+        json arrow = Block("Arrow", {0, 0, 0}, {0.22f, 0.22f, 0.22f}, "#FFFFFF", "Sphere");
+        AddChild(hint, std::move(arrow));
+        json cone = Block("Point", {0, -0.2f, 0}, {0.18f, 0.2f, 0.18f}, "#FFFFFF", "Cone");
+        cone["rotation"] = V3({180, 0, 0});
+        AddChild(hint, std::move(cone));
+        AddChild(box, std::move(hint));
+    }
+    {
+        json effects = Obj("Effects");
+        AddChild(effects, Feedback("Opened", {{"sounds", json::array({Sound("whoosh", 0.8f)})}}));
+        AddChild(effects, Feedback("Closed", {{"sounds", json::array({Sound("whoosh", 0.8f, 0.8f, 0.8f)})}}));
+        AddChild(effects, Feedback("Finished", {{"sounds", json::array({Sound("chime")})},
+                                                {"scalePunches", json::array({{{"target", name}, {"amount", 0.08}, {"duration", 0.35}}})},
+                                                {"particles", json::array({{{"count", 24}, {"color", "#FFD447"}, {"speed", 2.0}}})}}));
+        AddChild(effects, Feedback("Showcased", {{"sounds", json::array({Sound("chime", 0.7f, 1.2f, 1.2f)})}}));
+        AddChild(box, std::move(effects));
+    }
+    // Slots with their points (one trigger per floor cell) and highlights.
+    {
+        json placements = Obj("Placements");
+        AddComponent(placements, "PlacementsHandler");
+        int si = 0;
+        for (const Slot& s : b.slots) {
+            const glm::vec2 cells = FootprintCells(s.type);
+            json slot = Obj("Slot" + std::to_string(si++), CellToWorld(b, glm::vec2(s.at) + cells * 0.5f));
+            const std::string slotPath = name + "/Placements/" + slot["name"].get<std::string>();
+            AddComponent(slot, "Placement", {{"type", ToString(s.type)}, {"placementHighlight", slotPath + "/Highlight"}});
+            json hl = Block("Highlight", {0, 0.006f, 0}, {cells.x * c * 0.86f, 0.012f, cells.y * c * 0.86f}, "#9BE7A0", "RoundedBox");
+            AddChild(slot, std::move(hl));
+            int pi = 0;
+            for (int x = 0; x < cells.x; ++x)
+                for (int z = 0; z < cells.y; ++z) {
+                    const glm::vec3 local{(x + 0.5f - cells.x * 0.5f) * c, 0.06f, (z + 0.5f - cells.y * 0.5f) * c};
+                    json point = Obj("Point" + std::to_string(pi++), local);
+                    point["layer"] = "PlacementPoint";
+                    AddComponent(point, "PlacementPoint");
+                    AddComponent(point, "BoxCollider", BoxColliderFields({c * 0.8f, 0.12f, c * 0.8f}, glm::vec3(0.0f), true));
+                    AddChild(slot, std::move(point));
+                }
+            AddChild(placements, std::move(slot));
+        }
+        AddChild(box, std::move(placements));
+    }
+    int ri = 0;
+    for (const Region& r : b.perfection) {
+        json region = Obj("Perfection" + std::to_string(ri++), CellToWorld(b, r.at + r.size * 0.5f, 0.1f));
+        region["layer"] = "PerfectionChecker";
+        AddComponent(region, "PerfectionChecker");
+        AddComponent(region, "BoxCollider", BoxColliderFields({r.size.x * c, 0.2f, r.size.y * c}, glm::vec3(0.0f), true));
+        AddChild(box, std::move(region));
+    }
+    {
+        json overflow = Obj("Overflow", {0, h + 0.1f, 0});
+        overflow["tag"] = "OverflowCollider";
+        overflow["scale"] = V3({w, 0.14f, d});
+        AddComponent(overflow, "BoxCollider", BoxColliderFields({1, 1, 1}, glm::vec3(0.0f), true));
+        AddComponent(overflow, "MeshRenderer", Mesh("Cube", "#FF3B3B80", {{"castShadows", false}}), false);
+        AddComponent(overflow, "OverFlowCollider", {{"overflowText_Gobj", "DayUI/OverflowText"}, {"overflow_FB", name + "/Overflow/Warn"}});
+        AddChild(overflow, Feedback("Warn", {{"sounds", json::array({Sound("buzz", 0.6f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
+        AddChild(box, std::move(overflow));
+    }
+    return box;
+}
+
+// --- the food offer of one mini-level ------------------------------------------------------------
+
+struct SetSpec {
+    const FoodItemData* food;
+    int count;
+};
+
+constexpr float kShelfY = 0.25f;
+constexpr float kShelfZ = -2.35f;
+constexpr float kShelfSpacing = 1.0f;
+// The main camera looks at the box from (0, 5.4, -4.9), 50 degrees down, with a 55 degree field of
+// view; from there the shelf row is 5.585 deep and 624 reference pixels above the bottom edge.
+constexpr float kShelfDepth = 5.585f;
+constexpr float kShelfAnchorY = 624.0f;
+
+json ShelfModel(const FoodItemData& food, int index, float modelScale, float height) {
+    json m = Obj("Model" + std::to_string(index), {0, index * height * modelScale * 0.85f, 0});
+    m["scale"] = V3(glm::vec3(modelScale));
+    AddComponent(m, "FoodItem", {{"m_FoodItemData", FoodName(food.Type)}});
+    AddLook(m, food);
+    return m;
+}
+
+json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name) {
+    json shelf = Obj(name);
+    shelf["active"] = false;
+    AddComponent(shelf, "LevelFoodSetting", {{"tutorial_SelectGobj", "DayUI/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/ScrollHint"}});
+    // The row's depth comes from the shelf anchor on screen (see DayUI); the root stays at z = 0 so
+    // that the depth the layout computes is the row's world z.
+    json bar = Obj("ScrollBar", {0, kShelfY, 0});
+    bar["layer"] = "3DScrollBar";
+    bar["tag"] = "3DScrollBar";
+    json elements = json::array();
+    for (size_t i = 0; i < sets.size(); ++i) elements.push_back(name + "/ScrollBar/Element" + std::to_string(i));
+    AddComponent(bar, "ThreeDScrollBar",
+                 {{"threeDScrollElements", elements}, {"fixedPos", V3({-1.0f, 0.0f, 0.0f})}, {"spacing", kShelfSpacing},
+                  {"rectSnap_Image", "DayUI/ShelfAnchor"}, {"threeDScrollCamera", "Main Camera"}});
+    {
+        json rail = Block("Rail", {2.5f, -0.06f, kShelfZ}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
+        rail["layer"] = "3DScrollBar";
+        AddComponent(rail, "BoxCollider", BoxColliderFields({1, 3.0f, 1}));
+        AddChild(bar, std::move(rail));
+    }
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const FoodItemData& food = *sets[i].food;
+        json element = Obj("Element" + std::to_string(i), {-1.0f + static_cast<float>(i) * kShelfSpacing, 0, kShelfZ});
+        AddComponent(element, "ThreeDScrollElement");
+        json set = Obj("Set");
+        set["layer"] = "FoodItemSet";
+        set["tag"] = "FoodItemSet";
+        AddComponent(set, "FoodItemSet");
+        AddComponent(set, "Animator", {{"controller", "food_item_set"}});
+        const Bounds lb = BoundsOf(food);
+        const glm::vec3 extent = lb.max - lb.min;
+        const float modelScale = std::min(kCellSize, 0.72f / std::max({extent.x, extent.z, 0.5f}));
+        const float height = std::max(extent.y, 0.2f);
+        const float stackHeight = sets[i].count * height * modelScale * 0.85f + 0.1f;
+        AddComponent(set, "BoxCollider", BoxColliderFields({0.85f, std::max(stackHeight, 0.5f), 0.85f}, {0, std::max(stackHeight, 0.5f) * 0.5f, 0}));
+        json models = Obj("Models");
+        for (int m = 0; m < sets[i].count; ++m) AddChild(models, ShelfModel(food, m, modelScale, height));
+        AddChild(set, std::move(models));
+        AddChild(element, std::move(set));
+        AddChild(bar, std::move(element));
+    }
+    AddChild(shelf, std::move(bar));
+    return shelf;
+}
+
+// --- markers: projectors for slot food, projections for free food -------------------------------
+
+json Marker(const FoodItemData& food, const std::string& type, bool free) {
+    json m = Obj(FoodName(food.Type));
+    m["active"] = false;
+    m["layer"] = "Picked";
+    const glm::vec2 cells = free ? glm::vec2(0.8f) : FootprintCells(food.RequiredPlacementType);
+    json look = Obj("Marker", {0, 0.02f, 0});
+    look["scale"] = V3({cells.x * kCellSize * 0.92f, 0.03f, cells.y * kCellSize * 0.92f});
+    AddComponent(look, "MeshRenderer", Mesh("RoundedBox", "#56D364AA", {{"castShadows", false}, {"cornerRadius", 0.3}}));
+    AddChild(m, std::move(look));
+    AddComponent(m, "FoodItem", {{"m_FoodItemData", FoodName(food.Type)}});
+    AddComponent(m, "BoxCollider", BoxColliderFields({cells.x * kCellSize * 0.9f, 0.25f, cells.y * kCellSize * 0.9f}, {0, 0.12f, 0}, true));
+    AddComponent(m, "Rigidbody", {{"isKinematic", true}, {"useGravity", false}});
+    if (free) AddComponent(m, type);
+    else AddComponent(m, type, {{"meshRenderers", json::array({"Projectors/Root/" + FoodName(food.Type) + "/Marker"})}});
+    return m;
+}
+
+// --- the day ------------------------------------------------------------------------------------
+
+json Camera() {
+    json cam = Obj("Main Camera", {0, 5.4f, -4.9f});
+    cam["tag"] = "MainCamera";
+    cam["rotation"] = V3({50, 0, 0});
+    AddComponent(cam, "Camera", {{"fieldOfView", 55.0}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
+    return cam;
+}
+
+json Environment() {
+    json env = Obj("Environment");
+    json sun = Obj("Sun");
+    sun["rotation"] = V3({55, -30, 0});
+    AddComponent(sun, "Light", {{"type", "Directional"}, {"color", "#FFF4E0"}, {"intensity", 1.0}, {"shadows", true}});
+    AddChild(env, std::move(sun));
+    json spot = Obj("Spot", {0, 4.5f, -0.5f});
+    spot["rotation"] = V3({90, 0, 0});
+    AddComponent(spot, "Light", {{"type", "Spot"}, {"color", "#FFFFFF"}, {"intensity", 0.6}, {"spotAngle", 50.0}, {"range", 10.0}});
+    AddChild(env, std::move(spot));
+    json table = Block("Table", {0, -0.35f, -0.6f}, {9.0f, 0.4f, 7.0f}, "#F2D7B6", "RoundedBox");
+    AddChild(env, std::move(table));
+    json mat = Block("Placemat", {0, -0.14f, 0}, {2.6f, 0.02f, 2.4f}, "#A8E6CF", "RoundedBox");
+    AddChild(env, std::move(mat));
+    return env;
+}
+
+json DayUI() {
+    json ui = Obj("DayUI");
+    AddComponent(ui, "Canvas", {{"sortOrder", 1}});
+    auto button = [&](const std::string& name, glm::vec2 pos, const std::string& text, const std::string& op, const std::string& colour) {
+        json b = Obj(name);
+        b["active"] = false;
+        AddComponent(b, "RectTransform", Rect({1, 0}, pos, {190, 150}));
+        AddComponent(b, "Image", {{"color", colour}});
+        AddComponent(b, "Button", {{"onClick", json::array({{{"target", "Placer"}, {"operation", op}}})}});
+        AddChild(b, Label("Label", {0.5, 0.5}, {0, 0}, {190, 150}, text, 40, "#FFFFFF"));
+        return b;
+    };
+    AddChild(ui, button("Undo", {-330, 1130}, "Undo", "UndoButtonClicked", "#7C83FD"));
+    AddChild(ui, button("Reload", {-120, 1130}, "Reload", "ReloadButtonclicked", "#FF8FA3"));
+    {
+        json hand = Obj("HandImage");
+        AddComponent(hand, "RectTransform", Rect({0, 0}, {0, 0}, {90, 90}));
+        AddComponent(hand, "Image", {{"color", "#FFFFFF60"}, {"raycastTarget", false}});
+        AddComponent(hand, "PointerImage");
+        AddChild(ui, std::move(hand));
+    }
+    AddChild(ui, Label("PerfectionText", {0.5, 0.5}, {0, 560}, {900, 160}, "", 96, "#FFB400"));
+    AddChild(ui, Label("OverflowText", {0.5, 0.5}, {0, 420}, {900, 120}, "Too full!", 72, "#FF3B3B", false));
+    AddChild(ui, Label("SelectHint", {0.5, 0}, {0, 170}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false));
+    AddChild(ui, Label("ScrollHint", {0.5, 0}, {0, 90}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
+    {
+        // Where the shelf row is on screen, and how far it is from the camera: its depth along the
+        // camera's view gives the row's place in the world.
+        json anchor = Obj("ShelfAnchor", {0, 0, kShelfDepth});
+        AddComponent(anchor, "RectTransform", Rect({0.5, 0}, {0, kShelfAnchorY}, {10, 10}));
+        AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
+        AddChild(ui, std::move(anchor));
+    }
+    return ui;
+}
+
+json Placer(const std::set<FoodItemType>& foods) {
+    json placer = Obj("Placer");
+    json rows = json::array();
+    for (FoodItemType t : foods) rows.push_back({{"FoodItemType", FoodName(t)}, {"FoodItem_Prefab", "food/" + FoodName(t)}});
+    AddComponent(placer, "FoodPlacerRaycast",
+                 {{"m_LunchBox_layer", {"LunchBox"}}, {"m_ThreeDScrollBar_layer", {"3DScrollBar"}}, {"m_PlacementPoint_layer", {"PlacementPoint"}},
+                  {"m_PerfectionChecker_layer", {"PerfectionChecker"}}, {"m_FoodItem_layer", {"FoodItem"}}, {"m_FoodItemSet_layer", {"FoodItemSet"}},
+                  {"handImage", "DayUI/HandImage"}});
+    AddComponent(placer, "FoodPlacer",
+                 {{"foodPlacerData", rows}, {"undoUIGobj", "DayUI/Undo"}, {"reloadUIGobj", "DayUI/Reload"},
+                  {"foodItemSpawned_FB", "Placer/Effects/Spawn"}, {"perfection_FB", "Placer/Effects/Perfection"},
+                  {"perfection_text", "DayUI/PerfectionText"}});
+    json effects = Obj("Effects");
+    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("pop", 0.9f, 0.5f, 0.5f)})}}));
+    AddChild(effects, Feedback("Perfection", {{"sounds", json::array({Sound("chime")})},
+                                              {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})}}));
+    AddChild(placer, std::move(effects));
+    return placer;
+}
+
+}  // namespace
+
+bool IsDayFile(const std::string& path) { return path.rfind("days/", 0) == 0; }
+
+std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    auto doc = ReadJsonFile(assetsDir, file, errors);
+    if (!doc) return std::nullopt;
+    const json& day = *doc;
+    const size_t before = errors.list().size();
+    if (!day.is_object()) {
+        errors.Add(file, "", "a day must be an object");
+        return std::nullopt;
+    }
+    static const std::set<std::string> keys = {"name", "coinsReward", "miniLevels", "comment"};
+    for (const auto& [k, v] : day.items())
+        if (!keys.count(k)) errors.Add(file, "/" + k, "unknown key of a day");
+    if (!day.contains("name") || !day["name"].is_string()) errors.Add(file, "/name", "missing or not a string");
+    if (!day.contains("coinsReward") || !day["coinsReward"].is_number_integer() || day["coinsReward"].get<int64_t>() < 0 ||
+        day["coinsReward"].get<int64_t>() > 100000)
+        errors.Add(file, "/coinsReward", "must be a whole number of coins from 0 to 100000");
+    if (!day.contains("miniLevels") || !day["miniLevels"].is_array() || day["miniLevels"].empty()) {
+        errors.Add(file, "/miniLevels", "missing or empty");
+        return std::nullopt;
+    }
+
+    json scene = {{"name", day.value("name", std::string("Day"))}, {"objects", json::array()}};
+    json& objects = scene["objects"];
+    objects.push_back(Camera());
+    objects.push_back(Environment());
+    {
+        json input = Obj("Input");
+        AddComponent(input, "PlayerInput", {{"m_Joystick", "Input/Joystick"}});
+        json joystick = Obj("Joystick");
+        AddComponent(joystick, "Joystick");
+        AddChild(input, std::move(joystick));
+        objects.push_back(std::move(input));
+    }
+
+    std::set<FoodItemType> foods;
+    std::map<std::string, BoxLayout> layouts;
+    json levels = json::array({json::object()});  // entry 0 is never played
+    std::vector<json> boxes, shelves;
+    for (size_t i = 0; i < day["miniLevels"].size(); ++i) {
+        const json& ml = day["miniLevels"][i];
+        const std::string ptr = "/miniLevels/" + std::to_string(i);
+        if (!ml.is_object()) {
+            errors.Add(file, ptr, "must be an object");
+            continue;
+        }
+        for (const auto& [k, v] : ml.items())
+            if (k != "type" && k != "box" && k != "sets") errors.Add(file, ptr + "/" + k, "unknown key of a mini-level");
+        if (ml.value("type", std::string()) != "RegularLevel") {
+            errors.Add(file, ptr + "/type", "only \"RegularLevel\" mini-levels can be built so far");
+            continue;
+        }
+        if (!ml.contains("box") || !ml["box"].is_string()) {
+            errors.Add(file, ptr + "/box", "missing: the name of a box layout");
+            continue;
+        }
+        const std::string boxName = ml["box"].get<std::string>();
+        if (!layouts.count(boxName)) {
+            AssetErrors boxErrors;
+            auto layout = LoadBoxLayout(assetsDir, boxName, boxErrors);
+            if (!layout) {
+                errors.Add(file, ptr + "/box", "unknown or broken box layout \"" + boxName + "\"");
+                errors.Append(boxErrors);
+                continue;
+            }
+            layouts.emplace(boxName, *layout);
+        }
+        const BoxLayout& layout = layouts.at(boxName);
+        if (!ml.contains("sets") || !ml["sets"].is_array() || ml["sets"].empty()) {
+            errors.Add(file, ptr + "/sets", "missing or empty: the food sets of the shelf");
+            continue;
+        }
+        std::vector<SetSpec> sets;
+        for (size_t s = 0; s < ml["sets"].size(); ++s) {
+            const json& set = ml["sets"][s];
+            const std::string sp = ptr + "/sets/" + std::to_string(s);
+            if (!set.is_object() || !set.contains("food") || !set["food"].is_string() || !set.contains("count") ||
+                !set["count"].is_number_integer() || set["count"].get<int>() < 1 || set["count"].get<int>() > 12) {
+                errors.Add(file, sp, "must be { \"food\": kind, \"count\": 1 to 12 }");
+                continue;
+            }
+            const FoodItemData* food = FindFood(catalogue, set["food"].get<std::string>());
+            if (!food || food->Type == FoodItemType::none) {
+                errors.Add(file, sp + "/food", "unknown food \"" + set["food"].get<std::string>() + "\"");
+                continue;
+            }
+            sets.push_back({food, set["count"].get<int>()});
+            foods.insert(food->Type);
+        }
+        // Every box must be finishable. Play it as the autoplay bot does: sets in shelf order, each
+        // item on the first free slot of its footprint whose cells nothing covers yet, or on top of
+        // a used slot when the food stacks; free-laid food needs floor cells that no slot covers.
+        {
+            std::vector<int> cover(layout.size.x * layout.size.y, 0);  // 1 where an item lies
+            std::vector<int> stacked(layout.slots.size(), 0);
+            std::vector<bool> used(layout.slots.size(), false);
+            int freeCells = 0;
+            for (int x = 0; x < layout.size.x; ++x)
+                for (int z = 0; z < layout.size.y; ++z) {
+                    bool underSlot = false;
+                    for (const Slot& sl : layout.slots) {
+                        const glm::vec2 fc = FootprintCells(sl.type);
+                        underSlot |= x >= sl.at.x && x < sl.at.x + fc.x && z >= sl.at.y && z < sl.at.y + fc.y;
+                    }
+                    freeCells += underSlot ? 0 : 1;
+                }
+            int freeFood = 0;
+            for (size_t s = 0; s < sets.size(); ++s) {
+                const FoodItemData& food = *sets[s].food;
+                if (food.RequiredPlacementType == PlacementType::none) {
+                    freeFood += sets[s].count;
+                    continue;
+                }
+                for (int n = 0; n < sets[s].count; ++n) {
+                    bool placed = false;
+                    for (size_t k = 0; k < layout.slots.size() && !placed; ++k) {
+                        const Slot& sl = layout.slots[k];
+                        if (sl.type != food.RequiredPlacementType || used[k]) continue;
+                        const glm::vec2 fc = FootprintCells(sl.type);
+                        bool clear = true;
+                        for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
+                            for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) clear &= cover[x * layout.size.y + z] == 0;
+                        if (!clear) continue;
+                        for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
+                            for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) cover[x * layout.size.y + z] = 1;
+                        used[k] = placed = true;
+                        stacked[k] = food.CanStack ? 1 : 2;
+                    }
+                    for (size_t k = 0; k < layout.slots.size() && !placed; ++k)
+                        if (used[k] && stacked[k] == 1 && food.CanStack && layout.slots[k].type == food.RequiredPlacementType) {
+                            stacked[k] = 2;
+                            placed = true;
+                        }
+                    if (!placed) {
+                        errors.Add(file, ptr + "/sets/" + std::to_string(s),
+                                   "box \"" + boxName + "\" has no room left for " + ToString(food.Type) + " number " + std::to_string(n + 1));
+                        break;
+                    }
+                }
+            }
+            if (freeFood > freeCells)
+                errors.Add(file, ptr + "/sets", std::to_string(freeFood) + " free-laid food need as many floor cells without slots; box \"" +
+                                                    boxName + "\" has " + std::to_string(freeCells));
+        }
+        const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
+        boxes.push_back(BuildBox(layout, boxObj));
+        shelves.push_back(BuildShelf(sets, shelfObj));
+        levels.push_back({{"levelType", "RegularLevel"}, {"LunchBox", boxObj}, {"ItemSetting", shelfObj}});
+    }
+    if (errors.list().size() != before) return std::nullopt;
+
+    objects.push_back(Placer(foods));
+    {
+        json projectors = Obj("Projectors");
+        json projections = Obj("Projections");
+        json rowsSlot = json::array(), rowsFree = json::array();
+        json rootSlot = Obj("Root"), rootFree = Obj("Root");
+        for (FoodItemType t : foods) {
+            const FoodItemData& food = catalogue.Get(t);
+            const bool free = food.RequiredPlacementType == PlacementType::none;
+            (free ? rowsFree : rowsSlot).push_back({{"FoodItemType", FoodName(t)}, {"PP_Gobj", std::string(free ? "Projections" : "Projectors") + "/Root/" + FoodName(t)}});
+            AddChild(free ? rootFree : rootSlot, Marker(food, free ? "PlacementProjection" : "PlacementProjector", free));
+        }
+        AddComponent(projectors, "PlacementProjectors",
+                     {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsSlot}, {"m_Transformer", "Projectors/Root"}});
+        AddComponent(projections, "PlacementProjections",
+                     {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsFree}, {"m_Transformer", "Projections/Root"}});
+        AddChild(projectors, std::move(rootSlot));
+        AddChild(projections, std::move(rootFree));
+        objects.push_back(std::move(projectors));
+        objects.push_back(std::move(projections));
+    }
+    {
+        json lm = Obj("LevelManager");
+        AddComponent(lm, "LevelManager", {{"miniLevels", levels}, {"coinsRewardAmount", day["coinsReward"]}});
+        objects.push_back(std::move(lm));
+    }
+    for (json& b : boxes) objects.push_back(std::move(b));
+    for (json& s : shelves) objects.push_back(std::move(s));
+    objects.push_back(DayUI());
+    return scene;
+}
+
+std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
+    return ReadJsonFile(assetsDir, file, errors);
+}
+
+std::optional<json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue) {
+    if (prefabName.rfind("food/", 0) != 0) return std::nullopt;
+    const FoodItemData* food = FindFood(catalogue, prefabName.substr(5));
+    if (!food) return std::nullopt;
+    const Bounds lb = BoundsOf(*food);
+    json root = Obj(FoodName(food->Type));
+    root["layer"] = "FoodItem";
+    root["scale"] = V3(glm::vec3(kCellSize));
+    AddComponent(root, "FoodItem", {{"m_FoodItemData", FoodName(food->Type)}});
+    AddComponent(root, "Rigidbody", {{"isKinematic", true}, {"mass", 0.2}});
+    const glm::vec3 size = glm::max(lb.max - lb.min, glm::vec3(0.15f)) * glm::vec3(0.92f, 1.0f, 0.92f);
+    AddComponent(root, "BoxCollider", BoxColliderFields(size, (lb.max + lb.min) * 0.5f));
+    AddLook(root, *food);
+    return root;
+}
+
+const FoodCatalogue& ContentCatalogue(const fs::path& assetsDir) {
+    static std::mutex mutex;
+    static std::map<std::string, FoodCatalogue> cache;
+    std::lock_guard lock(mutex);
+    const std::string key = fs::weakly_canonical(assetsDir).string();
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, LoadFoodCatalogue(assetsDir)).first;
+    return it->second;
+}

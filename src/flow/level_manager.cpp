@@ -1,0 +1,146 @@
+#include "flow/level_manager.h"
+
+#include "box/lunch_box.h"
+#include "flow/ad_play_sequence_system.h"
+#include "flow/counters.h"
+#include "flow/game_manager.h"
+#include "flow/simple_save_system.h"
+#include "platform/key_value_store.h"
+#include "platform/log.h"
+#include "publisher/pelra_kit.h"
+#include "publisher/pelra_manager.h"
+
+void MiniLevel::ChangeState(MiniLevelState levelState) {
+    if (levelState == State) return;
+    State = state = levelState;
+    s_OnStateChanged_event.Raise(levelState, levelType);
+}
+
+void MiniLevel::VisitFields(FieldVisitor& v) {
+    v.Field("levelType", levelType);
+    v.Field("LunchBox", LunchBox);
+    v.Field("ItemSetting", ItemSetting);
+}
+
+void LevelManager::VisitFields(FieldVisitor& v) {
+    v.Records("miniLevels", miniLevels);
+    v.Field("coinsRewardAmount", coinsRewardAmount);
+}
+
+MiniLevel* LevelManager::CurrentMiniLevel() {
+    if (CurrentMiniLvlNum < 0 || CurrentMiniLvlNum >= static_cast<int>(miniLevels.size())) return nullptr;
+    return &miniLevels[CurrentMiniLvlNum];
+}
+
+void LevelManager::OnActivate() {
+    UnlockablePoperEvents::s_PopupsOpned_event.Subscribe<&LevelManager::OnPopupsOpened>(this);
+    UnlockablePoperEvents::s_AllPopupsClosed_event.Subscribe<&LevelManager::OnAllPopupsClosed>(this);
+}
+
+void LevelManager::OnDeactivate() {
+    UnlockablePoperEvents::s_PopupsOpned_event.Unsubscribe<&LevelManager::OnPopupsOpened>(this);
+    UnlockablePoperEvents::s_AllPopupsClosed_event.Unsubscribe<&LevelManager::OnAllPopupsClosed>(this);
+}
+
+void LevelManager::OnFirstFrame() {
+    m_adContinuation = [] { GameManager::Instance()->ChangeInterAdState(InterAdState::InterAdDone); };
+    StartRoutine(StartMiniLevels());
+}
+
+PelraMap LevelManager::MissionParameters(const MiniLevel& level) const {
+    PelraMap params;
+    params.Set("missionType", PelraValue(std::string(ToString(level.LevelType()))));
+    params.Set("missionStartedType", PelraValue(std::string("new")));
+    return params;
+}
+
+void LevelManager::RequestInterstitial(const char* location) {
+    GameManager& gm = *GameManager::Instance();
+    if (AdPlaySequenceSystem::Instance()->ShowAds) {
+        gm.ChangeInterAdState(InterAdState::InterAdStarted);
+        if (PelraManager* pelra = PelraManager::Instance.Get()) pelra->ShowInterstitialAd(location, m_adContinuation);
+        else m_adContinuation();
+    } else {
+        gm.ChangeInterAdState(InterAdState::InterAdDone);
+    }
+}
+
+void LevelManager::GrantDayAndComplete() {
+    CoinManager::Instance()->UpdateCoins(coinsRewardAmount);
+    GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 0.0f);
+}
+
+Routine LevelManager::StartMiniLevels() {
+    co_await Wait(0.1);
+    CurrentMiniLvlNum = SimpleSaveSystem::Read(SimpleSaveSystem::s_MiniLvlNum_Key);
+    s_CurrentMiniLvlNum_event.Raise(CurrentMiniLvlNum);
+
+    // Quit after the day's last box and before the win screen's next button: the stored number is
+    // already past the list. The day was played; give its coins and the win screen back.
+    if (CurrentMiniLvlNum >= static_cast<int>(miniLevels.size())) {
+        Log::Info("Day already played to its end; completing it");
+        GrantDayAndComplete();
+        co_return;
+    }
+
+    const auto boxIs = [this](LunchBoxState s) {
+        return [this, s] {
+            MiniLevel* level = CurrentMiniLevel();
+            return level && level->LunchBox && level->LunchBox->State == s;
+        };
+    };
+    const auto adDone = [] { return GameManager::Instance()->InterAdState == InterAdState::InterAdDone; };
+
+    while (CurrentMiniLvlNum < static_cast<int>(miniLevels.size())) {
+        MiniLevel& level = miniLevels[CurrentMiniLvlNum];
+        if (!level.LunchBox) {
+            Log::Error("Mini-level " + std::to_string(CurrentMiniLvlNum) + " has no lunch box; the day cannot go on");
+            co_return;
+        }
+        level.LunchBox->gameObject().SetActive(true);
+        level.ChangeState(MiniLevelState::WaitingForInput);
+
+        co_await WaitUntil(boxIs(LunchBoxState::Open));
+        const int missionId = SimpleSaveSystem::Read(SimpleSaveSystem::s_GlobalLvlNumber_Key);
+        eventParameters = MissionParameters(CurrentMiniLevel() ? *CurrentMiniLevel() : level);
+        PelraAnalyticsService::MissionStarted(missionId, eventParameters);
+
+        co_await WaitUntil(boxIs(LunchBoxState::Opened));
+        if (MiniLevel* m = CurrentMiniLevel()) {
+            m->ChangeState(MiniLevelState::Playing);
+            if (m->ItemSetting) m->ItemSetting->SetActive(true);
+        }
+
+        co_await WaitUntil(boxIs(LunchBoxState::Close));
+        if (MiniLevel* m = CurrentMiniLevel(); m && m->ItemSetting) m->ItemSetting->SetActive(false);
+
+        co_await WaitUntil(boxIs(LunchBoxState::FinishClosed));
+        co_await Wait(2.0);
+
+        RequestInterstitial("boxFinished");
+        co_await WaitUntil(adDone);
+        GameManager::Instance()->ChangeInterAdState(InterAdState::none);
+        if (MiniLevel* m = CurrentMiniLevel()) m->ChangeState(MiniLevelState::ShowPopups);
+        co_await Wait(0.1);
+        co_await WaitUntil([this] { return !popupsOpned; });
+
+        if (MiniLevel* m = CurrentMiniLevel()) m->ChangeState(MiniLevelState::Completed);
+        co_await Wait(1.0);
+
+        if (MiniLevel* m = CurrentMiniLevel(); m && m->LunchBox) m->LunchBox->gameObject().SetActive(false);
+        RequestInterstitial("nextBoxTransition");
+        co_await WaitUntil(adDone);
+        GameManager::Instance()->ChangeInterAdState(InterAdState::none);
+        ++CurrentMiniLvlNum;
+        s_CurrentMiniLvlNum_event.Raise(CurrentMiniLvlNum);
+
+        eventParameters = MissionParameters(miniLevels[CurrentMiniLvlNum - 1]);
+        PelraAnalyticsService::MissionCompleted(missionId, eventParameters);
+
+        if (CurrentMiniLvlNum <= kLastStoredMiniLevel)
+            Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum);
+        SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
+
+        if (CurrentMiniLvlNum == static_cast<int>(miniLevels.size())) GrantDayAndComplete();
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The day of one day scene: its mini-levels played one after the other, each waiting on its lunch
+// box, with interstitials between boxes, unlock popups, mission reports and progress saves; the
+// day's coins and DayCompleted at the end.
+#include <string>
+#include <vector>
+
+#include "flow/events/all_events.h"
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "publisher/pelra_value.h"
+
+class LunchBox;
+
+// One entry of a day's list, edited in the scene. Entry 0 is a placeholder that is never played.
+struct MiniLevel : MiniLevelEvents {
+    MiniLevelType levelType = MiniLevelType::none;
+    Ref<::LunchBox> LunchBox;
+    Ref<GameObject> ItemSetting;
+    MiniLevelState State = MiniLevelState::none;
+    MiniLevelState state = MiniLevelState::none;
+
+    MiniLevelType LevelType() const { return levelType; }
+    void ChangeState(MiniLevelState levelState);
+    void VisitFields(FieldVisitor& v);
+};
+
+class LevelManager : public Component, public LevelManagerEvents {
+    TIFFIN_COMPONENT(LevelManager)
+
+    std::vector<MiniLevel> miniLevels;
+    int CurrentMiniLvlNum = 0;
+    bool popupsOpned = false;
+    int coinsRewardAmount = 0;
+    PelraMap eventParameters;
+
+    int CoinsReward() const { return coinsRewardAmount; }
+    MiniLevel* CurrentMiniLevel();
+
+    // Numbers above this are not stored: a restart late in a long day resumes at this box.
+    static constexpr int kLastStoredMiniLevel = 5;
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFirstFrame() override;
+
+private:
+    Routine StartMiniLevels();
+    void OnPopupsOpened() { popupsOpned = true; }
+    void OnAllPopupsClosed() { popupsOpned = false; }
+    void RequestInterstitial(const char* location);
+    PelraMap MissionParameters(const MiniLevel& level) const;
+    void GrantDayAndComplete();
+
+    std::function<void()> m_adContinuation;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// The forward renderer on OpenGL ES 3.0. Every frame it draws, through each enabled camera in
+// drawing order: the enabled mesh renderers with their procedural meshes and colours (property
+// block colour first), lit by a directional key light with a shadow map, the scene's spot and
+// point lights and a soft ambient light; then particles, sprites and see-through meshes back to
+// front. The interface goes on top: images, labels, buttons, the on-screen joystick and what the
+// front end adds (the publisher's banner and interstitial placeholder). All of it is drawn
+// multisampled into the renderer's own buffers, which Present copies to the window and
+// ReadPicture reads back for screenshots.
+//
+// It needs the window's GL context to be current, and reads the running engine.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+
+#include "platform/sdl/gl_program.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/text_renderer.h"
+
+class Camera;
+class FeedbackEffects;
+class GameObject;
+class MeshRenderer;
+struct MeshData;
+struct ShownWidget;
+
+struct RenderSettings {
+    int samples = 4;           // multisampling; clamped to what the driver offers
+    int shadowMapSize = 2048;  // 0: no shadows
+};
+
+// What the front end lays over the game, beyond the game's own canvases.
+struct OverlayState {
+    bool bannerVisible = false;
+    float bannerHeightPoints = 50.0f;
+    bool interstitialShowing = false;
+    std::string interstitialLocation;
+    double interstitialSecondsLeft = 0.0;
+    double interstitialSeconds = 3.0;  // its whole length, for the countdown ring
+};
+
+class Renderer {
+public:
+    explicit Renderer(RenderSettings settings = {});  // throws RenderError
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the running engine's world and interface at `size` pixels (the game's Screen size).
+    void Render(glm::ivec2 size, const FeedbackEffects* effects = nullptr, const OverlayState& overlay = {});
+    // Copies the last frame to the window's framebuffer, scaled to `drawable` if it differs.
+    void Present(glm::ivec2 drawable) const;
+    // The last frame, top row first.
+    Picture ReadPicture() const;
+
+    TextRenderer& text() { return m_text; }
+    const RenderSettings& settings() const { return m_settings; }
+    int samples() const { return m_samples; }
+
+    struct Stats {
+        int meshes = 0;      // mesh draws in the camera passes
+        int shadowCasters = 0;
+        int sprites = 0;
+        int particles = 0;
+        int widgets = 0;     // interface shapes and labels
+        int labels = 0;      // of them, labels with a texture
+    };
+    const Stats& stats() const { return m_stats; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        bool closed = true;
+    };
+    struct DrawItem {
+        MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        glm::mat4 world;
+        glm::vec4 color;
+        uint32_t layerBit;
+        bool castShadows, receiveShadows;
+    };
+    struct KeyLight {
+        glm::vec3 direction;
+        glm::vec3 color;
+        bool shadows;
+    };
+    struct ShapeStyle {
+        int shape = 0;  // as the shape shader's uShape
+        float radius = 0.0f;
+        glm::vec4 fill{0.0f};
+        GLuint texture = 0;
+    };
+
+    void EnsureTargets(glm::ivec2 size);
+    void DestroyTargets();
+    const GpuMesh& Upload(const MeshData& data);
+
+    void Collect(const FeedbackEffects* effects);
+    KeyLight FindKeyLight() const;
+    void SetLocalLights();
+    glm::mat4 RenderShadowMap(const KeyLight& key);
+    void DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
+                    const FeedbackEffects* effects);
+    void DrawMesh(const DrawItem& item, bool receive);
+    void DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, const OverlayState& overlay);
+    void DrawWidget(const ShownWidget& w, float alpha, float unit);
+    void DrawJoysticks();
+    void DrawBanner(glm::ivec2 size, const OverlayState& overlay);
+    void DrawInterstitial(glm::ivec2 size, const OverlayState& overlay);
+    // One flat shape in the current uTransform's space.
+    void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const ShapeStyle& style = {});
+    void Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment);
+
+    RenderSettings m_settings;
+    int m_samples = 0;
+    GlProgram m_mesh;
+    GlProgram m_depth;
+    GlProgram m_shape;
+    TextRenderer m_text;
+
+    glm::ivec2 m_size{0, 0};
+    GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
+    GLuint m_resolveFbo = 0, m_resolveColor = 0;
+    GLuint m_shadowFbo = 0, m_shadowMap = 0;
+    GLuint m_quadVao = 0, m_quadVbo = 0;
+
+    std::unordered_map<const MeshData*, GpuMesh> m_meshes;  // the mesh library keeps every mesh for the run
+    const GpuMesh* m_particleMesh = nullptr;
+    std::vector<DrawItem> m_items;
+    Stats m_stats;
+
+    // Hot uniform locations of the mesh program.
+    GLint m_uModel = -1, m_uNormalMatrix = -1, m_uColor = -1, m_uShadows = -1;
+};

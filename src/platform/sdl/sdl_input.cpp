@@ -1,0 +1,111 @@
+#include "platform/sdl/sdl_input.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <SDL.h>
+
+namespace {
+
+glm::vec2 FromWindow(float x, float y, glm::ivec2 window, glm::ivec2 drawable) {
+    const float sx = window.x > 0 ? static_cast<float>(drawable.x) / window.x : 1.0f;
+    const float sy = window.y > 0 ? static_cast<float>(drawable.y) / window.y : 1.0f;
+    return {x * sx, static_cast<float>(drawable.y) - y * sy};
+}
+
+glm::vec2 FromTouch(float x, float y, glm::ivec2 drawable) {
+    return {x * drawable.x, (1.0f - y) * drawable.y};
+}
+
+}  // namespace
+
+std::string SdlInput::KeyName(int32_t keycode) {
+    std::string name = SDL_GetKeyName(static_cast<SDL_Keycode>(keycode));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+void SdlInput::Press(glm::vec2 p) {
+    if (m_blocked || m_held) return;
+    m_pending.push_back({Kind::Press, p, {}});
+    m_held = true;
+}
+
+void SdlInput::Release(glm::vec2 p) {
+    if (!m_held) return;
+    m_pending.push_back({Kind::Move, p, {}});
+    m_pending.push_back({Kind::Release, p, {}});
+    m_held = false;
+}
+
+void SdlInput::ReleaseAll() {
+    m_finger = -1;
+    m_mouseDown = false;
+    if (m_held) {
+        m_pending.push_back({Kind::Release, {}, {}});
+        m_held = false;
+    }
+}
+
+bool SdlInput::Handle(const SDL_Event& e, glm::ivec2 window, glm::ivec2 drawable) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (m_finger >= 0) return true;  // a finger already is the pointer
+            m_mouseDown = true;
+            Press(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) return true;
+            m_mouseDown = false;
+            Release(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window, drawable));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || m_finger >= 0) return true;
+            m_pending.push_back({Kind::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window, drawable), {}});
+            return true;
+        case SDL_FINGERDOWN:
+            // Only the first finger is the pointer; later ones are ignored until it lifts.
+            if (m_finger >= 0 || m_mouseDown) return true;
+            m_finger = static_cast<int64_t>(e.tfinger.fingerId);
+            Press(FromTouch(e.tfinger.x, e.tfinger.y, drawable));
+            return true;
+        case SDL_FINGERMOTION:
+            if (static_cast<int64_t>(e.tfinger.fingerId) != m_finger) return true;
+            m_pending.push_back({Kind::Move, FromTouch(e.tfinger.x, e.tfinger.y, drawable), {}});
+            return true;
+        case SDL_FINGERUP:
+            if (static_cast<int64_t>(e.tfinger.fingerId) != m_finger) return true;
+            m_finger = -1;
+            Release(FromTouch(e.tfinger.x, e.tfinger.y, drawable));
+            return true;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return true;  // held keys are pressed once
+            if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) m_pending.push_back({Kind::Key, {}, std::move(name)});
+            return true;
+        case SDL_KEYUP: return true;
+        default: return false;
+    }
+}
+
+void SdlInput::Poll(int64_t frame, const InputState& previous, InputState& next) {
+    (void)frame;
+    (void)previous;
+    for (const Action& a : m_pending) {
+        switch (a.kind) {
+            case Kind::Press:
+                next.pointerPosition = a.position;
+                if (!next.pointerHeld) next.pointerDown = true;
+                next.pointerHeld = true;
+                break;
+            case Kind::Move: next.pointerPosition = a.position; break;
+            case Kind::Release:
+                if (next.pointerHeld || next.pointerDown) next.pointerUp = true;
+                // A press and release between two frames still counts as held in that frame.
+                if (!next.pointerDown) next.pointerHeld = false;
+                break;
+            case Kind::Key: next.keysDown.push_back(a.key); break;
+        }
+    }
+    m_pending.clear();
+}

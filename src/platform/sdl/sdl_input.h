@@ -1,0 +1,50 @@
+#pragma once
+// The window's input devices as the game's input source: the left mouse button and the first
+// touch are the primary pointer, and keys pressed are reported by their lower-case SDL names
+// ("w", "space", "escape"). Events are collected as SDL delivers them and handed to the game in
+// order at the next poll, so a click that goes down and up between two frames still counts.
+//
+// Pixels follow the game's screen: drawable pixels, origin at the bottom left.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/input.h"
+
+union SDL_Event;
+
+class SdlInput final : public InputSource {
+public:
+    // Takes one event; `window` is the window's size in points, `drawable` in pixels. Returns
+    // whether it was an input event.
+    bool Handle(const SDL_Event& event, glm::ivec2 window, glm::ivec2 drawable);
+
+    // While something covers the game (an interstitial) new presses are dropped; a press that is
+    // already held still ends normally.
+    void SetBlocked(bool blocked) { m_blocked = blocked; }
+    // Focus went away: a held pointer is released, as the game will not see the release.
+    void ReleaseAll();
+
+    void Poll(int64_t frame, const InputState& previous, InputState& next) override;
+
+    // The key name the game sees for an SDL key code ("" for keys without a name).
+    static std::string KeyName(int32_t keycode);
+
+private:
+    enum class Kind { Press, Move, Release, Key };
+    struct Action {
+        Kind kind;
+        glm::vec2 position{0.0f};
+        std::string key;
+    };
+    void Press(glm::vec2 p);
+    void Release(glm::vec2 p);
+
+    std::vector<Action> m_pending;
+    bool m_held = false;          // as the pending actions leave it
+    int64_t m_finger = -1;        // the touch that is the pointer, while it is down
+    bool m_mouseDown = false;
+    bool m_blocked = false;
+};

@@ -1,0 +1,204 @@
+#pragma once
+// The renderer's GLSL ES 3.00 programs.
+
+namespace shaders {
+
+// Lit meshes: a soft hemisphere ambient, a wrapped directional key light with a filtered shadow
+// map, a few spot and point lights, a faint rim so round food reads against the box. Scene colours
+// are sRGB; lighting is done in linear light.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+out vec4 fragColor;
+
+uniform vec4 uColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uKeyDirection;   // where the key light travels
+uniform vec3 uKeyColor;       // linear, intensity included
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform int uShadows;         // the key light casts, and this renderer receives
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform float uShadowBias;
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[4];   // xyz, w = range
+uniform vec4 uLocalDirection[4];  // xyz where a spot shines, w = cos of the outer cone (-2: a point light)
+uniform vec4 uLocalColor[4];      // linear rgb, w = cos of the inner cone
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+float keyShadow(float nDotL) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - clamp(nDotL, 0.0, 1.0)));
+    float z = p.z - bias;
+    // Four filtered taps: soft edges without a blur pass.
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.25) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.25, -0.75) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.25) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.25, 0.75) * uShadowTexel, z));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPosition - vWorld);
+    vec3 l = -normalize(uKeyDirection);
+    vec3 albedo = toLinear(uColor.rgb);
+
+    float nDotL = dot(n, l);
+    float wrapped = max((nDotL + 0.35) / 1.35, 0.0);
+    float shadow = mix(0.35, 1.0, keyShadow(nDotL));
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * step(0.0, nDotL);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+
+    vec3 light = ambient + uKeyColor * wrapped * shadow;
+    vec3 color = albedo * light + uKeyColor * spec * shadow + rim * uSkyColor * albedo;
+
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLocalCount) break;
+        vec3 toLight = uLocalPosition[i].xyz - vWorld;
+        float d = length(toLight);
+        vec3 ld = toLight / max(d, 1e-4);
+        float range = max(uLocalPosition[i].w, 1e-3);
+        float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        fall *= fall;
+        if (uLocalDirection[i].w > -1.5) {
+            float c = dot(-ld, normalize(uLocalDirection[i].xyz));
+            fall *= smoothstep(uLocalDirection[i].w, uLocalColor[i].w, c);
+        }
+        color += albedo * uLocalColor[i].rgb * max(dot(n, ld), 0.0) * fall;
+    }
+    // A gentle shoulder keeps bright colours from clipping flat.
+    color = color / (1.0 + 0.12 * color);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uColor.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightModel;
+void main() { gl_Position = uLightModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// Flat shapes: interface images, text, sprites, the joystick and the publisher's placeholders.
+// aCorner runs over the unit square; uRect places it (pixels for the interface, the sprite's
+// plane for sprites) and uTransform takes it to clip space.
+inline constexpr const char* kShapeVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;  // x0, y0, x1, y1
+uniform mat4 uTransform;
+out vec2 vUV;
+void main() {
+    vUV = aCorner;
+    gl_Position = uTransform * vec4(mix(uRect.xy, uRect.zw, aCorner), 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kShapeFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUV;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform int uShape;       // 0 rectangle, 1 rounded rectangle, 2 ellipse, 3 ring, 4 text (texture alpha)
+uniform vec2 uSize;       // the rect's size, in its own units
+uniform float uRadius;    // rounded corners; ring thickness
+uniform sampler2D uTexture;
+uniform vec4 uFill;       // x: 0 none, 1 radial 90, 2 radial 180, 3 radial 360; y: origin; z: clockwise; w: amount
+
+const float PI = 3.14159265;
+
+float roundedBox(vec2 p, vec2 half, float r) {
+    vec2 q = abs(p) - half + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// Whether the radial fill shows this point: angles swept from the origin edge or corner.
+bool filled(vec2 uv) {
+    int method = int(uFill.x + 0.5);
+    if (method == 0) return true;
+    float amount = uFill.w;
+    if (amount >= 1.0) return true;
+    if (amount <= 0.0) return false;
+    int origin = int(uFill.y + 0.5);
+    bool clockwise = uFill.z > 0.5;
+    vec2 pivot;
+    float start;   // angle of the sweep's first edge, radians, counter-clockwise from +x
+    float sweep;
+    if (method == 3) {
+        pivot = vec2(0.5);
+        sweep = 2.0 * PI;
+        start = origin == 0 ? -0.5 * PI : origin == 1 ? PI : origin == 2 ? 0.5 * PI : 0.0;
+    } else if (method == 2) {
+        sweep = PI;
+        pivot = origin == 0 ? vec2(0.5, 0.0) : origin == 1 ? vec2(0.0, 0.5) : origin == 2 ? vec2(0.5, 1.0) : vec2(1.0, 0.5);
+        start = origin == 0 ? PI : origin == 1 ? 0.5 * PI : origin == 2 ? 0.0 : -0.5 * PI;
+        if (!clockwise) start -= PI;
+    } else {
+        sweep = 0.5 * PI;
+        pivot = origin == 0 ? vec2(0.0) : origin == 1 ? vec2(0.0, 1.0) : origin == 2 ? vec2(1.0) : vec2(1.0, 0.0);
+        start = origin == 0 ? 0.5 * PI : origin == 1 ? 0.0 : origin == 2 ? -0.5 * PI : PI;
+        if (!clockwise) start -= 0.5 * PI;
+    }
+    vec2 d = (uv - pivot) * uSize;
+    float a = atan(d.y, d.x);
+    float rel = clockwise ? start - a : a - start;
+    rel = mod(rel + 4.0 * PI, 2.0 * PI);
+    return rel <= amount * sweep;
+}
+
+void main() {
+    if (!filled(vUV)) discard;
+    vec4 color = uColor;
+    vec2 p = (vUV - 0.5) * uSize;
+    if (uShape == 1) {
+        float d = roundedBox(p, uSize * 0.5, min(uRadius, 0.5 * min(uSize.x, uSize.y)));
+        color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+    } else if (uShape == 2 || uShape == 3) {
+        vec2 q = (vUV - 0.5) * 2.0;
+        float r = length(q);
+        float scale = 0.5 * min(uSize.x, uSize.y);
+        float d = (r - 1.0) * scale;
+        if (uShape == 3) d = abs(d + 0.5 * uRadius) - 0.5 * uRadius;
+        color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+    } else if (uShape == 4) {
+        color.a *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)).a;
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+}  // namespace shaders

@@ -1,0 +1,27 @@
+#include "ui/active_screen_ui.h"
+
+#include <string>
+
+#include "flow/counters.h"
+#include "flow/simple_save_system.h"
+#include "platform/fields.h"
+#include "platform/ui/text_label.h"
+#include "ui/screen_widgets.h"
+
+void ActiveScreenUI::VisitFields(FieldVisitor& v) {
+    v.Field("m_Level_Text", m_Level_Text);
+    v.Field("m_Score_Text", m_Score_Text);
+}
+
+void ActiveScreenUI::OnActivate() {
+    ScoreManagerEvents::s_ScoreUpdated_event.Subscribe<&ActiveScreenUI::UpdateScoreText>(this);
+    // Score resets raise nothing, so a freshly shown bar starts from 0 on its own.
+    screen_widgets::SetText(m_Score_Text, "0");
+    screen_widgets::SetText(m_Level_Text, "Level- " + std::to_string(SimpleSaveSystem::Read(SimpleSaveSystem::s_DayNum_Key)));
+}
+
+void ActiveScreenUI::OnDeactivate() { ScoreManagerEvents::s_ScoreUpdated_event.Unsubscribe<&ActiveScreenUI::UpdateScoreText>(this); }
+
+void ActiveScreenUI::UpdateScoreText() {
+    screen_widgets::SetText(m_Score_Text, std::to_string(ScoreManager::Instance()->CurrentScore));
+}

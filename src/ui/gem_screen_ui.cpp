@@ -1,0 +1,13 @@
+#include "ui/gem_screen_ui.h"
+
+#include "flow/events/all_events.h"
+#include "platform/fields.h"
+#include "platform/ui/text_label.h"
+
+void GemScreenUI::VisitFields(FieldVisitor& v) { v.Field("m_Gems_Text", m_Gems_Text); }
+
+void GemScreenUI::OnActivate() { WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&GemScreenUI::UpdateGemsText_OnNextClicked>(this); }
+
+void GemScreenUI::OnDeactivate() {
+    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&GemScreenUI::UpdateGemsText_OnNextClicked>(this);
+}
