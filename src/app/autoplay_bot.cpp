@@ -39,6 +39,20 @@ glm::vec3 TouchPoint(const GameObject& o) {
     return o.transform().position();
 }
 
+// Every item in the box has dropped and come (nearly) to rest.
+bool FoodHasSettled(const LunchBox& box) {
+    for (const Ref<FoodItem>& ref : box.foodItems) {
+        const FoodItem* item = ref.Get();
+        if (!item || !item->isActiveAndEnabled()) continue;
+        if (item->State != FoodItemState::Placed) return false;
+        if (const Rigidbody* rb = item->gameObject().GetComponent<Rigidbody>(); rb && glm::length(rb->velocity()) > 0.05f) return false;
+    }
+    return true;
+}
+
+constexpr int kMaxSettleFrames = 240;
+constexpr int kCalmFrames = 20;  // the food must stay at rest this long
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(Options options) : m_options(options) {}
@@ -129,7 +143,14 @@ void AutoplayBot::Decide(InputState& next) {
         m_gaveUp = true;
         m_reason = "gave up on box " + box->gameObject().name + " after " + std::to_string(static_cast<int>(m_options.giveUpAfterSeconds)) +
                    " s of game time in state " + ToString(box->State);
-        Log::Error("Autoplay " + m_reason);
+        // What the bot saw, for whoever looks into it.
+        std::string seen;
+        for (FoodItemSet* set : ShelfSets())
+            seen += "\n  set " + set->gameObject().Path() + ": " + std::to_string(set->ItemIndex()) + "/" + std::to_string(set->NumberOfFoodItems()) +
+                    (set->IsSelected() ? " selected" : "");
+        for (Placement* p : box->gameObject().GetComponentsInChildren<Placement>(true))
+            seen += "\n  slot " + p->gameObject().name + " " + ToString(p->Type()) + ": " + ToString(p->State) + (p->gameObject().activeSelf() ? " shown" : "");
+        Log::Error("Autoplay " + m_reason + seen);
         Release(next);
         return;
     }
@@ -170,11 +191,16 @@ bool AutoplayBot::PlayBox(LunchBox& box, InputState& next) {
         return false;
     }
     if (!target->IsSelected()) {
-        if (m_held && m_scrollSteps > 0) return ScrollShelfTowards(TouchPoint(target->gameObject()), next);
+        if (m_held && m_scrollSteps > 0) return ScrollShelfTowards(target->transform().position(), next);
         if (m_held) {
             Release(next);
             return true;
         }
+        // Watch the food land before picking the next set: where it lies decides which slots
+        // are still free.
+        m_calmFrames = FoodHasSettled(box) ? m_calmFrames + 1 : 0;
+        if (m_calmFrames < kCalmFrames && ++m_settleFrames < kMaxSettleFrames) return true;
+        m_settleFrames = 0;
         return SelectSet(*target, next);
     }
     const FoodItemData& food = target->MyFoodItem()->Data();
@@ -185,15 +211,19 @@ bool AutoplayBot::SelectSet(FoodItemSet& set, InputState& next) {
     const glm::vec3 world = TouchPoint(set.gameObject());
     glm::vec2 at;
     const bool visible = ToScreen(world, at);
-    const float margin = 0.08f * static_cast<float>(Screen::width());
-    if (!visible || at.x < margin || at.x > static_cast<float>(Screen::width()) - margin) return ScrollShelfTowards(world, next);
+    Log::Debug("Autoplay: picking " + set.gameObject().Path() + " at screen " + std::to_string(static_cast<int>(at.x)) + "," +
+               std::to_string(static_cast<int>(at.y)));
+    const float margin = 0.05f * static_cast<float>(Screen::width());
+    if (!visible || at.x < margin || at.x > static_cast<float>(Screen::width()) - margin)
+        return ScrollShelfTowards(set.transform().position(), next);
     TapScreen(at, next);
     Wait(8);
     return true;
 }
 
 bool AutoplayBot::ScrollShelfTowards(const glm::vec3& world, InputState& next) {
-    // Drag along the shelf: the finger goes the way the shelf should move.
+    // Drag along the shelf, pressing on the shelf itself (the row the sets stand on): the finger
+    // goes the way the shelf should move.
     const Camera* cam = Camera::main();
     if (!cam) return false;
     const glm::vec3 p = cam->WorldToScreenPoint(world);
@@ -205,13 +235,15 @@ bool AutoplayBot::ScrollShelfTowards(const glm::vec3& world, InputState& next) {
         m_scrollSteps = 1;
         return true;
     }
-    if (++m_scrollSteps > 24) {
+    // Stop once the set has come well into view (or the finger has gone far enough).
+    const bool inView = p.z > 0.0f && p.x > 0.25f * w && p.x < 0.75f * w;
+    if (inView || ++m_scrollSteps > 40) {
         m_scrollSteps = 0;
         Release(next);
         Wait(4);
         return true;
     }
-    MoveTo(m_pointer + glm::vec2(direction * 0.02f * w, 0.0f), next);
+    MoveTo(m_pointer + glm::vec2(direction * 0.01f * w, 0.0f), next);
     return true;
 }
 

@@ -69,4 +69,6 @@ private:
     std::vector<glm::vec3> m_usedFloor;
     int m_releaseHold = 0;
     int m_scrollSteps = 0;
+    int m_settleFrames = 0;
+    int m_calmFrames = 0;
 };

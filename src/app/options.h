@@ -20,6 +20,11 @@ struct RunOptions {
     LogType logLevel = LogType::Warning;
     bool autoplay = false;
     std::optional<int> days;  // stop when this many days are finished
+    // The window's own options.
+    std::string screenshotPath;    // --screenshot FILE: a PNG of the last frame
+    double screenshotEvery = 0.0;  // --screenshot-every SECONDS DIR: one PNG per SECONDS of game time
+    std::string screenshotDir;
+    bool mute = false;             // --mute
 };
 
 // Exit codes of the tiffin command.

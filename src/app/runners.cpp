@@ -24,7 +24,8 @@ struct DayWatcher {
     int64_t firstLoadedFrame = -1;
     GameState last = GameState::None;
     double dayStarted = 0.0, boxStarted = 0.0;
-    int boxesDone = 0, itemsInBox = 0, dayNumber = 1;
+    int boxesDone = 0, itemsInBox = 0, dayNumber = 1, firstDay = 1;
+    std::string firstScene;
     bool printProgress = false;
 
     static void OnState(void* self, GameState s) {
@@ -35,6 +36,8 @@ struct DayWatcher {
             if (w->daysLoaded++ == 0) {
                 w->firstLoadedAt = e.time();
                 w->firstLoadedFrame = e.frameCount();
+                w->firstDay = e.store().GetInt("DayNumber", 1);
+                w->firstScene = e.scenes().activeScene() ? e.scenes().activeScene()->name() : "?";
             } else {
                 ++w->daysFinished;
             }
@@ -135,13 +138,11 @@ int RunHeadless(const RunOptions& options) {
         Input::SetSource(nullptr);
 
         const KeyValueStore& store = engine.store();
-        const Scene* day = engine.scenes().activeScene();
         std::printf("Tiffin %s, headless, seed %u, ads %s\n", TIFFIN_VERSION, options.seed, ToString(options.ads));
         std::printf("Save data: %s (%s)\n", options.dataDir.c_str(), app.firstRun() ? "first run, progress created" : "progress found");
         if (watcher.daysLoaded > 0) {
-            std::printf("Day %d loaded (scene %s) after %.2f s of game time, frame %lld\n",
-                        store.GetInt("DayNumber", 1), day ? day->name().c_str() : "?", watcher.firstLoadedAt,
-                        static_cast<long long>(watcher.firstLoadedFrame));
+            std::printf("Day %d loaded (scene %s) after %.2f s of game time, frame %lld\n", watcher.firstDay, watcher.firstScene.c_str(),
+                        watcher.firstLoadedAt, static_cast<long long>(watcher.firstLoadedFrame));
         } else {
             std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()), ToString(watcher.last));
             if (!options.frames) code = exit_code::kFailure;

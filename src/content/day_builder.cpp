@@ -521,14 +521,15 @@ json DayUI() {
     auto button = [&](const std::string& name, glm::vec2 pos, const std::string& text, const std::string& op, const std::string& colour) {
         json b = Obj(name);
         b["active"] = false;
-        AddComponent(b, "RectTransform", Rect({1, 0}, pos, {190, 150}));
+        AddComponent(b, "RectTransform", Rect({1, 1}, pos, {190, 150}));
         AddComponent(b, "Image", {{"color", colour}});
         AddComponent(b, "Button", {{"onClick", json::array({{{"target", "Placer"}, {"operation", op}}})}});
         AddChild(b, Label("Label", {0.5, 0.5}, {0, 0}, {190, 150}, text, 40, "#FFFFFF"));
         return b;
     };
-    AddChild(ui, button("Undo", {-330, 1130}, "Undo", "UndoButtonClicked", "#7C83FD"));
-    AddChild(ui, button("Reload", {-120, 1130}, "Reload", "ReloadButtonclicked", "#FF8FA3"));
+    // Top right, below the day bar and clear of the box, so that packing never presses them.
+    AddChild(ui, button("Undo", {-330, -330}, "Undo", "UndoButtonClicked", "#7C83FD"));
+    AddChild(ui, button("Reload", {-120, -330}, "Reload", "ReloadButtonclicked", "#FF8FA3"));
     {
         json hand = Obj("HandImage");
         AddComponent(hand, "RectTransform", Rect({0, 0}, {0, 0}, {90, 90}));
