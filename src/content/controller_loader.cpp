@@ -83,9 +83,11 @@ private:
     }
 
     void UnknownKeys(const json& obj, const std::string& ptr, std::initializer_list<const char*> allowed, const char* what) {
-        for (const auto& [key, value] : obj.items())
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();
+            if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; }))
                 Error(ptr + "/" + key, std::string("unknown key of ") + what);
+        }
     }
 
     // An array under `key`; false (reported when required) when it is missing or not an array.

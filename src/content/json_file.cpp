@@ -34,10 +34,21 @@ std::optional<nlohmann::json> ReadJsonFile(const fs::path& root, const std::stri
     }
     try {
         return nlohmann::json::parse(buf.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers too large for a double.
         errors.Add(relative, "", std::string("not valid JSON: ") + e.what());
         return std::nullopt;
     }
+}
+
+std::string PointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
 }
 
 namespace jsonread {

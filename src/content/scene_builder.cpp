@@ -1,5 +1,7 @@
 #include "content/scene_builder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,14 +56,15 @@ public:
     void Field(const char* name, int& v) override {
         if (const json* j = Take(name)) {
             if (!j->is_number_integer()) return Bad(name, "must be an integer");
-            const auto x = j->get<int64_t>();
-            if (x < INT32_MIN || x > INT32_MAX) return Bad(name, "is out of the 32-bit range");
-            if (m_s.apply) v = static_cast<int>(x);
+            if (j->is_number_unsigned() ? j->get<uint64_t>() > INT32_MAX : (j->get<int64_t>() < INT32_MIN || j->get<int64_t>() > INT32_MAX))
+                return Bad(name, "is out of the 32-bit range");
+            if (m_s.apply) v = static_cast<int>(j->get<int64_t>());
         }
     }
     void Field(const char* name, float& v) override {
         if (const json* j = Take(name)) {
-            if (!j->is_number()) return Bad(name, "must be a number");
+            if (!j->is_number() || !std::isfinite(j->get<double>()) || std::abs(j->get<double>()) > 1e30)
+                return Bad(name, "must be a number (of sensible size)");
             if (m_s.apply) v = j->get<float>();
         }
     }
@@ -144,7 +147,7 @@ public:
     void ReportUnused(const char* typeName) {
         if (!m_fields.is_object()) return;
         for (const auto& [key, value] : m_fields.items())
-            if (!m_used.count(key)) m_s.errors.Add(m_s.file, m_ptr + "/" + key, std::string("unknown field of ") + typeName);
+            if (!m_used.count(key)) m_s.errors.Add(m_s.file, m_ptr + "/" + PointerToken(key), std::string("unknown field of ") + typeName);
     }
 
 protected:
@@ -155,7 +158,8 @@ protected:
         const std::string text = j->get<std::string>();
         for (int i = 0; i < 256; ++i) {
             const char* n = nameOf(i);
-            if (n && text == n) {
+            // Name functions answer "Unknown" for numbers outside their enumeration.
+            if (n && text == n && std::string_view(n) != "Unknown") {
                 if (m_s.apply) v = i;
                 return;
             }
@@ -272,6 +276,17 @@ void CollectObjects(const json& o, const std::string& path, std::map<std::string
 
 const std::set<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
 
+// Deeper trees than this are refused: no scene needs them, and the walks below recurse.
+constexpr int kMaxDepth = 48;
+
+int Depth(const json& o, int limit) {
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    if (o.is_object() && o.contains("children") && o["children"].is_array())
+        for (const auto& c : o["children"]) deepest = std::max(deepest, Depth(c, limit - 1));
+    return deepest + 1;
+}
+
 void ValidateObject(const json& o, const std::string& op, VisitScope& s) {
     AssetErrors& errors = s.errors;
     const std::string& file = s.file;
@@ -280,7 +295,7 @@ void ValidateObject(const json& o, const std::string& op, VisitScope& s) {
         return;
     }
     for (const auto& [key, value] : o.items())
-        if (!kObjectKeys.count(key)) errors.Add(file, op + "/" + key, "unknown key of an object");
+        if (!kObjectKeys.count(key)) errors.Add(file, op + "/" + PointerToken(key), "unknown key of an object");
     if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty() ||
         o["name"].get<std::string>().find('/') != std::string::npos || o["name"].get<std::string>() == ".")
         errors.Add(file, op + "/name", "missing, or not a non-empty name without '/'");
@@ -304,7 +319,7 @@ void ValidateObject(const json& o, const std::string& op, VisitScope& s) {
                     continue;
                 }
                 for (const auto& [key, value] : comp.items())
-                    if (key != "type" && key != "fields" && key != "enabled") errors.Add(file, cp + "/" + key, "unknown key of a component");
+                    if (key != "type" && key != "fields" && key != "enabled") errors.Add(file, cp + "/" + PointerToken(key), "unknown key of a component");
                 const std::string type = comp["type"].get<std::string>();
                 auto probe = s.ctx.registry.Create(type);
                 if (!probe) {
@@ -387,12 +402,17 @@ void ValidateScene(const json& doc, const std::string& file, const BuildContext&
         return;
     }
     for (const auto& [key, value] : doc.items())
-        if (key != "name" && key != "objects") errors.Add(file, "/" + key, "unknown key of a scene");
+        if (key != "name" && key != "objects") errors.Add(file, "/" + PointerToken(key), "unknown key of a scene");
     if (!doc.contains("name") || !doc["name"].is_string()) errors.Add(file, "/name", "missing or not a string");
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         errors.Add(file, "/objects", "missing or not an array of objects");
         return;
     }
+    for (size_t i = 0; i < doc["objects"].size(); ++i)
+        if (Depth(doc["objects"][i], kMaxDepth + 1) > kMaxDepth) {
+            errors.Add(file, "/objects/" + std::to_string(i), "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+            return;
+        }
     std::map<std::string, std::vector<std::string>> objects;
     for (const auto& o : doc["objects"])
         if (o.is_object() && o.contains("name") && o["name"].is_string()) CollectObjects(o, o["name"].get<std::string>(), objects);
@@ -407,6 +427,10 @@ void ValidateScene(const json& doc, const std::string& file, const BuildContext&
 }
 
 void ValidatePrefab(const json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors) {
+    if (Depth(doc, kMaxDepth + 1) > kMaxDepth) {
+        errors.Add(file, "", "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        return;
+    }
     std::map<std::string, std::vector<std::string>> objects;
     CollectObjects(doc, ".", objects);
     VisitScope s{file, errors, false, ctx, &objects, nullptr};

@@ -25,10 +25,11 @@ public:
     void Set(std::string key, PelraValue value);
     const PelraValue* Find(std::string_view key) const;
 
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    // Defined below PelraValue: the entries' type must be complete first.
+    const_iterator begin() const;
+    const_iterator end() const;
+    size_t size() const;
+    bool empty() const;
 
 private:
     std::vector<Entry> m_entries;
@@ -57,6 +58,11 @@ public:
 private:
     Storage m_value;
 };
+
+inline PelraMap::const_iterator PelraMap::begin() const { return m_entries.begin(); }
+inline PelraMap::const_iterator PelraMap::end() const { return m_entries.end(); }
+inline size_t PelraMap::size() const { return m_entries.size(); }
+inline bool PelraMap::empty() const { return m_entries.empty(); }
 
 inline PelraMap::PelraMap(std::initializer_list<Entry> entries) {
     for (const Entry& e : entries) Set(e.first, e.second);

@@ -92,14 +92,16 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
 TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
     TempDir d;
     fs::copy(TIFFIN_SOURCE_ASSETS, d.path() / "assets", fs::copy_options::recursive);
-    { std::ofstream(d.path() / "assets" / "scenes" / "day_03.json") << R"({"name":"Day03","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})"; }
+    { std::ofstream(d.path() / "assets" / "days" / "day_03.json") << R"({"name":"Day03","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})"; }
+    { std::ofstream(d.path() / "assets" / "scenes" / "bootstrap.json") << R"({"name":"Bootstrap","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})"; }
     RunResult r = RunTiffin({"--headless", "--assets", (d.path() / "assets").string(), "--data-dir", (d.path() / "data").string()});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("scenes/day_03.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("days/day_03.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
 
     r = RunTiffin({"validate", (d.path() / "assets").string()});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("scenes/day_03.json"), std::string::npos);
+    EXPECT_NE(r.err.find("days/day_03.json"), std::string::npos);
     EXPECT_EQ(RunTiffin({"validate"}).exitCode, 0) << "the game's own assets are valid";
     EXPECT_EQ(RunTiffin({"--headless", "--assets", (d.path() / "nowhere").string()}).exitCode, 3);
 }

@@ -200,6 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDoc{"IntFromString", [](json& d) { Fields(d)["boxes"] = "3"; }, kFieldsPtr + "/boxes", "must be an integer"},
         BrokenDoc{"IntFromFraction", [](json& d) { Fields(d)["boxes"] = 2.5; }, kFieldsPtr + "/boxes", "must be an integer"},
         BrokenDoc{"IntBeyond32Bits", [](json& d) { Fields(d)["boxes"] = 4294967296LL; }, kFieldsPtr + "/boxes", "32-bit range"},
+        BrokenDoc{"IntBeyond64BitsSigned", [](json& d) { Fields(d)["boxes"] = 18446744073709551615ULL; }, kFieldsPtr + "/boxes", "32-bit range"},
+        BrokenDoc{"FloatTooLarge", [](json& d) { Fields(d)["speed"] = 1e300; }, kFieldsPtr + "/speed", "must be a number"},
+        BrokenDoc{"EnumOutsideItsValues", [](json& d) { Fields(d)["flavour"] = "Unknown"; }, kFieldsPtr + "/flavour", "unknown value \"Unknown\""},
+        BrokenDoc{"KeyWithSlashIsEscaped", [](json& d) { Fields(d)["a/b~c"] = 1; }, kFieldsPtr + "/a~1b~0c", "unknown field of Packer"},
+        BrokenDoc{"NestedTooDeep", [](json& d) {
+                      json* at = &d["objects"][1];
+                      for (int i = 0; i < 60; ++i) {
+                          (*at)["children"] = json::array({{{"name", "Level" + std::to_string(i)}}});
+                          at = &(*at)["children"][0];
+                      }
+                  }, "/objects/1", "nest deeper than"},
         BrokenDoc{"FloatFromString", [](json& d) { Fields(d)["speed"] = "fast"; }, kFieldsPtr + "/speed", "must be a number"},
         BrokenDoc{"BoolFromNumber", [](json& d) { Fields(d)["open"] = 1; }, kFieldsPtr + "/open", "must be true or false"},
         BrokenDoc{"StringFromNumber", [](json& d) { Fields(d)["title"] = 7; }, kFieldsPtr + "/title", "must be a string"},
@@ -319,4 +330,13 @@ TEST(AssetFiles, PathsThatLeaveTheAssetsDirectoryAreRefused) {
         EXPECT_EQ(errors.list()[0].pointer, "");
         EXPECT_NE(errors.list()[0].message.find("stay inside the assets directory"), std::string::npos) << rel;
     }
+}
+
+TEST(AssetFiles, ANumberBeyondADoubleIsAnErrorNotACrash) {
+    TempDir dir;
+    std::ofstream(dir.path() / "huge.json") << R"({"name": "Day01", "objects": [], "speed": 1e400})";
+    AssetErrors errors;
+    EXPECT_FALSE(ReadJsonFile(dir.path(), "huge.json", errors).has_value());
+    ASSERT_EQ(errors.list().size(), 1u);
+    EXPECT_NE(errors.list()[0].message.find("not valid JSON"), std::string::npos) << errors.Joined();
 }

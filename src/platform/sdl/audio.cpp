@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "platform/log.h"
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,6 +33,35 @@ double Bell(double t, double f, double decay) {
     const double attack = std::min(t / 0.004, 1.0);
     return attack * std::exp(-t * decay) * (std::sin(kTau * f * t) + 0.35 * std::sin(kTau * f * 2.76 * t) * std::exp(-t * decay));
 }
+
+// Sound libraries print their own complaints when a machine has no sound card; for the game that
+// is silence, not an error, so they are hushed while the device opens and our one line says it.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 }  // namespace
 
@@ -104,7 +139,11 @@ std::vector<int16_t> SynthesizeClip(SoundClip clip, int sampleRate) {
 }
 
 Audio::Audio(bool muted, const char* deviceName) : m_muted(muted) {
-    ALCdevice* device = alcOpenDevice(deviceName);
+    ALCdevice* device = nullptr;
+    {
+        QuietStderr quiet;
+        device = alcOpenDevice(deviceName);
+    }
     if (!device) {
         Log::Info("No sound device; the game plays silently");
         return;

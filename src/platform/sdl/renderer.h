@@ -115,7 +115,8 @@ private:
     void DrawBanner(glm::ivec2 size, const OverlayState& overlay);
     void DrawInterstitial(glm::ivec2 size, const OverlayState& overlay);
     // One flat shape in the current uTransform's space.
-    void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const ShapeStyle& style = {});
+    void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const ShapeStyle& style);
+    void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color) { Shape(min, max, color, ShapeStyle()); }
     void Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment);
 
     RenderSettings m_settings;

@@ -140,8 +140,8 @@ uniform vec4 uFill;       // x: 0 none, 1 radial 90, 2 radial 180, 3 radial 360;
 
 const float PI = 3.14159265;
 
-float roundedBox(vec2 p, vec2 half, float r) {
-    vec2 q = abs(p) - half + r;
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 

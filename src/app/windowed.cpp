@@ -1,0 +1,247 @@
+#include "app/windowed.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <SDL.h>
+
+#include "app/autoplay_bot.h"
+#include "content/asset_errors.h"
+#include "flow/events/all_events.h"
+#include "platform/application.h"
+#include "platform/feedback/feedback_queue.h"
+#include "platform/input.h"
+#include "platform/key_value_store.h"
+#include "platform/screen.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/feedback_effects.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/trace.h"
+#include "publisher/offline_publisher_kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kOffscreenFrame = 1.0 / 60.0;
+constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its banner
+
+}  // namespace
+
+// Counts finished days for the autoplay's stop condition: a day is finished when the next loads.
+struct WindowedGame::DayCounter {
+    int loaded = 0;
+    static void OnState(void* self, GameState s) {
+        if (s == GameState::NewDayLoaded) ++static_cast<DayCounter*>(self)->loaded;
+    }
+    int finished() const { return loaded > 0 ? loaded - 1 : 0; }
+};
+
+WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_options(options) {
+    m_window = std::make_unique<SdlWindow>(window);
+    RenderSettings settings;
+    m_renderer = std::make_unique<Renderer>(settings);
+    m_audio = std::make_unique<Audio>(options.mute);
+    m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
+    m_input = std::make_shared<SdlInput>();
+
+    m_wasHeadless = Application::IsHeadless();
+    Application::SetHeadless(false);
+    FeedbackQueue::Get().SetEnabled(true);
+    m_window->SyncScreen();
+
+    m_app = std::make_unique<GameApp>(options);
+    if (!m_app->storeNotice().empty()) std::printf("%s\n", m_app->storeNotice().c_str());
+    m_days = std::make_unique<DayCounter>();
+    GameManagerEvents::s_OnStateChanged_event.Subscribe(m_days.get(), &DayCounter::OnState);
+    if (options.autoplay) {
+        m_bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
+        Input::SetSource(m_bot);
+    } else {
+        Input::SetSource(m_input);
+    }
+    if (options.screenshotEvery > 0.0 && !options.screenshotDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.screenshotDir, ec);
+    }
+    m_app->Boot();
+}
+
+WindowedGame::~WindowedGame() {
+    if (m_days) GameManagerEvents::s_OnStateChanged_event.Unsubscribe(m_days.get(), &DayCounter::OnState);
+    // The game goes first: its objects may still be read by the effects while it is torn down.
+    m_app.reset();
+    Input::SetSource(nullptr);
+    FeedbackQueue::Get().Drain();
+    FeedbackQueue::Get().SetEnabled(false);
+    Application::SetHeadless(m_wasHeadless);
+    m_effects.reset();
+    m_audio.reset();
+    m_renderer.reset();
+    m_window.reset();
+    Screen::ResetToDefault();
+}
+
+bool WindowedGame::offscreen() const { return m_window->offscreen(); }
+
+void WindowedGame::SetPaused(bool focused, bool minimised) {
+    if (focused != m_focused) Application::NotifyFocus(focused);
+    m_focused = focused;
+    m_minimised = minimised;
+    const bool paused = !focused || minimised;
+    if (paused == m_paused) return;
+    m_paused = paused;
+    if (paused) m_input->ReleaseAll();
+    m_audio->SetPaused(paused);
+    Application::NotifyPause(paused);
+}
+
+void WindowedGame::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: m_quit = true; return;
+        case SDL_APP_WILLENTERBACKGROUND: SetPaused(false, true); return;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(true, false); return;
+        case SDL_APP_LOWMEMORY: Application::NotifyLowMemory(); return;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != m_window->id()) return;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(false, m_minimised); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(true, m_minimised); break;
+                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(m_focused, true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(m_focused, false); [[fallthrough]];
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: m_window->SyncScreen(); m_drawn = false; break;
+                case SDL_WINDOWEVENT_EXPOSED: m_drawn = false; break;
+                default: break;
+            }
+            return;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) {
+                m_quit = true;
+                return;
+            }
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_m) m_audio->SetMuted(!m_audio->muted());
+            break;
+        default: break;
+    }
+    m_input->Handle(e, m_window->windowSize(), m_window->drawableSize());
+}
+
+void WindowedGame::Draw() {
+    OverlayState overlay;
+    overlay.bannerVisible = OfflinePublisherKit::IsBannerVisible();
+    overlay.bannerHeightPoints = kBannerPoints;
+    if (const auto ad = OfflinePublisherKit::CurrentInterstitial()) {
+        overlay.interstitialShowing = true;
+        overlay.interstitialLocation = ad->location;
+        overlay.interstitialSecondsLeft = ad->secondsLeft;
+        overlay.interstitialSeconds = OfflinePublisherKit::Config().interstitialSeconds;
+    }
+    const glm::ivec2 drawable = m_window->drawableSize();
+    m_renderer->Render({Screen::width(), Screen::height()}, m_effects.get(), overlay);
+    m_renderer->Present(drawable);
+    m_window->Swap();
+    m_drawn = true;
+}
+
+bool WindowedGame::WriteShot(const std::string& path) {
+    std::string why;
+    if (WritePng(path, m_renderer->ReadPicture(), &why)) {
+        ++m_shots;
+        return true;
+    }
+    std::fprintf(stderr, "tiffin: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    m_exitCode = exit_code::kFailure;
+    return false;
+}
+
+bool WindowedGame::Step(double dt) {
+    for (SDL_Event e; SDL_PollEvent(&e);) Handle(e);
+    if (m_quit) return false;
+    Engine& engine = m_app->engine();
+    if (m_paused) {
+        if (!m_drawn && !m_minimised) Draw();  // keep the window's picture while it waits
+        return true;
+    }
+    // An advertisement covers the game: a tap on it must not reach what is beneath.
+    m_input->SetBlocked(OfflinePublisherKit::IsInterstitialShowing());
+    engine.Frame(offscreen() ? kOffscreenFrame : dt);
+    m_effects->Update(engine.time(), engine.deltaTime());
+    Draw();
+
+    if (m_options.screenshotEvery > 0.0 && !m_options.screenshotDir.empty() && engine.time() + 1e-9 >= m_nextShotAt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shot-%04d.png", m_shots + 1);
+        if (!WriteShot((fs::path(m_options.screenshotDir) / name).string())) m_options.screenshotEvery = 0.0;  // said once is enough
+        m_nextShotAt += m_options.screenshotEvery;
+        if (m_nextShotAt <= engine.time()) m_nextShotAt = engine.time() + m_options.screenshotEvery;
+    }
+
+    if (engine.quitRequested()) return false;
+    if (m_options.frames && engine.frameCount() >= *m_options.frames) return false;
+    if (m_bot) {
+        if (m_bot->gaveUp()) {
+            std::fprintf(stderr, "tiffin: autoplay %s\n", m_bot->gaveUpReason().c_str());
+            m_exitCode = exit_code::kFailure;
+            return false;
+        }
+        if (m_days->finished() >= m_options.days.value_or(1)) return false;
+    }
+    return true;
+}
+
+int WindowedGame::Finish() {
+    if (!m_options.screenshotPath.empty()) {
+        if (!m_drawn) Draw();
+        WriteShot(m_options.screenshotPath);
+    }
+    Application::NotifyQuitting();
+    m_app->engine().store().Flush();
+    return m_exitCode;
+}
+
+int RunWindowed(const RunOptions& options) {
+    Log::SetConsoleLevel(options.logLevel);
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
+        std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
+        return exit_code::kFailure;
+    }
+    int code = exit_code::kOk;
+    try {
+        WindowedGame game(options);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (!game.Step(dt)) break;
+            if (game.paused()) {
+                SDL_WaitEventTimeout(nullptr, 250);
+                last = Clock::now();  // the time spent away is not game time
+            }
+        }
+        code = game.Finish();
+    } catch (const WindowError& e) {
+        std::fprintf(stderr, "tiffin: %s (try --headless, or SDL_VIDEODRIVER=offscreen)\n", e.what());
+        code = exit_code::kFailure;
+    } catch (const RenderError& e) {
+        std::fprintf(stderr, "tiffin: the renderer cannot start: %s\n", e.what());
+        code = exit_code::kFailure;
+    } catch (const AssetLoadError& e) {
+        for (const AssetError& err : e.errors().list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", err.ToString().c_str());
+        code = exit_code::kAssets;
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
+        code = exit_code::kStorage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiffin: %s\n", e.what());
+        code = exit_code::kFailure;
+    }
+    Trace::Close();
+    return code;
+}

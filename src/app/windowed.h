@@ -1,0 +1,80 @@
+#pragma once
+// Tiffin in a window: the game on SDL2 with the OpenGL ES renderer, SDL2_ttf labels and OpenAL
+// sounds. The loop runs real frame time (clamped by the engine, so a stall cannot explode the
+// physics) with vsync; under SDL's offscreen driver, where nothing is shown, it runs fixed 1/60 s
+// frames so that screenshots and tests see the same game a headless run does.
+//
+//   Escape or closing the window quits (the store is flushed first); M mutes. Focus lost or the
+//   window minimised pauses the game (the application's focus and pause notifications fire)
+//   until it comes back.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/options.h"
+#include "platform/sdl/sdl_window.h"
+
+class Audio;
+class AutoplayBot;
+class FeedbackEffects;
+class Renderer;
+class SdlInput;
+union SDL_Event;
+
+class WindowedGame {
+public:
+    // Opens the window, the renderer, the sounds and the game, and boots it. Throws WindowError,
+    // RenderError, AssetLoadError or StorageError.
+    explicit WindowedGame(const RunOptions& options, WindowConfig window = {});
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // One turn of the loop: takes the window's events, runs a frame of `dt` seconds unless the
+    // game is paused, draws it and writes a due screenshot of the series. False once the run is
+    // over (window closed, quit key, the game quit, --frames reached, autoplay done or stuck).
+    bool Step(double dt);
+    // Ends the run: the last frame to --screenshot, the quit notification, the store flushed.
+    // Returns the exit code.
+    int Finish();
+
+    bool paused() const { return m_paused; }
+    bool offscreen() const;
+    GameApp& app() { return *m_app; }
+    Renderer& renderer() { return *m_renderer; }
+    Audio& audio() { return *m_audio; }
+    SdlWindow& window() { return *m_window; }
+    FeedbackEffects& effects() { return *m_effects; }
+    int screenshotsWritten() const { return m_shots; }
+
+private:
+    void Handle(const SDL_Event& e);
+    void SetPaused(bool focused, bool minimised);
+    void Draw();
+    bool WriteShot(const std::string& path);
+
+    RunOptions m_options;
+    bool m_wasHeadless = true;
+    std::unique_ptr<SdlWindow> m_window;
+    std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<Audio> m_audio;
+    std::unique_ptr<FeedbackEffects> m_effects;
+    std::shared_ptr<SdlInput> m_input;
+    std::shared_ptr<AutoplayBot> m_bot;
+    std::unique_ptr<GameApp> m_app;
+    struct DayCounter;
+    std::unique_ptr<DayCounter> m_days;
+
+    bool m_quit = false;
+    bool m_focused = true;
+    bool m_minimised = false;
+    bool m_paused = false;
+    bool m_drawn = false;
+    double m_nextShotAt = 0.0;
+    int m_shots = 0;
+    int m_exitCode = exit_code::kOk;
+};
+
+// Plays in a window until it is closed; the exit code of the tiffin command.
+int RunWindowed(const RunOptions& options);
