@@ -257,7 +257,7 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
     for (const DrawItem& item : m_items) {
         if (!item.castShadows || item.color.a < 0.999f) continue;
         anyCaster = true;
-        const Bounds b = item.mesh == nullptr ? Bounds{} : item.renderer->localBounds().Transformed(item.world);
+        const Bounds b = item.renderer->localBounds().Transformed(item.world);
         if (glm::length(b.size()) > kMaxFittedCaster) continue;
         if (!any) fit = b;
         else {
@@ -576,8 +576,8 @@ void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
     const int seconds = static_cast<int>(std::ceil(std::max(overlay.interstitialSecondsLeft, 0.0)));
     Label(std::to_string(seconds), {cardMin.x, cardMin.y + 0.12f * u}, {cardMax.x, cardMin.y + 0.55f * u}, 0.26f * u,
           {0.95f, 0.45f, 0.30f, 1.0f}, 4);
-    Label("The game goes on when it closes", {cardMin.x, cardMin.y + 0.02f * u}, {cardMax.x, cardMin.y + 0.14f * u}, 0.042f * u,
-          {0.45f, 0.45f, 0.50f, 1.0f}, 4);
+    Label("The game goes on when it closes", {cardMin.x + 0.06f * u, cardMin.y + 0.03f * u}, {cardMax.x - 0.06f * u, cardMin.y + 0.14f * u},
+          0.038f * u, {0.45f, 0.45f, 0.50f, 1.0f}, 4);
 
     // The close button, its ring running down with the countdown.
     const float r = 0.06f * u;

@@ -1,0 +1,168 @@
+// The game played end to end by the bot, through the real binary: what the trace, the save file and
+// the analytics log must show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(json::parse(line));
+    return out;
+}
+
+// The lines of the first day only: up to the load of the next day scene.
+std::vector<json> FirstDay(const std::vector<json>& lines) {
+    std::vector<json> out;
+    int dayLoads = 0;
+    for (const json& l : lines) {
+        if (l["kind"] == "scene" && l["what"] == "load started" && l["index"] != 0 && ++dayLoads == 2) break;
+        out.push_back(l);
+    }
+    return out;
+}
+
+json Progress(const TempDir& d) { return json::parse(RunTiffin({"progress", "--data-dir", d.str()}).out); }
+
+TEST(Autoplay, OneDayFromTheFirstBoxToTheNextDay) {
+    TempDir d;
+    const std::string trace = (d.path() / "t.jsonl").string();
+    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (int box = 1; box <= 4; ++box) EXPECT_NE(r.out.find("Day 1, box " + std::to_string(box) + " packed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Day 1 finished: 4 boxes"), std::string::npos) << r.out;
+
+    std::vector<std::string> boxStates, levelStates;
+    std::vector<std::pair<std::string, int>> saves;
+    int spawned = 0, added = 0;
+    const std::vector<json> all = JsonLines(ReadFile(trace));
+    const int newDays = static_cast<int>(std::count_if(all.begin(), all.end(), [](const json& l) {
+        return l["kind"] == "event" && l["name"] == "GameManager.s_OnStateChanged_event" && l["args"][0] == "NewDayLoaded";
+    }));
+    for (const json& l : FirstDay(all)) {
+        if (l["kind"] == "store") saves.emplace_back(l["key"], l["value"]);
+        if (l["kind"] != "event") continue;
+        const std::string name = l["name"];
+        if (name == "LunchBox.s_OnStateChanged_event") boxStates.push_back(l["args"][0]);
+        if (name == "MiniLevel.s_OnStateChanged_event") levelStates.push_back(l["args"][0]);
+        if (name == "FoodPlacer.s_FoodItemSpawned_event") ++spawned;
+        if (name == "LunchBox.s_FoodItemAdded_event") ++added;
+    }
+    const std::vector<std::string> oneBox = {"StartClosed", "Open", "Opened", "Close", "FinishClosed"};
+    std::vector<std::string> expectedBoxes, expectedLevels;
+    for (int i = 0; i < 4; ++i) {
+        expectedBoxes.insert(expectedBoxes.end(), oneBox.begin(), oneBox.end());
+        expectedLevels.insert(expectedLevels.end(), {"WaitingForInput", "Playing", "ShowPopups", "Completed"});
+    }
+    EXPECT_EQ(boxStates, expectedBoxes);
+    EXPECT_EQ(levelStates, expectedLevels);
+    EXPECT_EQ(spawned, 24);
+    EXPECT_EQ(added, 24);
+    EXPECT_EQ(newDays, 2);
+
+    std::vector<int> miniLevels, globalLevels;
+    for (const auto& [key, value] : saves) {
+        if (key == "MiniLevelNumber") miniLevels.push_back(value);
+        if (key == "GlobalLevelNumber") globalLevels.push_back(value);
+    }
+    EXPECT_EQ(miniLevels, (std::vector<int>{1, 2, 3, 4, 5, 1})) << "first run, after each box, then the next button";
+    EXPECT_EQ(globalLevels, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Progress(d), json::parse(R"({"GlobalLevelNumber":5,"DayNumber":2,"SceneIndex":2,"Coins":20,"MiniLevelNumber":1})"));
+
+    // One mission started and completed per box, under the same id.
+    std::vector<int> started, completed;
+    for (const json& l : JsonLines(ReadFile((d.path() / "analytics.jsonl").string()))) {
+        if (l["call"] == "MissionStarted") started.push_back(l["missionId"]);
+        if (l["call"] == "MissionCompleted") completed.push_back(l["missionId"]);
+        EXPECT_EQ(l["params"]["missionType"], "RegularLevel");
+    }
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(completed, started);
+}
+
+TEST(Autoplay, TheSameSeedGivesTheSameTraceLineForLine) {
+    TempDir d;
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path data = d.path() / ("run" + std::to_string(i));
+        const std::string trace = (d.path() / ("t" + std::to_string(i) + ".jsonl")).string();
+        ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "1", "--seed", "3", "--data-dir", data.string(), "--trace", trace}).exitCode, 0);
+        traces[i] = ReadFile(trace);
+    }
+    EXPECT_GT(traces[0].size(), 10000u);
+    EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+}
+
+TEST(Autoplay, QuittingMidDayResumesAtTheStoredBox) {
+    TempDir d;
+    // Long enough for two boxes, not for the day.
+    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--frames", "1500", "--data-dir", d.str()}).exitCode, 0);
+    const int stored = Progress(d)["MiniLevelNumber"];
+    ASSERT_GE(stored, 2);
+    ASSERT_LE(stored, 4);
+    const std::string trace = (d.path() / "t.jsonl").string();
+    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Day 1, box 1 packed"), std::string::npos);
+    const std::vector<json> lines = JsonLines(ReadFile(trace));
+    const int boxesPlayed = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const json& l) {
+        return l["kind"] == "event" && l["name"] == "MiniLevel.s_OnStateChanged_event" && l["args"][0] == "Completed";
+    }));
+    EXPECT_EQ(boxesPlayed, 5 - stored) << "only the boxes left of the day are played";
+    EXPECT_EQ(Progress(d)["DayNumber"], 2);
+}
+
+TEST(Autoplay, EveryDayFinishesWithAdvertisementsOffInstantOrSimulated) {
+    for (const char* ads : {"off", "simulated"}) {
+        TempDir d;
+        const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "1", "--ads", ads, "--data-dir", d.str()});
+        EXPECT_EQ(r.exitCode, 0) << ads << r.out << r.err;
+        EXPECT_EQ(Progress(d)["DayNumber"], 2) << ads;
+    }
+}
+
+TEST(Autoplay, WithAdvertisementsTheirLocationsAppearWhereTheirRulesSay) {
+    TempDir d;
+    const std::string trace = (d.path() / "t.jsonl").string();
+    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace, "--log-level", "error"}).exitCode, 0);
+    std::map<std::string, int> shown;
+    for (const json& l : FirstDay(JsonLines(ReadFile(trace)))) {
+        if (l["kind"] != "log") continue;
+        const std::string text = l["text"];
+        const auto at = text.find("PelraInterstitials.Show location=");
+        if (at == std::string::npos) continue;
+        const std::string rest = text.substr(at + 33);
+        ++shown[rest.substr(0, rest.find(' '))];
+    }
+    EXPECT_EQ(shown["boxFinished"], 4);
+    EXPECT_EQ(shown["nextBoxTransition"], 4);
+    EXPECT_EQ(shown["openBox"], 3) << "from the second box of the game on";
+    EXPECT_GE(shown["twoSlotsCompleted"] + shown["threeItemsFinished"], 1);
+}
+
+TEST(Autoplay, TenDaysGoRoundTheTenDayScenes) {
+    TempDir d;
+    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const json p = Progress(d);
+    EXPECT_EQ(p["SceneIndex"], 1);
+    EXPECT_EQ(p["DayNumber"], 11);
+    EXPECT_EQ(p["GlobalLevelNumber"], 41);
+    EXPECT_GT(p["Coins"].get<int>(), 0);
+}
+
+}  // namespace

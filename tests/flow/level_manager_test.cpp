@@ -1,0 +1,109 @@
+// The day flow over real boxes: the order of its states, the saves after each box, the coins at
+// the end, and a day that starts already played.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "box/lunch_box.h"
+#include "flow/ad_play_sequence_system.h"
+#include "flow/counters.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/simple_save_system.h"
+#include "platform/engine.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "publisher/offline_publisher_kit.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class LevelManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OfflinePublisherKit::Install({});
+        auto store = std::make_unique<SqliteStore>(data.path());
+        store->onWrite = [this](std::string_view key, int value) {
+            if (key == "MiniLevelNumber") miniLevelSaves.push_back(value);
+        };
+        engine.SetStore(std::move(store));
+        GameObject& managers = engine.CreateObject("Managers");
+        managers.AddComponent<GameManager>();
+        managers.AddComponent<SimpleSaveSystem>();
+        managers.AddComponent<CoinManager>();
+        managers.AddComponent<AdPlaySequenceSystem>().ShowAds = false;
+    }
+    void TearDown() override { OfflinePublisherKit::Reset(); }
+
+    // A day of `boxes` boxes (entry 0 is the placeholder), worth 40 coins.
+    LevelManager& Day(int boxes) {
+        GameObject& day = engine.CreateObject("Day");
+        for (int i = 1; i <= boxes; ++i) {
+            GameObject& box = day.CreateChild("Box" + std::to_string(i));
+            box.SetActive(false);
+            box.AddComponent<LunchBox>();
+            GameObject& shelf = day.CreateChild("Shelf" + std::to_string(i));
+            shelf.SetActive(false);
+        }
+        LevelManager& lm = day.AddComponent<LevelManager>();
+        lm.coinsRewardAmount = 40;
+        lm.miniLevels.resize(boxes + 1);
+        for (int i = 1; i <= boxes; ++i) {
+            lm.miniLevels[i].levelType = MiniLevelType::RegularLevel;
+            lm.miniLevels[i].LunchBox = day.Find("Box" + std::to_string(i))->GetComponent<LunchBox>();
+            lm.miniLevels[i].ItemSetting = day.Find("Shelf" + std::to_string(i));
+        }
+        return lm;
+    }
+
+    // Plays whatever box is waiting, as quickly as the boxes allow, for up to `seconds`.
+    void Play(double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            for (LunchBox* box : engine.FindObjectsOfType<LunchBox>()) {
+                if (box->State == LunchBoxState::StartClosed) box->ChangeState(LunchBoxState::Open, 0);
+                if (box->State == LunchBoxState::Open) box->ChangeState(LunchBoxState::Opened, 0);
+                if (box->State == LunchBoxState::Opened) box->OnEmptyFoodSets();
+            }
+            engine.Frame(1.0 / 60.0);
+        }
+    }
+
+    TempDir data;
+    Engine engine;
+    std::vector<int> miniLevelSaves;
+};
+
+TEST_F(LevelManagerTest, ADayOfFourBoxesSavesEachBoxAndGrantsTheCoinsAtTheEnd) {
+    LevelManager& lm = Day(4);
+    std::vector<int> numbers;
+    struct Listener { static void On(void* n, int v) { static_cast<std::vector<int>*>(n)->push_back(v); } };
+    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe(&numbers, &Listener::On);
+    Play(60);
+    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe(&numbers, &Listener::On);
+
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5})) << "created, then after each box";
+    EXPECT_EQ(engine.store().GetInt("GlobalLevelNumber", 0), 5);
+    EXPECT_EQ(CoinManager::Instance()->CurrentCoins, 40);
+    EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(lm.miniLevels[i].State, MiniLevelState::Completed);
+}
+
+TEST_F(LevelManagerTest, ALongDayStoresNoNumberAboveFive) {
+    Day(7);
+    Play(120);
+    EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5})) << "6, 7 and 8 are not stored";
+    EXPECT_EQ(engine.store().GetInt("GlobalLevelNumber", 0), 8);
+    EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
+}
+
+TEST_F(LevelManagerTest, ADayStartedPastItsLastBoxIsCompletedWithItsCoins) {
+    engine.store().SetInt("MiniLevelNumber", 5);  // quit after the fourth box, before Next
+    miniLevelSaves.clear();
+    Day(4);
+    Play(2);
+    EXPECT_EQ(CoinManager::Instance()->CurrentCoins, 40);
+    EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
+    EXPECT_EQ(engine.FindObjectsOfType<LunchBox>().size(), 0u) << "no box is shown again";
+}
+
+}  // namespace
