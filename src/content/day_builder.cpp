@@ -147,7 +147,7 @@ struct Region {
 };
 struct BoxLayout {
     glm::ivec2 size{3, 3};
-    float wallHeight = 1.0f;
+    float wallHeight = 1.5f;
     std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
     std::vector<std::pair<char, float>> dividers;  // axis and cell line
     std::vector<Slot> slots;

@@ -1,0 +1,253 @@
+// The renderer draws what the scene holds: meshes in their colours with lights and shadows, the
+// switches of renderers and cameras, the interface on top, and the front end's placeholders.
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/feedback/feedback_queue.h"
+#include "platform/layers.h"
+#include "platform/sdl/feedback_effects.h"
+#include "sdl/sdl_fixture.h"
+
+namespace {
+
+using namespace scene_colors;
+
+float Luminance(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
+
+int CountWhere(const Picture& p, glm::ivec2 min, glm::ivec2 max, const std::function<bool(glm::vec3)>& pred) {
+    int n = 0;
+    for (int y = std::max(min.y, 0); y < std::min(max.y, p.height); ++y)
+        for (int x = std::max(min.x, 0); x < std::min(max.x, p.width); ++x) n += pred(PixelColor(p, {x, y})) ? 1 : 0;
+    return n;
+}
+int RedPixels(const Picture& p) {
+    return CountWhere(p, {0, 0}, {p.width, p.height}, [](glm::vec3 c) { return Lead(c, 0) > 0.35f; });
+}
+
+class RendererTest : public SdlFixture {
+protected:
+    void SetUp() override {
+        SdlFixture::SetUp();
+        if (IsSkipped()) return;
+        BuildWorld();
+        BuildCanvas();
+        engine.RunFrames(1, 1.0 / 60.0);
+    }
+};
+
+TEST_F(RendererTest, DrawsTheBoxTheFoodAndTheInterfaceInTheirColours) {
+    next->interactable = false;
+    const Picture p = Draw();
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 1170);
+
+    // The camera's background where nothing stands (left of the title, above the table).
+    EXPECT_LT(glm::distance(PixelColor(p, {8, 200}), glm::vec3(kBackground)), 0.03f);
+    // Box and food stand out from the background and the table in their own hues, lit.
+    const glm::vec3 floor = PixelColor(p, PixelOf({0.0f, 0.1f, -0.6f}));
+    const glm::vec3 tomatoTop = PixelColor(p, PixelOf({-0.7f, 0.79f, 0.0f}));
+    const glm::vec3 cheeseTop = PixelColor(p, PixelOf({0.65f, 0.6f, 0.1f}));
+    EXPECT_GT(Lead(floor, 2), 0.25f) << "box floor";
+    EXPECT_GT(Lead(tomatoTop, 0), 0.35f) << "tomato";
+    EXPECT_GT(cheeseTop.r, 0.7f);
+    EXPECT_GT(cheeseTop.g, 0.6f);
+    EXPECT_LT(cheeseTop.b, 0.4f) << "cheese";
+    // Lit, not flat: the tomato's top faces the light more than its bottom rim does.
+    EXPECT_GT(Luminance(tomatoTop), Luminance(PixelColor(p, PixelOf({-0.7f, 0.15f, -0.3f}))));
+
+    // The title's words: dark pixels inside its rect, in the label's colour.
+    const ScreenRect t = title->gameObject().GetComponent<RectTransform>()->screenRect();
+    const int dark = CountWhere(p, PixelOfScreen({t.min.x, t.max.y}), PixelOfScreen({t.max.x, t.min.y}),
+                                [](glm::vec3 c) { return Luminance(c) < 0.2f; });
+    EXPECT_GT(dark, 800);
+
+    // The bar shows half of itself: green on the left, the white track on the right.
+    const ScreenRect b = bar->gameObject().GetComponent<RectTransform>()->screenRect();
+    const float y = b.center().y;
+    EXPECT_GT(Lead(PixelColor(p, PixelOfScreen({glm::mix(b.min.x, b.max.x, 0.25f), y})), 1), 0.3f);
+    EXPECT_GT(Luminance(PixelColor(p, PixelOfScreen({glm::mix(b.min.x, b.max.x, 0.75f), y}))), 0.95f);
+
+    // An interactable button in its colour; a switched-off one greyed out.
+    const auto centre = [&](Button* button) {
+        return PixelColor(p, PixelOfScreen(button->gameObject().GetComponent<RectTransform>()->screenRect().center()));
+    };
+    EXPECT_LT(glm::distance(centre(undo), glm::vec3(kButton)), 0.05f);
+    EXPECT_LT(centre(next).r - centre(next).b, 0.35f) << "a disabled button keeps its full colour";
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u) << "the picture is one flat colour";
+}
+
+struct SwitchCase {
+    const char* name;
+    std::function<void(RendererTest&)> apply;
+    int leadingChannel;  // of the pixel where the tomato's centre is drawn: 0 red, 1 green, 2 blue
+};
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class RendererSwitches : public RendererTest, public ::testing::WithParamInterface<SwitchCase> {
+public:
+    MeshRenderer& Tomato() { return *tomato; }
+    Camera& MainCamera() { return *camera; }
+};
+
+TEST_P(RendererSwitches, DecideWhatIsDrawn) {
+    GetParam().apply(*this);
+    const Picture p = Draw();
+    const glm::vec3 c = PixelColor(p, PixelOf({-0.7f, 0.45f, -0.36f}));
+    EXPECT_GT(Lead(c, GetParam().leadingChannel), 0.2f) << c.r << " " << c.g << " " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, RendererSwitches,
+    ::testing::Values(SwitchCase{"MaterialColour", [](RendererTest&) {}, 0},
+                      SwitchCase{"PropertyBlockColourWins",
+                                 [](RendererTest& t) {
+                                     static_cast<RendererSwitches&>(t).Tomato().SetPropertyBlockColor("_Color", {0.1f, 0.9f, 0.2f, 1.0f});
+                                 },
+                                 1},
+                      // Hidden, the box floor behind it shows.
+                      SwitchCase{"DisabledRendererIsNotDrawn", [](RendererTest& t) { static_cast<RendererSwitches&>(t).Tomato().SetEnabled(false); }, 2},
+                      SwitchCase{"CameraLeavesOutALayer",
+                                 [](RendererTest& t) {
+                                     auto& s = static_cast<RendererSwitches&>(t);
+                                     s.Tomato().gameObject().SetLayer(5);
+                                     s.MainCamera().cullingLayers = {Layers::LayerToName(0)};
+                                 },
+                                 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ShadowCase {
+    bool cast;
+    bool receive;
+    bool darker;
+};
+
+class ShadowSwitches : public RendererTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowSwitches, FollowEachRenderer) {
+    // Where the tomato's shadow falls on the box floor: along the light from its centre.
+    const glm::vec3 centre = tomato->transform().position();
+    const glm::vec3 d = light->direction();
+    const glm::vec3 onFloor = centre + d * ((0.1f - centre.y) / d.y);
+    const glm::vec3 probe = onFloor + 0.12f * glm::normalize(glm::vec3(d.x, 0.0f, d.z));
+    tomato->castShadows = false;
+    const float lit = Luminance(PixelColor(Draw(), PixelOf(probe)));
+
+    tomato->castShadows = GetParam().cast;
+    boxFloor->receiveShadows = GetParam().receive;
+    const float now = Luminance(PixelColor(Draw(), PixelOf(probe)));
+    if (GetParam().darker) EXPECT_LT(now, lit * 0.85f);
+    else EXPECT_NEAR(now, lit, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ShadowSwitches,
+                         ::testing::Values(ShadowCase{true, true, true}, ShadowCase{false, true, false}, ShadowCase{true, false, false}));
+
+TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
+    FeedbackQueue::Get().SetEnabled(true);
+    FeedbackEffects effects;
+    const int rest = RedPixels(Draw(&effects));
+    constexpr float kDuration = 0.5f, kAmount = 0.3f;
+    const double start = engine.time() + 0.25;  // a delayed step waits for its time
+    FeedbackQueue::Get().Push({nullptr, "Tomato/Feedback", start, PlayedScalePunch{&tomato->gameObject(), kAmount, kDuration}});
+
+    effects.Update(engine.time(), 0.0);
+    EXPECT_EQ(RedPixels(Draw(&effects)), rest);
+
+    float peakAt = 0.0f;
+    for (float e = 0.0f; e < kDuration; e += 0.01f)
+        if (PunchScale(e, kDuration, kAmount) > PunchScale(peakAt, kDuration, kAmount)) peakAt = e;
+    effects.Update(start + peakAt, peakAt);
+    EXPECT_GT(RedPixels(Draw(&effects)), rest * 1.3);
+    EXPECT_EQ(tomato->transform().localScale, glm::vec3(0.7f));
+
+    effects.Update(start + kDuration, kDuration - peakAt);
+    EXPECT_EQ(RedPixels(Draw(&effects)), rest);
+    FeedbackQueue::Get().SetEnabled(false);
+}
+
+TEST_F(RendererTest, ParticleBurstsFlyAndFade) {
+    FeedbackQueue::Get().SetEnabled(true);
+    FeedbackEffects effects;
+    FeedbackQueue::Get().Push({nullptr, "Box/Praise", engine.time(),
+                               PlayedParticles{{0.0f, 0.8f, -0.5f}, 40, {1.0f, 0.2f, 0.9f, 1.0f}, 2.0f, 0.5f}});
+    effects.Update(engine.time(), 0.0);
+    effects.Update(engine.time() + 0.1, 0.1);
+    Draw(&effects);
+    EXPECT_EQ(renderer().stats().particles, 40);
+    const auto magenta = [](glm::vec3 c) { return c.r > 0.6f && c.b > 0.5f && c.g < 0.4f; };
+    const Picture p = renderer().ReadPicture();
+    EXPECT_GT(CountWhere(p, {0, 0}, {p.width, p.height}, magenta), 40);
+
+    effects.Update(engine.time() + 0.7, 0.6);
+    Draw(&effects);
+    EXPECT_EQ(renderer().stats().particles, 0);
+    FeedbackQueue::Get().SetEnabled(false);
+}
+
+struct RadialCase {
+    ImageFillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    glm::vec2 filled;  // points of the image (0..1, bottom-left origin) that show, and that do not
+    glm::vec2 empty;
+};
+
+class RadialFills : public RendererTest, public ::testing::WithParamInterface<RadialCase> {};
+
+TEST_P(RadialFills, SweepFromTheirOrigin) {
+    const RadialCase& c = GetParam();
+    GameObject& root = engine.CreateObject("Dial");
+    root.AddComponent<Canvas>().sortOrder = 5;
+    Image& dial = Widget(root, "Fill", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 600.0f}).AddComponent<Image>();
+    dial.color = {0.0f, 0.0f, 0.0f, 1.0f};
+    dial.fillMethod = c.method;
+    dial.fillOrigin = c.origin;
+    dial.fillClockwise = c.clockwise;
+    dial.SetFillAmount(c.amount);
+    const Picture p = Draw();
+    const ScreenRect r = dial.gameObject().GetComponent<RectTransform>()->screenRect();
+    const auto at = [&](glm::vec2 uv) { return Luminance(PixelColor(p, PixelOfScreen(r.min + uv * r.size()))); };
+    EXPECT_LT(at(c.filled), 0.05f);
+    EXPECT_GT(at(c.empty), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, RadialFills,
+    ::testing::Values(
+        // A quarter of a full turn from the top, clockwise: the top right.
+        RadialCase{ImageFillMethod::Radial360, 2, true, 0.25f, {0.75f, 0.8f}, {0.25f, 0.8f}},
+        RadialCase{ImageFillMethod::Radial360, 2, false, 0.25f, {0.25f, 0.8f}, {0.75f, 0.8f}},
+        // From the bottom, clockwise, the sweep goes up the left side first.
+        RadialCase{ImageFillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
+        // Half of a half turn about the bottom edge: the left quarter of the dome.
+        RadialCase{ImageFillMethod::Radial180, 0, true, 0.5f, {0.1f, 0.3f}, {0.9f, 0.3f}},
+        RadialCase{ImageFillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}}));
+
+TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen) {
+    OverlayState overlay;
+    overlay.bannerVisible = true;
+    Picture p = Draw(nullptr, overlay);
+    const int bannerTop = Screen::height() - static_cast<int>(50.0f * Screen::density());
+    EXPECT_GT(Luminance(PixelColor(p, {p.width - 12, p.height - 4})), 0.9f) << "banner strip";
+    EXPECT_LT(glm::distance(PixelColor(p, {8, bannerTop - 8}), glm::vec3(kTable)), 0.25f) << "the game above the banner";
+
+    overlay.interstitialShowing = true;
+    overlay.interstitialLocation = "boxFinished";
+    overlay.interstitialSecondsLeft = 2.4;
+    p = Draw(nullptr, overlay);
+    // The game is covered: the tomato is nowhere, the corner is the placeholder's dark slate and
+    // the middle its light card with the countdown.
+    EXPECT_LT(RedPixels(p), 50);
+    EXPECT_LT(Luminance(PixelColor(p, {8, p.height / 4})), 0.25f);
+    EXPECT_GT(Luminance(PixelColor(p, {p.width / 5, p.height / 2})), 0.85f);
+    const int countdown = CountWhere(p, {p.width / 3, p.height / 2}, {2 * p.width / 3, 3 * p.height / 5},
+                                     [](glm::vec3 c) { return Lead(c, 0) > 0.3f; });
+    EXPECT_GT(countdown, 300) << "the countdown's figure";
+}
+
+}  // namespace
