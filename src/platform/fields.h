@@ -48,15 +48,17 @@ public:
     }
 
     // A reference to a component, written as the path of its object; the object must carry a T.
+    // (Objects have their own overload; the first test keeps GameObject, which may be incomplete
+    // here, out of the second.)
     template <class T>
-        requires(std::is_base_of_v<Component, T>)
+        requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)
     void Field(const char* name, Ref<T>& value) {
         ComponentRefSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
                               [&value](Component* c) { value = Ref<T>(dynamic_cast<T*>(c)); }, T::kTypeName};
         ComponentRef(name, slot);
     }
     template <class T>
-        requires(std::is_base_of_v<Component, T>)
+        requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)
     void Field(const char* name, std::vector<Ref<T>>& value) {
         ComponentListSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, [&value] { value.clear(); },
                                [&value](Component* c) { value.push_back(Ref<T>(dynamic_cast<T*>(c))); }, T::kTypeName};

@@ -8,6 +8,7 @@
 #include "platform/layers.h"
 #include "platform/sdl/feedback_effects.h"
 #include "sdl/sdl_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ int CountWhere(const Picture& p, glm::ivec2 min, glm::ivec2 max, const std::func
     return n;
 }
 int RedPixels(const Picture& p) {
-    return CountWhere(p, {0, 0}, {p.width, p.height}, [](glm::vec3 c) { return Lead(c, 0) > 0.35f; });
+    // The tomato's red, not the orange of the buttons.
+    return CountWhere(p, {0, 0}, {p.width, p.height}, [](glm::vec3 c) { return Lead(c, 0) > 0.35f && c.g < 0.35f; });
 }
 
 class RendererTest : public SdlFixture {
@@ -54,7 +56,7 @@ TEST_F(RendererTest, DrawsTheBoxTheFoodAndTheInterfaceInTheirColours) {
     EXPECT_GT(cheeseTop.g, 0.6f);
     EXPECT_LT(cheeseTop.b, 0.4f) << "cheese";
     // Lit, not flat: the tomato's top faces the light more than its bottom rim does.
-    EXPECT_GT(Luminance(tomatoTop), Luminance(PixelColor(p, PixelOf({-0.7f, 0.15f, -0.3f}))));
+    EXPECT_GT(Luminance(tomatoTop), Luminance(PixelColor(p, PixelOf({-0.7f, 0.274f, -0.3f}))));
 
     // The title's words: dark pixels inside its rect, in the label's colour.
     const ScreenRect t = title->gameObject().GetComponent<RectTransform>()->screenRect();
@@ -128,11 +130,12 @@ struct ShadowCase {
 class ShadowSwitches : public RendererTest, public ::testing::WithParamInterface<ShadowCase> {};
 
 TEST_P(ShadowSwitches, FollowEachRenderer) {
-    // Where the tomato's shadow falls on the box floor: along the light from its centre.
+    // Where the tomato's shadow falls on the box floor (along the light from its centre), a little
+    // to the left, where the tomato itself does not hide it from the camera.
     const glm::vec3 centre = tomato->transform().position();
     const glm::vec3 d = light->direction();
     const glm::vec3 onFloor = centre + d * ((0.1f - centre.y) / d.y);
-    const glm::vec3 probe = onFloor + 0.12f * glm::normalize(glm::vec3(d.x, 0.0f, d.z));
+    const glm::vec3 probe = onFloor + glm::vec3(-0.2f, 0.0f, 0.0f);
     tomato->castShadows = false;
     const float lit = Luminance(PixelColor(Draw(), PixelOf(probe)));
 
@@ -144,7 +147,10 @@ TEST_P(ShadowSwitches, FollowEachRenderer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ShadowSwitches,
-                         ::testing::Values(ShadowCase{true, true, true}, ShadowCase{false, true, false}, ShadowCase{true, false, false}));
+                         ::testing::Values(ShadowCase{true, true, true}, ShadowCase{false, true, false}, ShadowCase{true, false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.cast ? "Casts" : "DoesNotCast") + (info.param.receive ? "OnAReceiver" : "OnANonReceiver");
+                         });
 
 TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
     FeedbackQueue::Get().SetEnabled(true);
@@ -226,7 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
         RadialCase{ImageFillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
         // Half of a half turn about the bottom edge: the left quarter of the dome.
         RadialCase{ImageFillMethod::Radial180, 0, true, 0.5f, {0.1f, 0.3f}, {0.9f, 0.3f}},
-        RadialCase{ImageFillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}}));
+        RadialCase{ImageFillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}}),
+    [](const auto& info) {
+        const RadialCase& c = info.param;
+        return std::string(ToString(c.method)) + "From" + std::to_string(c.origin) + (c.clockwise ? "Clockwise" : "Anticlockwise");
+    });
 
 TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen) {
     OverlayState overlay;
@@ -248,6 +258,26 @@ TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen
     const int countdown = CountWhere(p, {p.width / 3, p.height / 2}, {2 * p.width / 3, 3 * p.height / 5},
                                      [](glm::vec3 c) { return Lead(c, 0) > 0.3f; });
     EXPECT_GT(countdown, 300) << "the countdown's figure";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendererTest, ScreenshotsAreWrittenTopRowFirst) {
+    TempDir dir;
+    const std::string path = (dir.path() / "frame.png").string();
+    ASSERT_TRUE(WritePng(path, Draw()));
+    const Picture back = ReadPng(path);
+    ASSERT_EQ(back.width, 540);
+    ASSERT_EQ(back.height, 1170);
+    // The sky is at the top of the screen, the table at the bottom.
+    EXPECT_LT(glm::distance(PixelColor(back, {8, 200}), glm::vec3(kBackground)), 0.03f);
+    EXPECT_GT(Lead(PixelColor(back, {8, 1100}), 0), 0.1f);
+
+    std::string why;
+    EXPECT_FALSE(WritePng((dir.path() / "missing" / "frame.png").string(), back, &why));
+    EXPECT_NE(why.find("missing"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -492,7 +492,8 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
             Label("\xE2\x98\x9D", w.rect.min, w.rect.max, (w.rect.max.y - w.rect.min.y) * 0.9f, color, 4);
         } else {
             ShapeStyle style;
-            style.shape = SpriteShape(image->sprite, w.button != nullptr);
+            // A plain pointer image is the finger's soft spot on the glass.
+            style.shape = followsPointer && image->sprite.empty() ? 2 : SpriteShape(image->sprite, w.button != nullptr);
             const glm::vec2 size = w.rect.size();
             style.radius = style.shape == 3 ? 0.12f * std::min(size.x, size.y)
                                             : std::min(0.22f * std::min(size.x, size.y), 36.0f * unit);

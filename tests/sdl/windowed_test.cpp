@@ -1,0 +1,280 @@
+// The windowed game on the real assets, offscreen: pausing on focus loss, a clean quit that keeps
+// what was saved, screenshots, and the picture of a box the bot is filling.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <SDL.h>
+
+#include "app/windowed.h"
+#include "box/food_item.h"
+#include "box/lunch_box.h"
+#include "flow/events/all_events.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/key_value_store.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/screen.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/widget_list.h"
+#include "sdl/sdl_fixture.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+RunOptions Options(const TempDir& data) {
+    RunOptions o;
+    o.dataDir = data.str();
+    o.assetsDir = TIFFIN_SOURCE_ASSETS;
+    o.ads = AdsMode::Instant;
+    o.mute = true;
+    o.logLevel = LogType::Error;
+    return o;
+}
+
+WindowConfig Hidden() {
+    WindowConfig w;
+    w.size = {540, 1170};
+    w.hidden = true;
+    w.vsync = false;
+    return w;
+}
+
+// Whether this machine can make a window with a GL ES 3 context at all (Mesa's software GL).
+bool CanOpenWindow(std::string& why) {
+    try {
+        SdlWindow probe(Hidden());
+        return true;
+    } catch (const WindowError& e) {
+        why = e.what();
+        return false;
+    }
+}
+
+void Push(const WindowedGame& game, Uint8 windowEvent) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = windowEvent;
+    e.window.windowID = const_cast<WindowedGame&>(game).window().id();
+    SDL_PushEvent(&e);
+}
+
+// Records what the application notifications said.
+struct Notifications {
+    std::vector<bool> focus, pause;
+    int quits = 0;
+    Notifications() {
+        Application::focusChanged.Subscribe(this, &OnFocus);
+        Application::pauseChanged.Subscribe(this, &OnPause);
+        Application::quitting.Subscribe(this, &OnQuit);
+    }
+    ~Notifications() {
+        Application::focusChanged.Unsubscribe(this, &OnFocus);
+        Application::pauseChanged.Unsubscribe(this, &OnPause);
+        Application::quitting.Unsubscribe(this, &OnQuit);
+    }
+    static void OnFocus(void* self, bool f) { static_cast<Notifications*>(self)->focus.push_back(f); }
+    static void OnPause(void* self, bool p) { static_cast<Notifications*>(self)->pause.push_back(p); }
+    static void OnQuit(void* self) { ++static_cast<Notifications*>(self)->quits; }
+};
+
+class WindowedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            game = std::make_unique<WindowedGame>(Options(data), Hidden());
+        } catch (const WindowError& e) {
+            GTEST_SKIP() << "no window: " << e.what();
+        }
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(game->Step(kFrame));
+    }
+    TempDir data;
+    std::unique_ptr<WindowedGame> game;
+};
+
+TEST_F(WindowedTest, LosingFocusPausesTheGameUntilItComesBack) {
+    Notifications heard;
+    Steps(5);
+    Engine& engine = game->app().engine();
+    EXPECT_FALSE(Application::IsHeadless()) << "the window opens addresses in the browser";
+
+    Push(*game, SDL_WINDOWEVENT_FOCUS_LOST);
+    Steps(1);
+    const int64_t frozen = engine.frameCount();
+    Steps(10);
+    EXPECT_TRUE(game->paused());
+    EXPECT_EQ(engine.frameCount(), frozen);
+    EXPECT_EQ(heard.focus, std::vector<bool>{false});
+    EXPECT_EQ(heard.pause, std::vector<bool>{true});
+
+    // Minimised while away: still one pause, and coming back needs both.
+    Push(*game, SDL_WINDOWEVENT_MINIMIZED);
+    Push(*game, SDL_WINDOWEVENT_FOCUS_GAINED);
+    Steps(2);
+    EXPECT_TRUE(game->paused());
+    Push(*game, SDL_WINDOWEVENT_RESTORED);
+    Steps(3);
+    EXPECT_FALSE(game->paused());
+    EXPECT_GT(engine.frameCount(), frozen);
+    EXPECT_EQ(heard.focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(heard.pause, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowedTest, ClosingTheWindowQuitsAndKeepsWhatWasSaved) {
+    Notifications heard;
+    Steps(3);
+    // Written after the last frame: only the quit's flush can keep it.
+    game->app().engine().store().SetInt("MiniLevelNumber", 3);
+    Push(*game, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(game->Step(kFrame));
+    EXPECT_EQ(game->Finish(), exit_code::kOk);
+    EXPECT_EQ(heard.quits, 1);
+    game.reset();
+
+    SqliteStore store(data.path());
+    EXPECT_EQ(store.GetInt("MiniLevelNumber", 0), 3);
+}
+
+// Lightness and colourfulness apart: a shaded surface keeps its hue.
+glm::vec3 Chroma(glm::vec3 c) { return c / std::max(c.r + c.g + c.b, 1e-3f); }
+
+TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
+    TempDir data;
+    RunOptions o = Options(data);
+    o.autoplay = true;
+    std::unique_ptr<WindowedGame> game;
+    try {
+        game = std::make_unique<WindowedGame>(o, Hidden());
+    } catch (const WindowError& e) {
+        GTEST_SKIP() << "no window: " << e.what();
+    }
+    // Until the bot has put a few items into the first box and they have settled a moment.
+    std::vector<Ref<FoodItem>> items;
+    struct Spawns {
+        std::vector<Ref<FoodItem>>* out;
+        static void On(void* self, FoodItem* item) { static_cast<Spawns*>(self)->out->push_back(item); }
+    } spawns{&items};
+    FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(&spawns, &Spawns::On);
+    Engine& engine = game->app().engine();
+    bool running = true;
+    while (running && items.size() < 3 && engine.time() < 90.0) running = game->Step(kFrame);
+    for (int i = 0; running && i < 60; ++i) running = game->Step(kFrame);
+    FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(&spawns, &Spawns::On);
+    ASSERT_GE(items.size(), 3u) << "the bot put no food into the box";
+
+    const Picture p = game->renderer().ReadPicture();
+    ASSERT_EQ(p.width, Screen::width());
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const auto pixelAt = [&](glm::vec3 world) -> std::optional<glm::vec3> {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        if (s.z <= 0.0f || s.x < 0 || s.y < 0 || s.x >= p.width || s.y >= p.height) return std::nullopt;
+        return PixelColor(p, {static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y)});
+    };
+    const glm::vec3 background = glm::vec3(camera->backgroundColor);
+
+    // Each food item that is in the box: the top of one of its parts is drawn in its colour.
+    int foodSeen = 0, foodInBox = 0;
+    for (const Ref<FoodItem>& item : items) {
+        if (!item) continue;
+        ++foodInBox;
+        for (MeshRenderer* r : item->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+            const Bounds b = r->bounds();
+            const auto seen = pixelAt({b.center().x, b.max.y - 0.02f * b.size().y, b.center().z});
+            const glm::vec3 want(r->EffectiveColor());
+            if (seen && glm::distance(Chroma(*seen), Chroma(want)) < 0.08f && glm::distance(*seen, background) > 0.1f) {
+                ++foodSeen;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(foodInBox, 0);
+    EXPECT_GE(foodSeen * 2, foodInBox) << foodSeen << " of " << foodInBox << " food items drawn in their colours";
+
+    // The box, in its colour.
+    LunchBox* box = engine.FindObjectOfType<LunchBox>();
+    ASSERT_NE(box, nullptr);
+    int boxParts = 0;
+    for (MeshRenderer* r : box->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = r->bounds();
+        const auto seen = pixelAt({b.center().x, b.max.y, b.min.z + 0.1f * b.size().z});
+        if (seen && glm::distance(Chroma(*seen), Chroma(glm::vec3(r->EffectiveColor()))) < 0.06f) ++boxParts;
+    }
+    EXPECT_GT(boxParts, 0) << "no part of the box is drawn in its colour";
+
+    // A label with words: pixels in its colour inside its rect.
+    bool labelDrawn = false;
+    for (const ShownWidget& w : ShownWidgets()) {
+        if (!w.text || w.text->text().empty() || w.text->color.a < 0.5f) continue;
+        const glm::vec3 want(w.text->color);
+        int hits = 0;
+        for (int y = static_cast<int>(w.rect.min.y); y < static_cast<int>(w.rect.max.y); ++y)
+            for (int x = static_cast<int>(w.rect.min.x); x < static_cast<int>(w.rect.max.x); ++x)
+                if (x >= 0 && y >= 0 && x < p.width && y < p.height && glm::distance(PixelColor(p, {x, p.height - 1 - y}), want) < 0.08f) ++hits;
+        if (hits > 30) labelDrawn = true;
+    }
+    EXPECT_TRUE(labelDrawn);
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u);
+}
+
+struct ShotCase {
+    const char* name;
+    bool missingDirectory;
+    int exitCode;
+};
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
+class Screenshots : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(Screenshots, TheLastFrameIsWrittenOrTheRunFails) {
+    if (std::string why; !CanOpenWindow(why)) GTEST_SKIP() << "no window: " << why;
+    TempDir data;
+    RunOptions o = Options(data);
+    o.frames = 20;
+    o.screenshotPath = (data.path() / (GetParam().missingDirectory ? "nowhere/last.png" : "last.png")).string();
+    EXPECT_EQ(RunWindowed(o), GetParam().exitCode);
+    const Picture p = ReadPng(o.screenshotPath);
+    if (GetParam().missingDirectory) {
+        EXPECT_TRUE(p.empty());
+        return;
+    }
+    ASSERT_FALSE(p.empty()) << "no screenshot";
+    EXPECT_EQ(p.width, 540);  // offscreen: half the reference phone
+    EXPECT_EQ(p.height, 1170);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < p.rgba.size(); i += 4 * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windowed, Screenshots,
+                         ::testing::Values(ShotCase{"Written", false, exit_code::kOk}, ShotCase{"MissingDirectory", true, exit_code::kFailure}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowedSeries, AScreenshotEverySoManySecondsOfGameTime) {
+    if (std::string why; !CanOpenWindow(why)) GTEST_SKIP() << "no window: " << why;
+    TempDir data;
+    RunOptions o = Options(data);
+    o.frames = 130;  // 2.17 s of game time offscreen
+    o.screenshotEvery = 1.0;
+    o.screenshotDir = (data.path() / "series").string();
+    ASSERT_EQ(RunWindowed(o), exit_code::kOk);
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(o.screenshotDir)) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shot-0001.png", "shot-0002.png", "shot-0003.png"}));
+}
+
+}  // namespace
