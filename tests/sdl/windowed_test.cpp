@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include <SDL.h>
@@ -181,49 +183,61 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
         if (s.z <= 0.0f || s.x < 0 || s.y < 0 || s.x >= p.width || s.y >= p.height) return std::nullopt;
         return PixelColor(p, {static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y)});
     };
-    const glm::vec3 background = glm::vec3(camera->backgroundColor);
+    // What a set of renderers or a label adds to the picture: pixels that change without them.
+    const auto contribution = [&](const std::function<void(bool)>& show) {
+        show(false);
+        game->renderer().Render({Screen::width(), Screen::height()});
+        const Picture without = game->renderer().ReadPicture();
+        show(true);
+        int changed = 0;
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            changed += std::abs(p.rgba[i] - without.rgba[i]) + std::abs(p.rgba[i + 1] - without.rgba[i + 1]) +
+                               std::abs(p.rgba[i + 2] - without.rgba[i + 2]) > 30;
+        return changed;
+    };
+    const auto saturated = [](glm::vec3 c) { return glm::distance(Chroma(c), glm::vec3(1.0f / 3.0f)) > 0.08f; };
 
-    // Each food item that is in the box: the top of one of its parts is drawn in its colour.
-    int foodSeen = 0, foodInBox = 0;
+    // The food the bot put in is drawn, and its colourful parts in their colours.
+    std::vector<MeshRenderer*> food;
+    int colourful = 0, colourfulSeen = 0;
     for (const Ref<FoodItem>& item : items) {
         if (!item) continue;
-        ++foodInBox;
         for (MeshRenderer* r : item->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+            food.push_back(r);
+            const glm::vec3 want(r->EffectiveColor());
+            if (!saturated(want)) continue;
+            ++colourful;
             const Bounds b = r->bounds();
             const auto seen = pixelAt({b.center().x, b.max.y - 0.02f * b.size().y, b.center().z});
-            const glm::vec3 want(r->EffectiveColor());
-            if (seen && glm::distance(Chroma(*seen), Chroma(want)) < 0.08f && glm::distance(*seen, background) > 0.1f) {
-                ++foodSeen;
-                break;
-            }
+            if (seen && glm::distance(Chroma(*seen), Chroma(want)) < 0.08f) ++colourfulSeen;
         }
     }
-    EXPECT_GT(foodInBox, 0);
-    EXPECT_GE(foodSeen * 2, foodInBox) << foodSeen << " of " << foodInBox << " food items drawn in their colours";
+    ASSERT_FALSE(food.empty()) << "the food the bot put in is gone";
+    EXPECT_GT(contribution([&](bool on) { for (MeshRenderer* r : food) r->SetEnabled(on); }), 150);
+    if (colourful > 0) EXPECT_GE(colourfulSeen * 2, colourful) << colourfulSeen << " of " << colourful << " colourful parts";
 
     // The box, in its colour.
     LunchBox* box = engine.FindObjectOfType<LunchBox>();
     ASSERT_NE(box, nullptr);
-    int boxParts = 0;
-    for (MeshRenderer* r : box->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+    std::vector<MeshRenderer*> boxParts = box->gameObject().GetComponentsInChildren<MeshRenderer>();
+    for (const Ref<FoodItem>& item : items)
+        std::erase_if(boxParts, [&](MeshRenderer* r) { return item && r->gameObject().GetComponentInParent<FoodItem>() == item.Get(); });
+    EXPECT_GT(contribution([&](bool on) { for (MeshRenderer* r : boxParts) r->SetEnabled(on); }), 5000);
+    int partsInColour = 0;
+    for (MeshRenderer* r : boxParts) {
         const Bounds b = r->bounds();
         const auto seen = pixelAt({b.center().x, b.max.y, b.min.z + 0.1f * b.size().z});
-        if (seen && glm::distance(Chroma(*seen), Chroma(glm::vec3(r->EffectiveColor()))) < 0.06f) ++boxParts;
+        if (seen && saturated(glm::vec3(r->EffectiveColor())) && glm::distance(Chroma(*seen), Chroma(glm::vec3(r->EffectiveColor()))) < 0.06f)
+            ++partsInColour;
     }
-    EXPECT_GT(boxParts, 0) << "no part of the box is drawn in its colour";
+    EXPECT_GT(partsInColour, 0) << "no part of the box is drawn in its colour";
 
-    // A label with words: pixels in its colour inside its rect.
-    bool labelDrawn = false;
-    for (const ShownWidget& w : ShownWidgets()) {
-        if (!w.text || w.text->text().empty() || w.text->color.a < 0.5f) continue;
-        const glm::vec3 want(w.text->color);
-        int hits = 0;
-        for (int y = static_cast<int>(w.rect.min.y); y < static_cast<int>(w.rect.max.y); ++y)
-            for (int x = static_cast<int>(w.rect.min.x); x < static_cast<int>(w.rect.max.x); ++x)
-                if (x >= 0 && y >= 0 && x < p.width && y < p.height && glm::distance(PixelColor(p, {x, p.height - 1 - y}), want) < 0.08f) ++hits;
-        if (hits > 30) labelDrawn = true;
-    }
-    EXPECT_TRUE(labelDrawn);
+    // A label's words.
+    TextLabel* label = nullptr;
+    for (const ShownWidget& w : ShownWidgets())
+        if (w.text && !w.text->text().empty() && w.text->color.a > 0.5f) label = w.text;
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(contribution([&](bool on) { label->SetEnabled(on); }), 100) << label->text();
 
     std::set<uint32_t> colours;
     for (size_t i = 0; i < p.rgba.size(); i += 4 * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);

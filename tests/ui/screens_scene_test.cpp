@@ -40,18 +40,8 @@ json ReadAsset(const std::string& relative) {
     return json::parse(in);
 }
 
-// The bootstrap scene with the screens in their place under the persistent object: as merged
-// there, or from their own file while the slot is still empty.
-json BootstrapWithScreens() {
-    json boot = ReadAsset("scenes/bootstrap.json");
-    for (json& root : boot["objects"]) {
-        if (root["name"] != "PersistantObject") continue;
-        for (json& child : root["children"])
-            if (child["name"] == "Screens" && child.value("children", json::array()).empty())
-                child["children"] = ReadAsset("scenes/fragments/screens.json");
-    }
-    return boot;
-}
+// The bootstrap scene, with the screens in their place under the persistent object.
+json BootstrapWithScreens() { return ReadAsset("scenes/bootstrap.json"); }
 
 ComponentRegistry GameAndUi() {
     ComponentRegistry r = ComponentRegistry::Game();
