@@ -47,12 +47,12 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
     m_input = std::make_shared<SdlInput>();
 
+    m_window->SyncScreen();
+    m_app = std::make_unique<GameApp>(options);
+    // Switched only once nothing above can throw: the destructor switches them back.
     m_wasHeadless = Application::IsHeadless();
     Application::SetHeadless(false);
     FeedbackQueue::Get().SetEnabled(true);
-    m_window->SyncScreen();
-
-    m_app = std::make_unique<GameApp>(options);
     if (!m_app->storeNotice().empty()) std::printf("%s\n", m_app->storeNotice().c_str());
     m_days = std::make_unique<DayCounter>();
     GameManagerEvents::s_OnStateChanged_event.Subscribe(m_days.get(), &DayCounter::OnState);

@@ -143,4 +143,33 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheirParentsBody) {
     EXPECT_NEAR(part.transform().position().y, 0.25f, 0.02f) << "the body moved its object, and the child with it";
 }
 
+TEST_F(PhysicsTest, SixtyItemsDroppedIntoATraySettleAndStayStill) {
+    Box("Floor", {0, -0.05f, 0}, {2.0f, 0.1f, 1.6f});
+    for (int side : {-1, 1}) {
+        Box("WallX", {side * 1.05f, 0.4f, 0}, {0.1f, 0.9f, 1.8f});
+        Box("WallZ", {0, 0.4f, side * 0.85f}, {2.2f, 0.9f, 0.1f});
+    }
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 60; ++i) {
+        GameObject& item = Box("Item", {-0.8f + (i % 6) * 0.32f, 0.4f + (i / 12) * 0.3f, -0.6f + ((i / 6) % 2) * 0.6f + (i % 3) * 0.1f},
+                               {0.22f, 0.16f, 0.22f});
+        item.AddComponent<Rigidbody>().mass = 0.2f;
+        items.push_back(&item);
+    }
+    engine.RunFrames(180);  // 3 s
+    std::vector<glm::vec3> rest;
+    for (GameObject* item : items) {
+        EXPECT_LT(glm::length(item->GetComponent<Rigidbody>()->velocity()), 0.05f);
+        rest.push_back(item->transform().position());
+    }
+    engine.RunFrames(120);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const glm::vec3 p = items[i]->transform().position();
+        EXPECT_LT(glm::length(p - rest[i]), 2e-3f) << "item " << i << " crept";
+        EXPECT_GT(p.y, 0.0f);
+        EXPECT_LT(std::abs(p.x), 1.0f);
+        EXPECT_LT(std::abs(p.z), 0.8f);
+    }
+}
+
 }  // namespace
