@@ -6,6 +6,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/windowed.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Tiffin: pack lunch boxes."};
@@ -28,7 +29,14 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the random generator");
     cli.add_option("--trace", options.tracePath, "Write a JSON-lines trace to FILE");
     const std::map<std::string, AdsMode> adsModes{{"off", AdsMode::Off}, {"instant", AdsMode::Instant}, {"simulated", AdsMode::Simulated}};
-    cli.add_option("--ads", options.ads, "Interstitials: off, instant or simulated")->transform(CLI::CheckedTransformer(adsModes, CLI::ignore_case));
+    auto* adsOpt = cli.add_option("--ads", options.ads, "Interstitials: off, instant (headless default) or simulated (window default)")
+                       ->transform(CLI::CheckedTransformer(adsModes, CLI::ignore_case));
+    cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame to FILE");
+    std::pair<double, std::string> every{0.0, ""};
+    cli.add_option("--screenshot-every", every, "Write a PNG every SECONDS of game time into DIR")
+        ->type_name("SECONDS DIR")
+        ->check(CLI::PositiveNumber.application_index(0));
+    cli.add_flag("--mute", options.mute, "No sound (M toggles it in the window)");
     cli.add_option("--log-level", logLevel, "debug, info, warning, error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "exception"}));
 
@@ -51,12 +59,14 @@ int main(int argc, char** argv) {
     ParseLogLevel(logLevel, options.logLevel);
     if (frames >= 0) options.frames = frames;
     if (days > 0) options.days = days;
+    if (every.first > 0) {
+        options.screenshotEvery = every.first;
+        options.screenshotDir = every.second;
+    }
+    if (!options.headless && adsOpt->count() == 0) options.ads = AdsMode::Simulated;
 
     if (*progress) return RunProgress(options.dataDir, reset);
     if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);
-    if (!options.headless) {
-        std::printf("The window is not built yet; running headless.\n");
-        options.headless = true;
-    }
+    if (!options.headless) return RunWindowed(options);
     return RunHeadless(options);
 }

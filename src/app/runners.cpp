@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay_bot.h"
+#include "app/day_watcher.h"
 #include "app/game_app.h"
 #include "flow/counters.h"
 #include "platform/input.h"
@@ -15,68 +16,6 @@
 #include "platform/trace.h"
 
 namespace {
-
-// Watches the game from outside, for the run's progress lines, summary and stop condition.
-struct DayWatcher {
-    int daysLoaded = 0;
-    int daysFinished = 0;
-    double firstLoadedAt = -1.0;
-    int64_t firstLoadedFrame = -1;
-    GameState last = GameState::None;
-    double dayStarted = 0.0, boxStarted = 0.0;
-    int boxesDone = 0, itemsInBox = 0, dayNumber = 1, firstDay = 1;
-    std::string firstScene;
-    bool printProgress = false;
-
-    static void OnState(void* self, GameState s) {
-        auto* w = static_cast<DayWatcher*>(self);
-        w->last = s;
-        Engine& e = Engine::Get();
-        if (s == GameState::NewDayLoaded) {
-            if (w->daysLoaded++ == 0) {
-                w->firstLoadedAt = e.time();
-                w->firstLoadedFrame = e.frameCount();
-                w->firstDay = e.store().GetInt("DayNumber", 1);
-                w->firstScene = e.scenes().activeScene() ? e.scenes().activeScene()->name() : "?";
-            } else {
-                ++w->daysFinished;
-            }
-            w->dayStarted = e.time();
-            w->boxesDone = 0;
-            w->dayNumber = e.store().GetInt("DayNumber", 1);
-        } else if (s == GameState::DayCompleted && w->printProgress) {
-            std::printf("Day %d finished: %d boxes packed in %.1f s of game time, %d coins earned\n", w->dayNumber, w->boxesDone,
-                        e.time() - w->dayStarted, CoinManager::Instance()->CurrentCoins);
-            std::fflush(stdout);
-        }
-    }
-    static void OnMiniLevel(void* self, MiniLevelState s, MiniLevelType) {
-        auto* w = static_cast<DayWatcher*>(self);
-        Engine& e = Engine::Get();
-        if (s == MiniLevelState::WaitingForInput) {
-            w->boxStarted = e.time();
-            w->itemsInBox = 0;
-        } else if (s == MiniLevelState::Completed) {
-            ++w->boxesDone;
-            if (w->printProgress) {
-                std::printf("Day %d, box %d packed: %d items in %.1f s\n", w->dayNumber, w->boxesDone, w->itemsInBox, e.time() - w->boxStarted);
-                std::fflush(stdout);
-            }
-        }
-    }
-    static void OnSpawned(void* self, FoodItem*) { ++static_cast<DayWatcher*>(self)->itemsInBox; }
-
-    void Subscribe() {
-        GameManagerEvents::s_OnStateChanged_event.Subscribe(this, &OnState);
-        MiniLevelEvents::s_OnStateChanged_event.Subscribe(this, &OnMiniLevel);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(this, &OnSpawned);
-    }
-    void Unsubscribe() {
-        GameManagerEvents::s_OnStateChanged_event.Unsubscribe(this, &OnState);
-        MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(this, &OnMiniLevel);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(this, &OnSpawned);
-    }
-};
 
 void PrintAssetErrors(const AssetErrors& errors) {
     for (const AssetError& e : errors.list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", e.ToString().c_str());

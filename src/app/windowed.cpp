@@ -1,5 +1,7 @@
 #include "app/windowed.h"
 
+#include "app/day_watcher.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,15 +32,6 @@ constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its 
 
 }  // namespace
 
-// Counts finished days for the autoplay's stop condition: a day is finished when the next loads.
-struct WindowedGame::DayCounter {
-    int loaded = 0;
-    static void OnState(void* self, GameState s) {
-        if (s == GameState::NewDayLoaded) ++static_cast<DayCounter*>(self)->loaded;
-    }
-    int finished() const { return loaded > 0 ? loaded - 1 : 0; }
-};
-
 WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_options(options) {
     m_window = std::make_unique<SdlWindow>(window);
     RenderSettings settings;
@@ -54,8 +47,9 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     Application::SetHeadless(false);
     FeedbackQueue::Get().SetEnabled(true);
     if (!m_app->storeNotice().empty()) std::printf("%s\n", m_app->storeNotice().c_str());
-    m_days = std::make_unique<DayCounter>();
-    GameManagerEvents::s_OnStateChanged_event.Subscribe(m_days.get(), &DayCounter::OnState);
+    m_days = std::make_unique<DayWatcher>();
+    m_days->printProgress = options.autoplay;
+    m_days->Subscribe();
     if (options.autoplay) {
         m_bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
         Input::SetSource(m_bot);
@@ -66,11 +60,19 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
         std::error_code ec;
         fs::create_directories(options.screenshotDir, ec);
     }
-    m_app->Boot();
+    try {
+        m_app->Boot();
+    } catch (...) {
+        m_days->Unsubscribe();
+        Input::SetSource(nullptr);
+        FeedbackQueue::Get().SetEnabled(false);
+        Application::SetHeadless(m_wasHeadless);
+        throw;
+    }
 }
 
 WindowedGame::~WindowedGame() {
-    if (m_days) GameManagerEvents::s_OnStateChanged_event.Unsubscribe(m_days.get(), &DayCounter::OnState);
+    if (m_days) m_days->Unsubscribe();
     // The game goes first: its objects may still be read by the effects while it is torn down.
     m_app.reset();
     Input::SetSource(nullptr);
@@ -189,7 +191,7 @@ bool WindowedGame::Step(double dt) {
             m_exitCode = exit_code::kFailure;
             return false;
         }
-        if (m_days->finished() >= m_options.days.value_or(1)) return false;
+        if (m_days->daysFinished >= m_options.days.value_or(1)) return false;
     }
     return true;
 }

@@ -63,8 +63,7 @@ private:
     std::shared_ptr<SdlInput> m_input;
     std::shared_ptr<AutoplayBot> m_bot;
     std::unique_ptr<GameApp> m_app;
-    struct DayCounter;
-    std::unique_ptr<DayCounter> m_days;
+    std::unique_ptr<struct DayWatcher> m_days;
 
     bool m_quit = false;
     bool m_focused = true;

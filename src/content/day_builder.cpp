@@ -508,7 +508,7 @@ json Environment() {
     spot["rotation"] = V3({90, 0, 0});
     AddComponent(spot, "Light", {{"type", "Spot"}, {"color", "#FFFFFF"}, {"intensity", 0.6}, {"spotAngle", 50.0}, {"range", 10.0}});
     AddChild(env, std::move(spot));
-    json table = Block("Table", {0, -0.35f, -0.6f}, {9.0f, 0.4f, 7.0f}, "#F2D7B6", "RoundedBox");
+    json table = Block("Table", {0, -0.35f, -2.0f}, {12.0f, 0.4f, 12.0f}, "#F2D7B6", "RoundedBox");
     AddChild(env, std::move(table));
     json mat = Block("Placemat", {0, -0.14f, 0}, {2.6f, 0.02f, 2.4f}, "#A8E6CF", "RoundedBox");
     AddChild(env, std::move(mat));
