@@ -566,8 +566,11 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"perfection_text", "DayUI/PerfectionText"}});
     json effects = Obj("Effects");
     AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("pop", 0.9f, 0.5f, 0.5f)})}}));
+    // The praise word pops, stays a moment and fades away.
     AddChild(effects, Feedback("Perfection", {{"sounds", json::array({Sound("chime")})},
-                                              {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})}}));
+                                              {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
+                                              {"fades", json::array({{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0},
+                                                                      {"duration", 0.6}, {"delay", 1.2}}})}}));
     AddChild(placer, std::move(effects));
     return placer;
 }
