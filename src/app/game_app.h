@@ -1,5 +1,6 @@
 #pragma once
 // The game put together: engine, store, assets, publisher kit and the bootstrap scene.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ private:
 
 // Loads and validates project settings and every scene of the build list; errors go to `errors`.
 bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSettings* settings = nullptr);
+
+// Runs a whole run, turning what escapes it into the command's exit code with a message naming
+// the cause (bad assets 3, unusable save data 4, anything else 1).
+int RunGuarded(const std::function<int()>& run);
+void PrintAssetErrors(const AssetErrors& errors);
 
 int RunHeadless(const RunOptions& options);
 int RunProgress(const std::string& dataDir, bool reset);

@@ -17,9 +17,6 @@
 
 namespace {
 
-void PrintAssetErrors(const AssetErrors& errors) {
-    for (const AssetError& e : errors.list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", e.ToString().c_str());
-}
 
 constexpr const char* kProgressKeys[] = {"GlobalLevelNumber", "DayNumber", "SceneIndex", "Coins", "MiniLevelNumber"};
 
@@ -34,14 +31,33 @@ std::string ProgressJson(const KeyValueStore& store) {
 
 }  // namespace
 
+void PrintAssetErrors(const AssetErrors& errors) {
+    for (const AssetError& e : errors.list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", e.ToString().c_str());
+}
+
+int RunGuarded(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const AssetLoadError& e) {
+        PrintAssetErrors(e.errors());
+        return exit_code::kAssets;
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
+        return exit_code::kStorage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiffin: %s\n", e.what());
+        return exit_code::kFailure;
+    }
+}
+
 int RunHeadless(const RunOptions& options) {
     Log::SetConsoleLevel(options.logLevel);
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
         return exit_code::kFailure;
     }
-    int code = exit_code::kOk;
-    try {
+    const int code = RunGuarded([&options] {
+        int code = exit_code::kOk;
         GameApp app(options);
         if (!app.storeNotice().empty()) std::printf("%s\n", app.storeNotice().c_str());
         DayWatcher watcher;
@@ -91,22 +107,14 @@ int RunHeadless(const RunOptions& options) {
         }
         std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
                     ProgressJson(store).c_str());
-    } catch (const AssetLoadError& e) {
-        PrintAssetErrors(e.errors());
-        code = exit_code::kAssets;
-    } catch (const StorageError& e) {
-        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
-        code = exit_code::kStorage;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tiffin: %s\n", e.what());
-        code = exit_code::kFailure;
-    }
+        return code;
+    });
     Trace::Close();
     return code;
 }
 
 int RunProgress(const std::string& dataDir, bool reset) {
-    try {
+    return RunGuarded([&] {
         if (!reset) {
             SqliteStore store(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); });
             std::printf("%s\n", ProgressJson(store).c_str());
@@ -120,10 +128,7 @@ int RunProgress(const std::string& dataDir, bool reset) {
         engine.store().Flush();
         std::printf("%s\n", ProgressJson(engine.store()).c_str());
         return exit_code::kOk;
-    } catch (const StorageError& e) {
-        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
-        return exit_code::kStorage;
-    }
+    });
 }
 
 int RunValidate(const std::string& assetsDir) {

@@ -212,38 +212,30 @@ int RunWindowed(const RunOptions& options) {
         std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
         return exit_code::kFailure;
     }
-    int code = exit_code::kOk;
-    try {
-        WindowedGame game(options);
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now();
-        for (;;) {
-            const Clock::time_point now = Clock::now();
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (!game.Step(dt)) break;
-            if (game.paused()) {
-                SDL_WaitEventTimeout(nullptr, 250);
-                last = Clock::now();  // the time spent away is not game time
+    const int code = RunGuarded([&options] {
+        try {
+            WindowedGame game(options);
+            using Clock = std::chrono::steady_clock;
+            Clock::time_point last = Clock::now();
+            for (;;) {
+                const Clock::time_point now = Clock::now();
+                const double dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+                if (!game.Step(dt)) break;
+                if (game.paused()) {
+                    SDL_WaitEventTimeout(nullptr, 250);
+                    last = Clock::now();  // the time spent away is not game time
+                }
             }
+            return game.Finish();
+        } catch (const WindowError& e) {
+            std::fprintf(stderr, "tiffin: %s (try --headless, or SDL_VIDEODRIVER=offscreen)\n", e.what());
+            return exit_code::kFailure;
+        } catch (const RenderError& e) {
+            std::fprintf(stderr, "tiffin: the renderer cannot start: %s\n", e.what());
+            return exit_code::kFailure;
         }
-        code = game.Finish();
-    } catch (const WindowError& e) {
-        std::fprintf(stderr, "tiffin: %s (try --headless, or SDL_VIDEODRIVER=offscreen)\n", e.what());
-        code = exit_code::kFailure;
-    } catch (const RenderError& e) {
-        std::fprintf(stderr, "tiffin: the renderer cannot start: %s\n", e.what());
-        code = exit_code::kFailure;
-    } catch (const AssetLoadError& e) {
-        for (const AssetError& err : e.errors().list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", err.ToString().c_str());
-        code = exit_code::kAssets;
-    } catch (const StorageError& e) {
-        std::fprintf(stderr, "tiffin: cannot use the save data: %s\n", e.what());
-        code = exit_code::kStorage;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tiffin: %s\n", e.what());
-        code = exit_code::kFailure;
-    }
+    });
     Trace::Close();
     return code;
 }

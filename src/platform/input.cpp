@@ -15,6 +15,17 @@ bool Input::GetKeyDown(std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+void ApplyPress(InputState& next, glm::vec2 at) {
+    next.pointerPosition = at;
+    if (!next.pointerHeld) next.pointerDown = true;
+    next.pointerHeld = true;
+}
+
+void ApplyRelease(InputState& next) {
+    if (next.pointerHeld || next.pointerDown) next.pointerUp = true;
+    if (!next.pointerDown) next.pointerHeld = false;
+}
+
 void Input::Poll(int64_t frame) {
     const InputState previous = Current();
     InputState next;
@@ -31,17 +42,9 @@ void ScriptedInput::Poll(int64_t frame, const InputState& previous, InputState& 
     if (it == m_actions.end()) return;
     for (const Action& a : it->second) {
         switch (a.kind) {
-            case Kind::Press:
-                next.pointerPosition = a.position;
-                if (!next.pointerHeld) next.pointerDown = true;
-                next.pointerHeld = true;
-                break;
+            case Kind::Press: ApplyPress(next, a.position); break;
             case Kind::Move: next.pointerPosition = a.position; break;
-            case Kind::Release:
-                if (next.pointerHeld || next.pointerDown) next.pointerUp = true;
-                // A press and release in one frame still counts as held in that frame.
-                if (!next.pointerDown) next.pointerHeld = false;
-                break;
+            case Kind::Release: ApplyRelease(next); break;
             case Kind::Key: next.keysDown.push_back(a.key); break;
         }
     }

@@ -22,6 +22,11 @@ struct InputState {
     std::vector<std::string> keysDown;  // lower-case key names pressed this frame: "w", "space", "escape"
 };
 
+// The edges that a press or a release makes in a frame's state; every source applies them the same
+// way. A press and a release in one frame still count as held in that frame.
+void ApplyPress(InputState& next, glm::vec2 at);
+void ApplyRelease(InputState& next);
+
 class InputSource {
 public:
     virtual ~InputSource() = default;

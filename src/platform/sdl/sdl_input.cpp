@@ -93,17 +93,9 @@ void SdlInput::Poll(int64_t frame, const InputState& previous, InputState& next)
     (void)previous;
     for (const Action& a : m_pending) {
         switch (a.kind) {
-            case Kind::Press:
-                next.pointerPosition = a.position;
-                if (!next.pointerHeld) next.pointerDown = true;
-                next.pointerHeld = true;
-                break;
+            case Kind::Press: ApplyPress(next, a.position); break;
             case Kind::Move: next.pointerPosition = a.position; break;
-            case Kind::Release:
-                if (next.pointerHeld || next.pointerDown) next.pointerUp = true;
-                // A press and release between two frames still counts as held in that frame.
-                if (!next.pointerDown) next.pointerHeld = false;
-                break;
+            case Kind::Release: ApplyRelease(next); break;
             case Kind::Key: next.keysDown.push_back(a.key); break;
         }
     }

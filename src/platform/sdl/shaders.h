@@ -76,11 +76,11 @@ void main() {
     float shadow = mix(0.35, 1.0, keyShadow(nDotL));
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * step(0.0, nDotL);
+    float shine = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * step(0.0, nDotL);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
 
     vec3 light = ambient + uKeyColor * wrapped * shadow;
-    vec3 color = albedo * light + uKeyColor * spec * shadow + rim * uSkyColor * albedo;
+    vec3 color = albedo * light + uKeyColor * shine * shadow + rim * uSkyColor * albedo;
 
     for (int i = 0; i < 4; ++i) {
         if (i >= uLocalCount) break;
