@@ -64,20 +64,20 @@ int main(int argc, char** argv) {
         options.screenshotEvery = every.first;
         options.screenshotDir = every.second;
     }
+
+    if (*progress) return RunProgress(options.dataDir, reset);
+    if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);
 #if defined(__linux__) && !defined(__ANDROID__)
     // A desktop without a display (a server, a container) cannot show the window: say so and run
     // headless rather than play to nobody. SDL_VIDEODRIVER (e.g. offscreen) overrides this.
     const auto unset = [](const char* name) { const char* v = std::getenv(name); return !v || !*v; };
     if (!options.headless && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        std::printf("No display found: running headless (add --autoplay to watch the bot play, or set "
+        std::fprintf(stderr, "No display found: running headless (add --autoplay to watch the bot play, or set "
                     "SDL_VIDEODRIVER=offscreen to draw without a screen).\n");
         options.headless = true;
     }
 #endif
-    if (!options.headless && adsOpt->count() == 0) options.ads = AdsMode::Simulated;
-
-    if (*progress) return RunProgress(options.dataDir, reset);
-    if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);
+    if (!options.headless && adsOpt->count() == 0) options.ads = AdsMode::Simulated;  // the window's default
     if (!options.headless) return RunWindowed(options);
     return RunHeadless(options);
 }
