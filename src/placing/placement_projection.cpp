@@ -36,20 +36,11 @@ void PlacementProjection::ChangeMaterialColor(const glm::vec4& materialColor) {
 }
 
 void PlacementProjection::OnTriggerStay(Collider& other) {
-    switch (ClassifyMarkerContact(other)) {
-        case MarkerContact::Border: bordersTouching = true; break;
-        case MarkerContact::OtherBoxPart:
-            if (!bordersTouching) return;
-            break;
-        case MarkerContact::None: return;
-    }
-    if (pps_ref) ChangeMaterialColor(pps_ref->RedColor());
+    if (MarkerTurnsRedOnStay(other, bordersTouching) && pps_ref) ChangeMaterialColor(pps_ref->RedColor());
 }
 
 void PlacementProjection::OnTriggerExit(Collider& other) {
-    if (ClassifyMarkerContact(other) != MarkerContact::Border) return;
-    bordersTouching = false;
-    if (pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
+    if (MarkerTurnsGreenOnExit(other, bordersTouching) && pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
 }
 
 void PlacementProjection::Place() { s_OnPlaceFoodItem_event.Raise(transform().position(), transform().rotation()); }

@@ -18,3 +18,21 @@ inline MarkerContact ClassifyMarkerContact(const Collider& other) {
     if (part && (part->Part() == LunchBoxParts::Body1 || part->Part() == LunchBoxParts::Body2)) return MarkerContact::Border;
     return MarkerContact::OtherBoxPart;
 }
+
+// What a stay or an exit of `other` does to a marker, keeping its border flag: projections and
+// projectors both turn red while they touch a border (and stay red over the rest of the box until
+// the border is left), and green again when they leave it.
+inline bool MarkerTurnsRedOnStay(const Collider& other, bool& bordersTouching) {
+    switch (ClassifyMarkerContact(other)) {
+        case MarkerContact::Border: bordersTouching = true; return true;
+        case MarkerContact::OtherBoxPart: return bordersTouching;
+        case MarkerContact::None: break;
+    }
+    return false;
+}
+
+inline bool MarkerTurnsGreenOnExit(const Collider& other, bool& bordersTouching) {
+    if (ClassifyMarkerContact(other) != MarkerContact::Border) return false;
+    bordersTouching = false;
+    return true;
+}

@@ -37,20 +37,11 @@ void PlacementProjector::ChangeMaterialColor(const glm::vec4& materialColor) {
 }
 
 void PlacementProjector::OnTriggerStay(Collider& other) {
-    switch (ClassifyMarkerContact(other)) {
-        case MarkerContact::Border: bordersTouching = true; break;
-        case MarkerContact::OtherBoxPart:
-            if (!bordersTouching) return;
-            break;
-        case MarkerContact::None: return;
-    }
-    if (pps_ref) ChangeMaterialColor(pps_ref->RedColor());
+    if (MarkerTurnsRedOnStay(other, bordersTouching) && pps_ref) ChangeMaterialColor(pps_ref->RedColor());
 }
 
 void PlacementProjector::OnTriggerExit(Collider& other) {
-    if (ClassifyMarkerContact(other) != MarkerContact::Border) return;
-    bordersTouching = false;
-    if (pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
+    if (MarkerTurnsGreenOnExit(other, bordersTouching) && pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
 }
 
 void PlacementProjector::MakeCurrent(PlacementPoint& point) {
