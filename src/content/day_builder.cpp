@@ -147,7 +147,7 @@ struct Region {
 };
 struct BoxLayout {
     glm::ivec2 size{3, 3};
-    float wallHeight = 1.5f;
+    float wallHeight = 1.2f;
     std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
     std::vector<std::pair<char, float>> dividers;  // axis and cell line
     std::vector<Slot> slots;
@@ -411,10 +411,14 @@ struct SetSpec {
 constexpr float kShelfY = 0.25f;
 constexpr float kShelfZ = -2.35f;
 constexpr float kShelfSpacing = 1.0f;
-// The main camera looks at the box from (0, 5.4, -4.9), 50 degrees down, with a 55 degree field of
-// view; from there the shelf row is 5.585 deep and 624 reference pixels above the bottom edge.
-constexpr float kShelfDepth = 5.585f;
-constexpr float kShelfAnchorY = 624.0f;
+// The main camera looks at the box from (0, 4.6, -4.1), 52 degrees down, with a 55 degree field of
+// view; from there the shelf row is 4.505 deep and 522 reference pixels above the bottom edge, and
+// the first set (x = -0.85) stands well inside the portrait view.
+constexpr glm::vec3 kCameraPosition{0.0f, 4.6f, -4.1f};
+constexpr float kCameraPitch = 52.0f;
+constexpr float kShelfDepth = 4.505f;
+constexpr float kShelfAnchorY = 522.0f;
+constexpr float kShelfFirstX = -0.85f;
 
 json ShelfModel(const FoodItemData& food, int index, float modelScale, float height) {
     json m = Obj("Model" + std::to_string(index), {0, index * height * modelScale * 0.85f, 0});
@@ -436,7 +440,7 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name) {
     json elements = json::array();
     for (size_t i = 0; i < sets.size(); ++i) elements.push_back(name + "/ScrollBar/Element" + std::to_string(i));
     AddComponent(bar, "ThreeDScrollBar",
-                 {{"threeDScrollElements", elements}, {"fixedPos", V3({-1.0f, 0.0f, 0.0f})}, {"spacing", kShelfSpacing},
+                 {{"threeDScrollElements", elements}, {"fixedPos", V3({kShelfFirstX, 0.0f, 0.0f})}, {"spacing", kShelfSpacing},
                   {"rectSnap_Image", "DayUI/ShelfAnchor"}, {"threeDScrollCamera", "Main Camera"}});
     {
         json rail = Block("Rail", {2.5f, -0.06f, kShelfZ}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
@@ -446,7 +450,7 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name) {
     }
     for (size_t i = 0; i < sets.size(); ++i) {
         const FoodItemData& food = *sets[i].food;
-        json element = Obj("Element" + std::to_string(i), {-1.0f + static_cast<float>(i) * kShelfSpacing, 0, kShelfZ});
+        json element = Obj("Element" + std::to_string(i), {kShelfFirstX + static_cast<float>(i) * kShelfSpacing, 0, kShelfZ});
         AddComponent(element, "ThreeDScrollElement");
         json set = Obj("Set");
         set["layer"] = "FoodItemSet";
@@ -491,9 +495,9 @@ json Marker(const FoodItemData& food, const std::string& type, bool free) {
 // --- the day ------------------------------------------------------------------------------------
 
 json Camera() {
-    json cam = Obj("Main Camera", {0, 5.4f, -4.9f});
+    json cam = Obj("Main Camera", kCameraPosition);
     cam["tag"] = "MainCamera";
-    cam["rotation"] = V3({50, 0, 0});
+    cam["rotation"] = V3({kCameraPitch, 0, 0});
     AddComponent(cam, "Camera", {{"fieldOfView", 55.0}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
     return cam;
 }

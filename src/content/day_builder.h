@@ -8,7 +8,7 @@
 //                       "sets": [ { "food": "Sushi1", "count": 3 }, { "food": "Apple", "count": 2 } ] } ] }
 //
 // A box layout (assets/boxes/<name>.json), in floor cells (one cell is kCellSize world units):
-//   { "size": [4, 3], "wallHeight": 1.5, "colour": "#F7A8B8", "insideColour": "#FFF6EC", "lidColour": "#FF8FA3",
+//   { "size": [4, 3], "wallHeight": 1.2, "colour": "#F7A8B8", "insideColour": "#FFF6EC", "lidColour": "#FF8FA3",
 //     "dividers": [ { "x": 2 }, { "z": 1 } ],          full-length walls at a cell line
 //     "slots": [ { "type": "two_two", "at": [0, 0] } ],  footprint from its type, at its min corner
 //     "perfection": [ { "at": [0, 0], "size": [4, 3] } ] } praise regions (default: the whole floor)
