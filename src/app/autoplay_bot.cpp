@@ -16,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/screen.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/win_screen_ui.h"
 
@@ -38,6 +39,9 @@ glm::vec3 TouchPoint(const GameObject& o) {
     if (const auto* c = o.GetComponent<BoxCollider>()) return o.transform().TransformPoint(c->center);
     return o.transform().position();
 }
+
+// A player touches the game only where no widget covers it (a loading screen, a popup).
+bool Uncovered(glm::vec2 at) { return !EventSystem::IsPointerOverWidget(at); }
 
 // Every item in the box has dropped and come (nearly) to rest.
 bool FoodHasSettled(const LunchBox& box) {
@@ -161,7 +165,7 @@ void AutoplayBot::Decide(InputState& next) {
             for (LunchBoxPart* part : box->gameObject().GetComponentsInChildren<LunchBoxPart>()) {
                 if (part->Part() != LunchBoxParts::LidBody) continue;
                 glm::vec2 at;
-                if (ToScreen(TouchPoint(part->gameObject()), at)) {
+                if (ToScreen(TouchPoint(part->gameObject()), at) && Uncovered(at)) {
                     TapScreen(at, next);
                     Wait(20);
                 }
@@ -216,6 +220,7 @@ bool AutoplayBot::SelectSet(FoodItemSet& set, InputState& next) {
     const float margin = 0.05f * static_cast<float>(Screen::width());
     if (!visible || at.x < margin || at.x > static_cast<float>(Screen::width()) - margin)
         return ScrollShelfTowards(set.transform().position(), next);
+    if (!Uncovered(at)) return false;
     TapScreen(at, next);
     Wait(8);
     return true;
@@ -271,7 +276,7 @@ bool AutoplayBot::PlaceSlotFood(LunchBox& box, FoodItemSet& set, InputState& nex
             return false;
         }
         glm::vec2 at;
-        if (!ToScreen(m_stroke.front(), at)) return false;
+        if (!ToScreen(m_stroke.front(), at) || !Uncovered(at)) return false;
         Press(at, next);
         m_strokeAt = 0;
         m_dwell = 0;
@@ -341,7 +346,7 @@ bool AutoplayBot::LayFreeFood(LunchBox& box, FoodItemSet& set, InputState& next)
             return false;
         }
         glm::vec2 at;
-        if (!ToScreen(m_trail.front(), at)) return false;
+        if (!ToScreen(m_trail.front(), at) || !Uncovered(at)) return false;
         Press(at, next);
         m_trailAt = 0;
         if (food.TapAndReleaseToPlaceOnly) {
