@@ -126,7 +126,9 @@ TEST_F(BoxSlotTest, AFullRowOrColumnOfSlotsEarnsAWordWhenTheCheckRuns) {
         for (const glm::vec3& p : c.spawned) FoodPlacerEvents::s_FoodSpwanedPoint_event.Raise(p);
         ASSERT_TRUE(slot->InvokeOperation("CheckAndPlayPerfection")) << "bound by name from scene content";
         EXPECT_EQ(Events("BoxSlot.s_Perfection_event").size(), c.praised ? 1u : 0u) << c.what;
-        if (c.praised) EXPECT_TRUE(slot->placedPositions.empty()) << c.what;
+        if (c.praised) {
+            EXPECT_TRUE(slot->placedPositions.empty()) << c.what;
+        }
         PlayerInputEvents::s_OnUserReleasedInp_event.Raise();
         Seconds(0.6);  // the release clears what was recorded
         ASSERT_TRUE(slot->placedPositions.empty() && slot->horiPositions.empty() && slot->vertiPositions.empty());

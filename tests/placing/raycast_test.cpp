@@ -317,7 +317,9 @@ TEST(FoodPlacerRaycastTest, TappingTheLidOpensAClosedBox) {
         const glm::vec2 at = w.PixelOf(w.Part(c.part));
         for (int i = 0; i < c.taps; ++i) w.script->Tap(w.next() + 3 * i, at);
         w.Frames(1 + 3 * (c.taps - 1));
-        if (c.showAds && c.level > 1 && c.taps == 1) EXPECT_NE(GameManager::Instance()->InterAdState, InterAdState::none) << "the interstitial is under way";
+        if (c.showAds && c.level > 1 && c.taps == 1) {
+            EXPECT_NE(GameManager::Instance()->InterAdState, InterAdState::none) << "the interstitial is under way";
+        }
         w.Frames(1);
         EXPECT_EQ(w.box->State == LunchBoxState::Open, c.openRightAway);
         w.Seconds(0.5);

@@ -215,7 +215,9 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     ASSERT_FALSE(food.empty()) << "the food the bot put in is gone";
     EXPECT_GT(contribution([&](bool on) { for (MeshRenderer* r : food) r->SetEnabled(on); }), 150);
     // Stacked items hide each other; the top one shows.
-    if (colourful > 0) EXPECT_GE(colourfulSeen, 1) << "none of " << colourful << " colourful parts is drawn in its colour";
+    if (colourful > 0) {
+        EXPECT_GE(colourfulSeen, 1) << "none of " << colourful << " colourful parts is drawn in its colour";
+    }
 
     // The box, in its colour.
     LunchBox* box = engine.FindObjectOfType<LunchBox>();
