@@ -39,6 +39,10 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_audio = std::make_unique<Audio>(options.mute);
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
     m_input = std::make_shared<SdlInput>();
+    // A tap on the interstitial's close button closes it early.
+    m_input->onBlockedPress = [](glm::vec2 at) {
+        if (OfflinePublisherKit::IsInterstitialShowing() && InterstitialCloseButton().Contains(at)) OfflinePublisherKit::CloseInterstitial();
+    };
 
     m_window->SyncScreen();
     m_app = std::make_unique<GameApp>(options);

@@ -228,6 +228,12 @@ void OfflinePublisherKit::SetInterstitialSeconds(double seconds) {
     CurrentKit().config.interstitialSeconds = std::max(0.0, seconds);
 }
 
+void OfflinePublisherKit::CloseInterstitial() {
+    if (!g_kit || !g_kit->interstitial) return;
+    g_kit->interstitial->closesAt = std::min(g_kit->interstitial->closesAt, GameTime());
+    Log::Debug("PelraInterstitials closed early by the player location=" + g_kit->interstitial->location);
+}
+
 std::optional<ShowingInterstitial> OfflinePublisherKit::CurrentInterstitial() {
     if (!g_kit || !g_kit->interstitial) return std::nullopt;
     return ShowingInterstitial{g_kit->interstitial->location, std::max(0.0, g_kit->interstitial->closesAt - GameTime())};

@@ -45,6 +45,9 @@ public:
 
     static const OfflineKitConfig& Config();
     static void SetInterstitialSeconds(double seconds);
+    // The player closed the showing interstitial early; it closes in the next frame, and its
+    // callback runs then as it would have at the end of the countdown. Nothing when none shows.
+    static void CloseInterstitial();
 
     // The simulated interstitial on screen now, if any.
     static std::optional<ShowingInterstitial> CurrentInterstitial();

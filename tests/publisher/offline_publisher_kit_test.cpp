@@ -86,6 +86,22 @@ TEST_F(OfflineKitTest, SimulatedInterstitialClosesAfterItsSecondsOfGameTime) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(OfflineKitTest, ThePlayerMayCloseASimulatedInterstitialEarly) {
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated));
+    Engine engine;
+    int closed = 0;
+    OfflinePublisherKit::CloseInterstitial();  // none showing: nothing happens
+    EXPECT_TRUE(PelraInterstitials::Show("undo", [&] { ++closed; }));
+    engine.RunFrames(30, kFrame);
+    OfflinePublisherKit::CloseInterstitial();
+    EXPECT_EQ(closed, 0) << "the callback runs in a frame of its own";
+    engine.RunFrames(1, kFrame);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(OfflinePublisherKit::IsInterstitialShowing());
+    engine.RunFrames(300, kFrame);
+    EXPECT_EQ(closed, 1) << "and only once";
+}
+
 TEST_F(OfflineKitTest, SimulatedInterstitialCanChainTheNextOneFromItsCallback) {
     OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 0.5));
     Engine engine;

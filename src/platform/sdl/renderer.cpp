@@ -559,6 +559,13 @@ void Renderer::DrawBanner(glm::ivec2 size, const OverlayState& overlay) {
     ++m_stats.widgets;
 }
 
+CloseButtonCircle InterstitialCloseButton() {
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const float u = std::min(w, h * 0.5f);
+    return {{w - 0.1f * u, h - 0.1f * u}, 0.06f * u};
+}
+
 void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
     (void)size;
     const float w = static_cast<float>(Screen::width());
@@ -581,8 +588,9 @@ void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
           0.038f * u, {0.45f, 0.45f, 0.50f, 1.0f}, 4);
 
     // The close button, its ring running down with the countdown.
-    const float r = 0.06f * u;
-    const glm::vec2 c(w - 0.1f * u, h - 0.1f * u);
+    const CloseButtonCircle button = InterstitialCloseButton();
+    const float r = button.radius;
+    const glm::vec2 c = button.centre;
     ShapeStyle disc;
     disc.shape = 2;
     Shape(c - r, c + r, {1.0f, 1.0f, 1.0f, 0.18f}, disc);

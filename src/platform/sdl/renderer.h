@@ -44,6 +44,14 @@ struct OverlayState {
     double interstitialSeconds = 3.0;  // its whole length, for the countdown ring
 };
 
+// Where the interstitial placeholder's close button is, in screen pixels (origin bottom left).
+struct CloseButtonCircle {
+    glm::vec2 centre;
+    float radius;
+    bool Contains(glm::vec2 p) const { return glm::length(p - centre) <= radius; }
+};
+CloseButtonCircle InterstitialCloseButton();
+
 class Renderer {
 public:
     explicit Renderer(RenderSettings settings = {});  // throws RenderError

@@ -6,6 +6,7 @@
 //
 // Pixels follow the game's screen: drawable pixels, origin at the bottom left.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // While something covers the game (an interstitial) new presses are dropped; a press that is
     // already held still ends normally.
     void SetBlocked(bool blocked) { m_blocked = blocked; }
+    // Told about a press that was dropped because the game is covered (the cover may have a button).
+    std::function<void(glm::vec2)> onBlockedPress;
     // Focus went away: a held pointer is released, as the game will not see the release.
     void ReleaseAll();
 
