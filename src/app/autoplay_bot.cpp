@@ -315,14 +315,8 @@ bool AutoplayBot::LayFreeFood(LunchBox& box, FoodItemSet& set, InputState& next)
         const auto free = [&](const glm::vec3& p) {
             for (const Placement* s : slots) {
                 const glm::vec3 local = p - s->transform().position();
-                float hx = 0.2f, hz = 0.2f;
-                switch (s->Type()) {
-                    case PlacementType::one_two: hz = 0.4f; break;
-                    case PlacementType::two_two: hx = hz = 0.4f; break;
-                    case PlacementType::two_three: hx = 0.4f, hz = 0.6f; break;
-                    default: break;
-                }
-                if (std::abs(local.x) < hx && std::abs(local.z) < hz) return false;
+                const glm::vec2 half = FootprintSize(s->Type()) * (kCellSize * 0.5f);
+                if (std::abs(local.x) < half.x && std::abs(local.z) < half.y) return false;
             }
             for (const glm::vec3& u : m_usedFloor)
                 if (glm::distance(u, p) < 0.3f) return false;

@@ -89,17 +89,6 @@ json Label(const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 s
     return o;
 }
 
-glm::vec2 FootprintCells(PlacementType t) {
-    switch (t) {
-        case PlacementType::one_one: return {1, 1};
-        case PlacementType::one_two: return {1, 2};
-        case PlacementType::two_two: return {2, 2};
-        case PlacementType::two_three: return {2, 3};
-        case PlacementType::none: break;
-    }
-    return {1, 1};
-}
-
 // Bounds of a look in its own units (cells).
 Bounds BoundsOf(const FoodItemData& data) {
     if (data.look.empty()) return {glm::vec3(-0.4f, 0.0f, -0.4f), glm::vec3(0.4f, 0.5f, 0.4f)};
@@ -129,9 +118,8 @@ void AddLook(json& root, const FoodItemData& data) {
 }
 
 const FoodItemData* FindFood(const FoodCatalogue& catalogue, const std::string& name) {
-    for (int v = 0; v < 67; ++v)
-        if (name == ToString(static_cast<FoodItemType>(v))) return catalogue.Find(static_cast<FoodItemType>(v));
-    return nullptr;
+    const std::optional<FoodItemType> type = FoodItemTypeFromString(name);
+    return type ? catalogue.Find(*type) : nullptr;
 }
 
 std::string FoodName(FoodItemType t) { return ToString(t); }
@@ -227,19 +215,14 @@ std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::str
                 errors.Add(file, ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
                 continue;
             }
-            PlacementType type = PlacementType::none;
-            bool known = false;
-            for (int v = 1; v <= 4; ++v)
-                if (s["type"].get<std::string>() == ToString(static_cast<PlacementType>(v))) {
-                    type = static_cast<PlacementType>(v);
-                    known = true;
-                }
-            if (!known) {
+            const std::optional<PlacementType> parsed = PlacementTypeFromString(s["type"].get<std::string>());
+            const PlacementType type = parsed.value_or(PlacementType::none);
+            if (type == PlacementType::none) {
                 errors.Add(file, ptr + "/type", "unknown footprint \"" + s["type"].get<std::string>() + "\"");
                 continue;
             }
             const glm::ivec2 at{s["at"][0].get<int>(), s["at"][1].get<int>()};
-            const glm::vec2 cells = FootprintCells(type);
+            const glm::vec2 cells = FootprintSize(type);
             if (at.x < 0 || at.y < 0 || at.x + cells.x > b.size.x || at.y + cells.y > b.size.y) {
                 errors.Add(file, ptr + "/at", "the slot does not fit inside the box");
                 continue;
@@ -247,7 +230,7 @@ std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::str
             // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
             for (const Slot& other : b.slots) {
                 if (other.type != type) continue;
-                const glm::vec2 oc = FootprintCells(other.type);
+                const glm::vec2 oc = FootprintSize(other.type);
                 if (at.x < other.at.x + oc.x && other.at.x < at.x + cells.x && at.y < other.at.y + oc.y && other.at.y < at.y + cells.y)
                     errors.Add(file, ptr + "/at", "overlaps another slot of the same footprint");
             }
@@ -360,7 +343,7 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
         AddComponent(placements, "PlacementsHandler");
         int si = 0;
         for (const Slot& s : b.slots) {
-            const glm::vec2 cells = FootprintCells(s.type);
+            const glm::vec2 cells = FootprintSize(s.type);
             json slot = Obj("Slot" + std::to_string(si++), CellToWorld(b, glm::vec2(s.at) + cells * 0.5f));
             const std::string slotPath = name + "/Placements/" + slot["name"].get<std::string>();
             AddComponent(slot, "Placement", {{"type", ToString(s.type)}, {"placementHighlight", slotPath + "/Highlight"}});
@@ -479,7 +462,7 @@ json Marker(const FoodItemData& food, const std::string& type, bool free) {
     json m = Obj(FoodName(food.Type));
     m["active"] = false;
     m["layer"] = "Picked";
-    const glm::vec2 cells = free ? glm::vec2(0.8f) : FootprintCells(food.RequiredPlacementType);
+    const glm::vec2 cells = free ? glm::vec2(0.8f) : FootprintSize(food.RequiredPlacementType);
     json look = Obj("Marker", {0, 0.02f, 0});
     look["scale"] = V3({cells.x * kCellSize * 0.92f, 0.03f, cells.y * kCellSize * 0.92f});
     AddComponent(look, "MeshRenderer", Mesh("RoundedBox", "#56D364AA", {{"castShadows", false}, {"cornerRadius", 0.3}}));
@@ -683,7 +666,7 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
                 for (int z = 0; z < layout.size.y; ++z) {
                     bool underSlot = false;
                     for (const Slot& sl : layout.slots) {
-                        const glm::vec2 fc = FootprintCells(sl.type);
+                        const glm::vec2 fc = FootprintSize(sl.type);
                         underSlot |= x >= sl.at.x && x < sl.at.x + fc.x && z >= sl.at.y && z < sl.at.y + fc.y;
                     }
                     freeCells += underSlot ? 0 : 1;
@@ -700,7 +683,7 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
                     for (size_t k = 0; k < layout.slots.size() && !placed; ++k) {
                         const Slot& sl = layout.slots[k];
                         if (sl.type != food.RequiredPlacementType || used[k]) continue;
-                        const glm::vec2 fc = FootprintCells(sl.type);
+                        const glm::vec2 fc = FootprintSize(sl.type);
                         bool clear = true;
                         for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
                             for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) clear &= cover[x * layout.size.y + z] == 0;
