@@ -97,20 +97,24 @@ Scene& SceneManager::LoadImmediate(int buildIndex) {
     return scene;
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::Queue(AsyncOperation::Kind kind, const BuildEntry& entry, const char* traceWhat) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->kind = kind;
+    op->buildIndex = entry.index;
+    op->sceneName = entry.name;
+    op->startFrame = m_frame;
+    m_pending.push_back(op);
+    Trace::SceneLine(traceWhat, entry.name, entry.index);
+    return op;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     const BuildEntry* entry = FindEntry(buildIndex);
     if (!entry) {
         Log::Warning("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
         return nullptr;
     }
-    auto op = std::make_shared<AsyncOperation>();
-    op->kind = AsyncOperation::Kind::LoadSingle;
-    op->buildIndex = entry->index;
-    op->sceneName = entry->name;
-    op->startFrame = m_frame;
-    m_pending.push_back(op);
-    Trace::SceneLine("load started", entry->name, entry->index);
-    return op;
+    return Queue(AsyncOperation::Kind::LoadSingle, *entry, "load started");
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAdditiveAsync(std::string_view name) {
@@ -119,14 +123,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAdditiveAsync(std::string
         Log::Warning("Scene \"" + std::string(name) + "\" is not in the build list; not loaded");
         return nullptr;
     }
-    auto op = std::make_shared<AsyncOperation>();
-    op->kind = AsyncOperation::Kind::LoadAdditive;
-    op->buildIndex = entry->index;
-    op->sceneName = entry->name;
-    op->startFrame = m_frame;
-    m_pending.push_back(op);
-    Trace::SceneLine("additive load started", entry->name, entry->index);
-    return op;
+    return Queue(AsyncOperation::Kind::LoadAdditive, *entry, "additive load started");
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
@@ -135,14 +132,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
         Log::Warning("Scene \"" + std::string(name) + "\" is not loaded; not unloaded");
         return nullptr;
     }
-    auto op = std::make_shared<AsyncOperation>();
-    op->kind = AsyncOperation::Kind::Unload;
-    op->buildIndex = entry->index;
-    op->sceneName = entry->name;
-    op->startFrame = m_frame;
-    m_pending.push_back(op);
-    Trace::SceneLine("unload started", entry->name, entry->index);
-    return op;
+    return Queue(AsyncOperation::Kind::Unload, *entry, "unload started");
 }
 
 void SceneManager::UnloadScene(Scene& scene) {

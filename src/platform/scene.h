@@ -85,6 +85,7 @@ private:
     void Process(int64_t frame);          // completes operations started on earlier frames
     void DestroyAll();
     std::unique_ptr<Scene> Build(const BuildEntry& entry);
+    std::shared_ptr<AsyncOperation> Queue(AsyncOperation::Kind kind, const BuildEntry& entry, const char* traceWhat);
     void UnloadScene(Scene& scene);
 
     std::vector<BuildEntry> m_buildList;
