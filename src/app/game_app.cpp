@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "platform/application.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -81,6 +83,7 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     AssetErrors errors;
     if (!ValidateAssets(options.assetsDir, errors, &m_settings)) throw AssetLoadError(std::move(errors));
 
+    Application::SetDevKeys(options.devKeys);
     EngineConfig config;
     config.seed = options.seed;
     m_engine = std::make_unique<Engine>(config);

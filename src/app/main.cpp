@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         ->type_name("SECONDS DIR")
         ->check(CLI::PositiveNumber.application_index(0));
     cli.add_flag("--mute", options.mute, "No sound (M toggles it in the window)");
+    cli.add_flag("--dev-keys", options.devKeys, "Let the developer keyboard shortcuts act");
     cli.add_option("--log-level", logLevel, "debug, info, warning, error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "exception"}));
 

@@ -25,6 +25,7 @@ struct RunOptions {
     double screenshotEvery = 0.0;  // --screenshot-every SECONDS DIR: one PNG per SECONDS of game time
     std::string screenshotDir;
     bool mute = false;             // --mute
+    bool devKeys = false;          // --dev-keys: developer keyboard shortcuts act
 };
 
 // Exit codes of the tiffin command.

@@ -15,6 +15,7 @@ extern char** environ;
 namespace {
 
 bool g_headless = true;
+bool g_devKeys = false;
 std::string g_lastOpenedURL;
 
 constexpr std::string_view kScheme = "https://";
@@ -151,5 +152,7 @@ bool Application::OpenURL(const std::string& url) {
 
 void Application::SetHeadless(bool headless) { g_headless = headless; }
 bool Application::IsHeadless() { return g_headless; }
+void Application::SetDevKeys(bool enabled) { g_devKeys = enabled; }
+bool Application::DevKeys() { return g_devKeys; }
 const std::string& Application::LastOpenedURL() { return g_lastOpenedURL; }
 void Application::ClearLastOpenedURL() { g_lastOpenedURL.clear(); }

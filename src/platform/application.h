@@ -33,4 +33,9 @@ public:
     // The last address OpenURL accepted (headless or not); empty if none.
     static const std::string& LastOpenedURL();
     static void ClearLastOpenedURL();
+
+    // Developer keyboard shortcuts (popups, bars, effects, video moments) act only when the run was
+    // started with --dev-keys, so a player's key press never changes the flow. Off by default.
+    static void SetDevKeys(bool enabled);
+    static bool DevKeys();
 };
