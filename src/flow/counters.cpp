@@ -1,7 +1,7 @@
 #include "flow/counters.h"
 
 void ScoreManager::UpdateScore(int amount) {
-    CurrentScore += amount;
+    CurrentScore = SaturatingAdd(CurrentScore, amount);
     m_CurrentScore = CurrentScore;
     s_ScoreUpdated_event.Raise();
 }
@@ -10,7 +10,7 @@ void ScoreManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Ev
 void ScoreManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this); }
 
 void CoinManager::UpdateCoins(int amount) {
-    CurrentCoins += amount;
+    CurrentCoins = SaturatingAdd(CurrentCoins, amount);
     m_CurrentCoins = CurrentCoins;
 }
 void CoinManager::ResetCoins() { CurrentCoins = m_CurrentCoins = 0; }
@@ -18,7 +18,7 @@ void CoinManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Eve
 void CoinManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&CoinManager::ResetCoins>(this); }
 
 void GemManager::UpdateGems(int amount) {
-    CurrentGems += amount;
+    CurrentGems = SaturatingAdd(CurrentGems, amount);
     m_CurrentGems = CurrentGems;
     s_GemsUpdated_event.Raise();
 }

@@ -1,8 +1,18 @@
 #pragma once
 // What the player earns during one day: score, coins and gems, each reset to 0 whenever a scene
 // load completes. Only the coins are ever saved (added to the total when the day is left).
+#include <limits>
+
 #include "flow/events/all_events.h"
 #include "flow/generic_singleton.h"
+
+// a + b, held at the ends of the int range instead of wrapping: a counter kept for years (or a
+// hand-edited save) must not turn negative.
+inline int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 class ScoreManager : public GenericSingleton<ScoreManager>, public ScoreManagerEvents {
     TIFFIN_COMPONENT(ScoreManager)

@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
+#include "platform/key_value_store.h"
 #include "platform/log.h"
 
 void LevelLoadSystem::OnActivate() {
@@ -48,9 +49,11 @@ void LevelLoadSystem::LoadLevel(int sceneIndex) {
     SceneManager& scenes = Engine::Get().scenes();
     // A stored index that is not a day scene (a damaged or hand-edited save) would leave the game
     // in Loading for ever; play the first day scene instead.
+    // The corrected index is stored too, so that the day cycle goes on from the day played.
     if (sceneIndex < 1 || scenes.FindEntry(sceneIndex) == nullptr) {
         Log::Warning("Stored SceneIndex " + std::to_string(sceneIndex) + " is not a day scene; loading day scene 1");
         sceneIndex = 1;
+        Engine::Get().store().SetInt(SimpleSaveSystem::s_SceneIndex_Key, sceneIndex);
     }
     Track(scenes.LoadSceneAsync(sceneIndex), true);
 }

@@ -1,5 +1,7 @@
 #include "flow/level_manager.h"
 
+#include <algorithm>
+
 #include "box/lunch_box.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/counters.h"
@@ -72,13 +74,20 @@ void LevelManager::GrantDayAndComplete() {
 
 Routine LevelManager::StartMiniLevels() {
     co_await Wait(0.1);
-    CurrentMiniLvlNum = SimpleSaveSystem::Read(SimpleSaveSystem::s_MiniLvlNum_Key);
+    const int count = static_cast<int>(miniLevels.size());
+    const int stored = SimpleSaveSystem::Read(SimpleSaveSystem::s_MiniLvlNum_Key);
+    // A damaged save: 0 is the placeholder entry and below it is no entry at all.
+    if (stored < 1) Log::Warning("Stored MiniLevelNumber " + std::to_string(stored) + " is no box of the day; starting at its first box");
+    CurrentMiniLvlNum = std::clamp(stored, 1, std::max(1, count));
     s_CurrentMiniLvlNum_event.Raise(CurrentMiniLvlNum);
 
     // Quit after the day's last box and before the win screen's next button: the stored number is
-    // already past the list. The day was played; give its coins and the win screen back.
-    if (CurrentMiniLvlNum >= static_cast<int>(miniLevels.size())) {
+    // already at the end of the list. The day was played; give its coins and the win screen back,
+    // once the day's load has settled (its completion resets the coins, NewDayLoaded hides every
+    // screen).
+    if (CurrentMiniLvlNum >= count) {
         Log::Info("Day already played to its end; completing it");
+        co_await WaitUntil([] { return GameManager::Instance()->State == GameState::NewDayLoaded; });
         GrantDayAndComplete();
         co_return;
     }

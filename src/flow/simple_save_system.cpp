@@ -52,7 +52,7 @@ void SimpleSaveSystem::ResetAllMemberSavables() {
 }
 
 void SimpleSaveSystem::SaveGlobalLvlNum() {
-    const int next = Read(s_GlobalLvlNumber_Key) + 1;
+    const int next = SaturatingAdd(Read(s_GlobalLvlNumber_Key), 1);
     savable_GlobalLvlNumber = next;
     Store().SetInt(s_GlobalLvlNumber_Key, next);
     globalLvlNum_Visualize = Read(s_GlobalLvlNumber_Key);
@@ -78,15 +78,15 @@ void SimpleSaveSystem::SaveOnNextClicked() {
     Save();
 }
 
-void SimpleSaveSystem::SetDayNumberTobeSaved() { savable_DayNumber = Read(s_DayNum_Key) + 1; }
+void SimpleSaveSystem::SetDayNumberTobeSaved() { savable_DayNumber = SaturatingAdd(Read(s_DayNum_Key), 1); }
 
 void SimpleSaveSystem::SetSceneIndexTobeSaved() {
-    int n = Read(s_SceneIndex_Key) + 1;
+    int n = SaturatingAdd(Read(s_SceneIndex_Key), 1);
     if (n >= kLastDayScene + 1) n = 1;
     savable_SceneIndex = n;
 }
 
-void SimpleSaveSystem::SetCoinsTobeSaved() { savable_Coins = Read(s_Coins_Key) + CoinManager::Instance()->CurrentCoins; }
+void SimpleSaveSystem::SetCoinsTobeSaved() { savable_Coins = SaturatingAdd(Read(s_Coins_Key), CoinManager::Instance()->CurrentCoins); }
 
 void SimpleSaveSystem::Save() {
     KeyValueStore& store = Store();

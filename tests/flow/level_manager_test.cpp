@@ -1,5 +1,5 @@
 // The day flow over real boxes: the order of its states, the saves after each box, the coins at
-// the end, and a day that starts already played.
+// the end. A day that starts already played is tested through the real bootstrap (stored_progress_test).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -94,16 +94,6 @@ TEST_F(LevelManagerTest, ALongDayStoresNoNumberAboveFive) {
     EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5})) << "6, 7 and 8 are not stored";
     EXPECT_EQ(engine.store().GetInt("GlobalLevelNumber", 0), 8);
     EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
-}
-
-TEST_F(LevelManagerTest, ADayStartedPastItsLastBoxIsCompletedWithItsCoins) {
-    engine.store().SetInt("MiniLevelNumber", 5);  // quit after the fourth box, before Next
-    miniLevelSaves.clear();
-    Day(4);
-    Play(2);
-    EXPECT_EQ(CoinManager::Instance()->CurrentCoins, 40);
-    EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
-    EXPECT_EQ(engine.FindObjectsOfType<LunchBox>().size(), 0u) << "no box is shown again";
 }
 
 }  // namespace
