@@ -18,6 +18,7 @@ void RegisterBoxComponents(ComponentRegistry& r);
 void RegisterPlacingShelfComponents(ComponentRegistry& r);
 void RegisterPlacingPlacerComponents(ComponentRegistry& r);
 void RegisterUIComponents(ComponentRegistry& r);
+void RegisterShowcaseComponents(ComponentRegistry& r);
 
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
@@ -43,6 +44,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
         RegisterPlacingShelfComponents(r);
         RegisterPlacingPlacerComponents(r);
         RegisterUIComponents(r);
+        RegisterShowcaseComponents(r);
         r.Register<LevelManager>();
         return r;
     }();

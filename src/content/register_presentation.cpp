@@ -1,4 +1,5 @@
-// The renderers, feedback players and interface widgets that scene files may name.
+// The renderers, feedback players and interface widgets that scene files may name, and the
+// game's own presentation: camera views, scenery, screen fit and small effects.
 #include "content/component_registry.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/render/light.h"
@@ -11,6 +12,17 @@
 #include "platform/ui/pointer_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "presentation/autorotate.h"
+#include "presentation/camera_switcher.h"
+#include "presentation/color_setter.h"
+#include "presentation/environment_manager.h"
+#include "presentation/resolution_handler.h"
+#include "presentation/rotate_anim.h"
+#include "presentation/scale_to_fit_screen.h"
+#include "presentation/screen_fader.h"
+#include "presentation/test_collision_check.h"
+#include "presentation/turn_off_mesh_renderer.h"
+#include "presentation/video_moments_control.h"
 
 void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<MeshRenderer>();
@@ -24,4 +36,15 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<Button>();
     r.Register<PointerImage>();
     r.Register<EventSystem>();
+    r.Register<CameraSwitcher>();
+    r.Register<EnvironmentManager>();
+    r.Register<ResolutionHandler>();
+    r.Register<ScaleToFitScreen>();
+    r.Register<ScreenFader>();
+    r.Register<ColorSetter>();
+    r.Register<RotateAnim>();
+    r.Register<Autorotate>();
+    r.Register<TurnOffMeshRenderer>();
+    r.Register<TestCollisionCheck>();
+    r.Register<VideoMomentsControl>();
 }

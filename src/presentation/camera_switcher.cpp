@@ -1,0 +1,53 @@
+#include "presentation/camera_switcher.h"
+
+#include "flow/events/box_events.h"
+#include "flow/events/flow_events.h"
+#include "platform/animator.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/virtual_camera.h"
+#include "presentation/device_type_checker.h"
+
+void CameraSwitcher::VisitFields(FieldVisitor& v) {
+    v.Field("placefood_Vcam", placefood_Vcam);
+    v.Field("placefoodIpad_Vcam", placefoodIpad_Vcam);
+}
+
+void CameraSwitcher::OnActivate() {
+    LunchBoxEvents::s_OnStateChanged_event.Subscribe<&CameraSwitcher::OnLunchBoxStateChanged>(this);
+    GameManagerEvents::s_OnStateChanged_event.Subscribe<&CameraSwitcher::OnGameStateChanged>(this);
+}
+
+void CameraSwitcher::OnDeactivate() {
+    LunchBoxEvents::s_OnStateChanged_event.Unsubscribe<&CameraSwitcher::OnLunchBoxStateChanged>(this);
+    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&CameraSwitcher::OnGameStateChanged>(this);
+}
+
+void CameraSwitcher::OnFirstFrame() { animator = gameObject().GetComponent<Animator>(); }
+
+void CameraSwitcher::Play(const char* state) {
+    // A box may change state before the rig's first frame; the animator is on the same object.
+    if (!animator) animator = gameObject().GetComponent<Animator>();
+    if (animator) animator->Play(state);
+}
+
+void CameraSwitcher::OnLunchBoxStateChanged(LunchBoxState state) {
+    switch (state) {
+        case LunchBoxState::Opened:
+            // Asked anew on every box: the screen is what it is now.
+            if (DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Tablet) {
+                if (placefood_Vcam) placefood_Vcam->SetEnabled(false);
+                if (placefoodIpad_Vcam) placefoodIpad_Vcam->SetEnabled(true);
+                Play("PlaceFoodIpad");
+            } else {
+                Play("PlaceFood");
+            }
+            break;
+        case LunchBoxState::Close: Play("WinBoxClose"); break;
+        default: break;
+    }
+}
+
+void CameraSwitcher::OnGameStateChanged(GameState state) {
+    if (state == GameState::ShowCaseLunchBoxes) Play("ShowCase");
+}

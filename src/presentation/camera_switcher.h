@@ -1,0 +1,34 @@
+#pragma once
+// Moves the camera between the views of a day by playing the camera rig's animator states: the
+// placing view when a box has opened (a separate one on tablets), the closed-box view when it
+// closes, the showcase view when the showcase begins. Which virtual camera each state makes live,
+// and how the brain blends to it, is the rig's content.
+#include "flow/events/game_state.h"
+#include "flow/events/lunch_box_state.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+class Animator;
+class FieldVisitor;
+class VirtualCamera;
+
+class CameraSwitcher : public Component {
+    TIFFIN_COMPONENT(CameraSwitcher)
+
+    Ref<VirtualCamera> placefood_Vcam;
+    Ref<VirtualCamera> placefoodIpad_Vcam;
+    Ref<Animator> animator;  // on the same object, found on the first frame
+
+    void OnLunchBoxStateChanged(LunchBoxState state);
+    void OnGameStateChanged(GameState state);
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFirstFrame() override;
+
+private:
+    void Play(const char* state);
+};

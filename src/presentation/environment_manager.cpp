@@ -1,0 +1,20 @@
+#include "presentation/environment_manager.h"
+
+#include "flow/events/flow_events.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+
+void EnvironmentManager::VisitFields(FieldVisitor& v) {
+    v.Field("environment1", environment1);
+    v.Field("schoolenvironment1", schoolenvironment1);
+}
+
+void EnvironmentManager::OnActivate() { GameManagerEvents::s_OnStateChanged_event.Subscribe<&EnvironmentManager::OnGameStateChanged>(this); }
+
+void EnvironmentManager::OnDeactivate() { GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&EnvironmentManager::OnGameStateChanged>(this); }
+
+void EnvironmentManager::OnGameStateChanged(GameState state) {
+    if (state != GameState::ShowCaseLunchBoxes) return;
+    if (environment1) environment1->SetActive(false);
+    if (schoolenvironment1) schoolenvironment1->SetActive(true);
+}

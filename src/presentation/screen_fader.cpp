@@ -1,0 +1,47 @@
+#include "presentation/screen_fader.h"
+
+#include "flow/events/flow_events.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/fields.h"
+
+const char* ToString(ScreenFaderState s) {
+    switch (s) {
+        case ScreenFaderState::none: return "none";
+        case ScreenFaderState::Showing: return "Showing";
+        case ScreenFaderState::UnShowing: return "UnShowing";
+    }
+    return "Unknown";
+}
+
+void ScreenFader::VisitFields(FieldVisitor& v) {
+    v.Field("canvas", canvas);
+    v.Field("show_FB", show_FB);
+    v.Field("unshow_FB", unshow_FB);
+}
+
+void ScreenFader::OnActivate() {
+    MiniLevelEvents::s_OnStateChanged_event.Subscribe<&ScreenFader::OnMiniLevelStateChanged>(this);
+    GameManagerEvents::s_OnStateChanged_event.Subscribe<&ScreenFader::OnGameStateChanged>(this);
+}
+
+void ScreenFader::OnDeactivate() {
+    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&ScreenFader::OnMiniLevelStateChanged>(this);
+    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&ScreenFader::OnGameStateChanged>(this);
+}
+
+void ScreenFader::OnMiniLevelStateChanged(MiniLevelState state, MiniLevelType) {
+    if (state == MiniLevelState::Completed) {
+        if (show_FB) show_FB->PlayFeedbacks();
+        State = ScreenFaderState::Showing;
+    } else if (state == MiniLevelState::WaitingForInput && State == ScreenFaderState::Showing) {
+        // The first box after the game starts meets `none` and has nothing to fade out.
+        if (unshow_FB) unshow_FB->PlayFeedbacks();
+        State = ScreenFaderState::UnShowing;
+    }
+}
+
+void ScreenFader::OnGameStateChanged(GameState state) {
+    if (!canvas) return;
+    if (state == GameState::NewDayLoaded) canvas->SetActive(true);
+    else if (state == GameState::ShowCaseLunchBoxes || state == GameState::DayCompleted) canvas->SetActive(false);
+}

@@ -1,0 +1,36 @@
+#include "showcase/lunch_box_place_point.h"
+
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/operations.h"
+#include "platform/physics.h"
+#include "showcase/show_case_character.h"
+
+const char* ToString(LunchBoxPlacePointState s) {
+    switch (s) {
+        case LunchBoxPlacePointState::none: return "none";
+        case LunchBoxPlacePointState::untriggered: return "untriggered";
+        case LunchBoxPlacePointState::triggered: return "triggered";
+    }
+    return "Unknown";
+}
+
+void LunchBoxPlacePoint::VisitFields(FieldVisitor& v) { v.Field("showCaseCharacter", showCaseCharacter); }
+
+void LunchBoxPlacePoint::VisitOperations(OperationVisitor& v) {
+    v.Operation("LunchBoxOpenReaction", [this] { LunchBoxOpenReaction(); });
+}
+
+void LunchBoxPlacePoint::OnFirstFrame() {
+    state = State = LunchBoxPlacePointState::untriggered;
+    collider = gameObject().GetComponent<Collider>();
+}
+
+void LunchBoxPlacePoint::ChangeState(LunchBoxPlacePointState s) {
+    if (s != State) state = State = s;
+    if (s == LunchBoxPlacePointState::triggered && collider) collider->SetEnabled(false);
+}
+
+void LunchBoxPlacePoint::LunchBoxOpenReaction() {
+    if (showCaseCharacter) showCaseCharacter->LunchBoxOpenReaction();
+}

@@ -1,0 +1,137 @@
+#include "showcase/lunch_box_placer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "box/lunch_box.h"
+#include "flow/events/flow_events.h"
+#include "flow/game_manager.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "showcase/lunch_box_place_offset.h"
+#include "showcase/lunch_box_place_point.h"
+
+const char* ToString(LuncBoxPlacerState s) {
+    switch (s) {
+        case LuncBoxPlacerState::none: return "none";
+        case LuncBoxPlacerState::Placing: return "Placing";
+        case LuncBoxPlacerState::AllBoxesPlaced: return "AllBoxesPlaced";
+    }
+    return "Unknown";
+}
+
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    if (dt <= 0.0f) return current;
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const glm::vec3 change = current - target;
+    const glm::vec3 temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    glm::vec3 output = target + (change + temp) * decay;
+    if (glm::dot(target - current, output - target) > 0.0f) {
+        output = target;
+        velocity = glm::vec3(0.0f);
+    }
+    return output;
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    if (glm::length(forward) < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 z = glm::normalize(forward);
+    glm::vec3 x = glm::cross(up, z);
+    if (glm::length(x) < 1e-6f) x = glm::cross(glm::vec3(0.0f, 0.0f, -1.0f) * glm::sign(z.y), z);  // straight up or down
+    x = glm::normalize(x);
+    const glm::vec3 y = glm::cross(z, x);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+void LunchBoxPlacer::VisitFields(FieldVisitor& v) {
+    v.Field("m_PlacingDampTime", m_PlacingDampTime);
+    v.Field("m_PlacingRotationLerp", m_PlacingRotationLerp);
+    v.Field("m_PlacingStopDist", m_PlacingStopDist);
+}
+
+void LunchBoxPlacer::OnActivate() { LevelManagerEvents::s_SendLunchBox_event.Subscribe<&LunchBoxPlacer::SetLuncboxes>(this); }
+
+void LunchBoxPlacer::OnDeactivate() { LevelManagerEvents::s_SendLunchBox_event.Unsubscribe<&LunchBoxPlacer::SetLuncboxes>(this); }
+
+void LunchBoxPlacer::ChangeState(LuncBoxPlacerState s) {
+    if (s != State) state = State = s;
+}
+
+void LunchBoxPlacer::SetLuncboxes(LunchBox* lunchBox) {
+    if (!lunchBox) return;
+    if (std::find(lunchBoxes.begin(), lunchBoxes.end(), lunchBox) == lunchBoxes.end()) lunchBoxes.emplace_back(lunchBox);
+    StartRoutine(EnableInitialLunchBox());
+}
+
+Routine LunchBoxPlacer::EnableInitialLunchBox() {
+    co_await NextFrame();
+    if (index == 0 && !lunchBoxes.empty() && lunchBoxes.front()) lunchBoxes.front()->gameObject().SetActive(true);
+}
+
+void LunchBoxPlacer::SetPlacePointForLunchBox(LunchBoxPlacePoint* point) {
+    if (point && BoxLeftToSend()) {
+        LunchBox* box = lunchBoxes[index].Get();
+        if (box && box->PlaceState == LunchBoxShowCaseState::NoPlacePoint) {
+            box->SetLunchBoxPlacePoint(point);
+            box->gameObject().SetActive(true);
+            PlacingLunchBox = box;
+            box->ChangeShowCaseState(LunchBoxShowCaseState::AddedPlacePoint);
+            StartRoutine(EnableNextLunchBoxes());
+            ++index;
+        }
+    }
+    StartRoutine(CheckForAllBoxesPlaced());
+}
+
+Routine LunchBoxPlacer::EnableNextLunchBoxes() {
+    co_await Wait(0.25);
+    if (BoxLeftToSend() && lunchBoxes[index]) lunchBoxes[index]->gameObject().SetActive(true);
+}
+
+Routine LunchBoxPlacer::CheckForAllBoxesPlaced() {
+    co_await NextFrame();
+    if (BoxLeftToSend()) co_return;
+    co_await Wait(1.0);
+    ChangeState(LuncBoxPlacerState::AllBoxesPlaced);
+    if (State == LuncBoxPlacerState::AllBoxesPlaced) {
+        GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 6.0f);
+        lunchBoxes.clear();
+    }
+}
+
+glm::quat LunchBoxPlacer::RestingRotation(const LunchBoxPlacePoint& point, bool inverse) {
+    return inverse ? LookRotation(point.transform().position()) : point.transform().localRotation;
+}
+
+void LunchBoxPlacer::OnFrame() {
+    if (PlacingLunchBox) PlaceLunchBox();
+}
+
+void LunchBoxPlacer::PlaceLunchBox() {
+    LunchBox& box = *PlacingLunchBox;
+    auto* point = dynamic_cast<LunchBoxPlacePoint*>(box.BoxPlacePoint.Get());
+    const LunchBoxPlaceOffset* offset = box.gameObject().GetComponent<LunchBoxPlaceOffset>();
+    // A box without its resting offset, or whose point has gone, cannot be flown (content
+    // validation makes sure every box has one).
+    if (!point || !offset) return;
+    const float dt = static_cast<float>(Engine::Get().deltaTime());
+    Transform& t = box.transform();
+    const glm::vec3 target = point->transform().position() + offset->Offset();
+    const glm::vec3 position = SmoothDamp(t.position(), target, velocityRef, m_PlacingDampTime, dt);
+    t.SetPosition(position);
+    const glm::quat rotation = RestingRotation(*point, offset->UseInverseRotation());
+    t.localRotation = glm::normalize(glm::slerp(t.localRotation, rotation, std::clamp(m_PlacingRotationLerp * dt, 0.0f, 1.0f)));
+    if (glm::distance(position, target) >= m_PlacingStopDist) return;
+
+    t.SetPosition(target);
+    t.localRotation = point->transform().localRotation;
+    if (offset->UseInverseRotation()) t.localRotation = rotation;
+    box.ChangeShowCaseState(LunchBoxShowCaseState::Placed);
+    box.ChangeState(LunchBoxState::Open, 0.0f);
+    PlacingLunchBox.Reset();
+}

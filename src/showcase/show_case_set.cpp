@@ -1,0 +1,32 @@
+#include "showcase/show_case_set.h"
+
+#include "flow/events/flow_events.h"
+#include "flow/events/showcase_events.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+
+void ShowCaseSet::VisitFields(FieldVisitor& v) {
+    v.Field("transformGobj", transformGobj);
+    v.Field("tapHereGobj", tapHereGobj);
+}
+
+void ShowCaseSet::OnActivate() {
+    GameManagerEvents::s_OnStateChanged_event.Subscribe<&ShowCaseSet::OnGameStateChanged>(this);
+    LunchBoxPlacerRaycastEvents::s_Selected_event.Subscribe<&ShowCaseSet::DisableTutorial>(this);
+}
+
+void ShowCaseSet::OnDeactivate() {
+    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&ShowCaseSet::OnGameStateChanged>(this);
+    LunchBoxPlacerRaycastEvents::s_Selected_event.Unsubscribe<&ShowCaseSet::DisableTutorial>(this);
+}
+
+void ShowCaseSet::OnGameStateChanged(GameState gameState) {
+    if (gameState != GameState::ShowCaseLunchBoxes) return;
+    if (transformGobj) transformGobj->SetActive(true);
+    if (tapHereGobj) tapHereGobj->SetActive(true);
+}
+
+void ShowCaseSet::DisableTutorial() {
+    if (tapHereGobj) tapHereGobj->SetActive(false);
+    LunchBoxPlacerRaycastEvents::s_Selected_event.Unsubscribe<&ShowCaseSet::DisableTutorial>(this);
+}
