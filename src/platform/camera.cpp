@@ -23,10 +23,9 @@ const char* ToString(CameraClearFlags flags) {
 Camera* Camera::main() {
     Engine* engine = Engine::TryGet();
     if (!engine) return nullptr;
-    const std::vector<Camera*> cameras = engine->FindObjectsOfType<Camera>();
-    for (Camera* c : cameras)
-        if (c->gameObject().tag == "MainCamera") return c;
-    return cameras.empty() ? nullptr : cameras.front();
+    if (Camera* tagged = engine->FindObjectOfType<Camera>([](const Camera& c) { return c.gameObject().tag == "MainCamera"; }))
+        return tagged;
+    return engine->FindObjectOfType<Camera>();
 }
 
 std::vector<Camera*> Camera::allCameras() {

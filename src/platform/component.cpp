@@ -11,18 +11,20 @@ bool Component::isActiveAndEnabled() const { return m_enabled && m_object && m_o
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (!m_object || !m_object->activeInHierarchy() || m_destroyPending) return;
+    if (!m_object) return;
     Engine& engine = Engine::Get();
+    engine.Reindex(*this);
+    if (!m_object->activeInHierarchy() || m_destroyPending) return;
     if (enabled) {
         if (!m_created) {
             m_created = true;
             Engine::Guard(*this, [&] { OnCreate(); });
         }
         if (!m_started) engine.QueueFirstFrame(*this);
-        m_active = true;
+        engine.SetComponentActive(*this, true);
         Engine::Guard(*this, [&] { OnActivate(); });
     } else if (m_active) {
-        m_active = false;
+        engine.SetComponentActive(*this, false);
         Engine::Guard(*this, [&] { OnDeactivate(); });
         engine.StopRoutines(*this);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A piece of behaviour attached to one object. Hooks are named after the moments of the game's
 // lifecycle; the engine calls them, nothing else should.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -41,6 +43,11 @@ public:
 
     std::string TraceName() const override;
 
+    // The per-frame hooks a class overrides (FrameHook bits), so the engine calls each hook only
+    // on the components that have it. Declared by TIFFIN_COMPONENT; a class without it gets all.
+    enum FrameHook : uint8_t { kHookFrame = 1, kHookPhysicsStep = 2, kHookLateFrame = 4, kAllFrameHooks = 7 };
+    virtual uint8_t FrameHooks() const { return kAllFrameHooks; }
+
 protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -66,10 +73,22 @@ private:
     bool m_destroyed = false;     // OnDestroy has run; the engine frees it at the next sweep
     bool m_destroyPending = false;
     bool m_active = false;        // OnActivate ran and OnDeactivate has not
+    bool m_indexed = false;       // in the engine's by-type index: enabled, object active, not going
+    uint8_t m_hooks = 0;          // FrameHooks(), read once when attached
+    uint64_t m_serial = 0;        // creation order, for the engine's ordered lists
+    const void* m_typeSlots = nullptr;  // the engine's cached index slots of this dynamic type
 };
+
+// A hook bit of Type when Type (or a base below Component) overrides that hook.
+#define TIFFIN_HOOK_BIT(Type, Hook, Bit) (std::is_same_v<decltype(&Type::Hook), void (Component::*)()> ? 0 : Component::Bit)
 
 // Declares the type name of a component class: `TIFFIN_COMPONENT(LunchBox)`.
 #define TIFFIN_COMPONENT(Type)                                            \
 public:                                                                   \
     static constexpr const char* kTypeName = #Type;                       \
-    const char* TypeName() const override { return kTypeName; }
+    const char* TypeName() const override { return kTypeName; }           \
+    uint8_t FrameHooks() const override {                                 \
+        return TIFFIN_HOOK_BIT(Type, OnFrame, kHookFrame) |               \
+               TIFFIN_HOOK_BIT(Type, OnPhysicsStep, kHookPhysicsStep) |   \
+               TIFFIN_HOOK_BIT(Type, OnLateFrame, kHookLateFrame);        \
+    }

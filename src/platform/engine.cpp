@@ -62,7 +62,110 @@ GameObject& Engine::CreateObject(std::string name) {
     return (scene ? *scene : m_scenes.persistentScene()).CreateRoot(std::move(name));
 }
 
-void Engine::Register(Component& c) { m_components.push_back(&c); }
+void Engine::Register(Component& c) {
+    c.m_serial = m_nextSerial++;
+    c.m_hooks = c.FrameHooks();
+    m_components.push_back(&c);
+    Reindex(c);
+}
+
+// --- the index by type and the hook lists -------------------------------------------------------
+
+std::vector<Component*>::iterator Engine::OrderedPlace(std::vector<Component*>& list, const Component& c) {
+    return std::lower_bound(list.begin(), list.end(), c.m_serial, [](const Component* a, uint64_t serial) { return a->m_serial < serial; });
+}
+
+void Engine::InsertOrdered(std::vector<Component*>& list, Component& c) { list.insert(OrderedPlace(list, c), &c); }
+
+void Engine::EraseOrdered(std::vector<Component*>& list, const Component& c) {
+    auto it = OrderedPlace(list, c);
+    if (it != list.end() && *it == &c) list.erase(it);
+}
+
+uint32_t Engine::NextTypeSlot() {
+    static uint32_t next = 0;
+    return next++;
+}
+
+const std::vector<Component*>& Engine::BuildIndex(uint32_t slot, bool (*matches)(const Component&)) const {
+    if (slot >= m_typeIndex.size()) m_typeIndex.resize(slot + 1);
+    auto index = std::make_unique<TypeIndex>();
+    index->matches = matches;
+    // The one scan, for a type asked for the first time; from here on Reindex keeps it.
+    for (Component* c : m_components)
+        if (c->m_indexed && matches(*c)) index->members.push_back(c);
+    m_typeIndex[slot] = std::move(index);
+    ++m_typeIndexVersion;  // every dynamic type's slot list may have grown
+    return m_typeIndex[slot]->members;
+}
+
+const std::vector<uint32_t>& Engine::SlotsOf(Component& c) const {
+    auto* cached = static_cast<const TypeSlots*>(c.m_typeSlots);
+    if (cached && cached->version == m_typeIndexVersion) return cached->slots;
+    TypeSlots& slots = m_typeSlots[std::type_index(typeid(c))];
+    if (slots.version != m_typeIndexVersion) {
+        slots.slots.clear();
+        for (uint32_t i = 0; i < m_typeIndex.size(); ++i)
+            if (m_typeIndex[i] && m_typeIndex[i]->matches(c)) slots.slots.push_back(i);
+        slots.version = m_typeIndexVersion;
+    }
+    c.m_typeSlots = &slots;
+    return slots.slots;
+}
+
+void Engine::Reindex(Component& c) {
+    const bool visible = c.m_enabled && !c.m_destroyPending && c.m_object && c.m_object->m_activeInHierarchy;
+    if (visible == c.m_indexed) return;
+    c.m_indexed = visible;
+    for (uint32_t slot : SlotsOf(c)) {
+        std::vector<Component*>& members = m_typeIndex[slot]->members;
+        if (visible) InsertOrdered(members, c);
+        else EraseOrdered(members, c);
+    }
+}
+
+void Engine::SetComponentActive(Component& c, bool active) {
+    if (c.m_active == active) return;
+    c.m_active = active;
+    const auto update = [&](HookList& list, uint8_t bit) {
+        if (!(c.m_hooks & bit)) return;
+        if (active) InsertOrdered(list.members, c);
+        else EraseOrdered(list.members, c);
+        ++list.version;
+    };
+    update(m_frameHooks, Component::kHookFrame);
+    update(m_physicsHooks, Component::kHookPhysicsStep);
+    update(m_lateHooks, Component::kHookLateFrame);
+}
+
+void Engine::RunHook(HookList& list, void (Component::*hook)()) {
+    // In creation order, over what is active when the pass reaches it: a hook that switches a
+    // later component on or off is seen in this very pass. Components made during the pass wait
+    // for the next one. After a change the pass finds its place again by creation number.
+    const uint64_t limit = m_nextSerial;
+    uint64_t last = 0;
+    uint64_t seen = list.version;
+    size_t i = 0;
+    for (;;) {
+        if (list.version != seen) {
+            seen = list.version;
+            i = static_cast<size_t>(std::upper_bound(list.members.begin(), list.members.end(), last,
+                                                     [](uint64_t s, const Component* c) { return s < c->m_serial; }) -
+                                    list.members.begin());
+        }
+        if (i >= list.members.size()) break;
+        Component* c = list.members[i++];
+        if (c->m_serial >= limit) break;
+        last = c->m_serial;
+        if (c->m_started && !c->m_destroyPending) Guard(*c, [&] { (c->*hook)(); });
+    }
+}
+
+void Engine::AddStepSystem(StepSystem& system) {
+    if (std::find(m_stepSystems.begin(), m_stepSystems.end(), &system) == m_stepSystems.end()) m_stepSystems.push_back(&system);
+}
+
+void Engine::RemoveStepSystem(StepSystem& system) { std::erase(m_stepSystems, &system); }
 
 void Engine::Destroy(GameObject& object) {
     if (object.m_destroyPending) return;
@@ -73,6 +176,7 @@ void Engine::Destroy(GameObject& object) {
 void Engine::Destroy(Component& component) {
     if (component.m_destroyPending) return;
     component.m_destroyPending = true;
+    Reindex(component);
     m_componentDestroyQueue.emplace_back(&component);
 }
 
@@ -98,13 +202,14 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 void Engine::FinishComponent(Component& c) {
     if (c.m_destroyed) return;
     if (c.m_active) {
-        c.m_active = false;
+        SetComponentActive(c, false);
         Guard(c, [&] { c.OnDeactivate(); });
     }
     StopRoutines(c);
     if (c.m_created) Guard(c, [&] { c.OnDestroy(); });
     c.m_destroyed = true;
     c.m_destroyPending = true;
+    Reindex(c);
     c.InvalidateRefs();
     m_registryDirty = true;
 }
@@ -260,7 +365,6 @@ void Engine::Frame(double dt) {
     Trace::SetClock(m_frame, m_time);
 
     Input::Poll(m_frame);
-    if (onPollInput) onPollInput();
     m_scenes.Process(m_frame);
     CompactRegistry();
     RunFirstFrames();
@@ -269,32 +373,17 @@ void Engine::Frame(double dt) {
     while (m_physicsAccumulator + kTimeEpsilon >= m_config.physicsStep) {
         m_physicsAccumulator -= m_config.physicsStep;
         m_inPhysicsStep = true;
-        const size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnPhysicsStep(); });
-        }
-        if (onSimulate) onSimulate(m_config.physicsStep);
-        if (onDispatchTriggers) onDispatchTriggers();
+        RunHook(m_physicsHooks, &Component::OnPhysicsStep);
+        // A copy: a system may go away while it runs.
+        for (size_t k = 0; k < m_stepSystems.size(); ++k) m_stepSystems[k]->Simulate(m_config.physicsStep);
+        for (size_t k = 0; k < m_stepSystems.size(); ++k) m_stepSystems[k]->DispatchTriggers();
         m_inPhysicsStep = false;
     }
     if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;
 
-    {
-        const size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnFrame(); });
-        }
-    }
+    RunHook(m_frameHooks, &Component::OnFrame);
     RunRoutines();
-    {
-        const size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c->m_active && c->m_started && !c->m_destroyPending) Guard(*c, [&] { c->OnLateFrame(); });
-        }
-    }
+    RunHook(m_lateHooks, &Component::OnLateFrame);
     SweepDestroyed();
     if (m_store) m_store->FlushIfDirty();
 }

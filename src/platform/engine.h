@@ -5,12 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/step_system.h"
 
 class KeyValueStore;
 
@@ -53,19 +57,25 @@ public:
         DestroyNow(object);
         CompactRegistry();
     }
+    // Found through an index by type kept up to date as components come and go, so a look-up
+    // costs the matches, not the registry.
     template <class T>
     T* FindObjectOfType() const {  // first active, enabled component of T in creation order
-        for (Component* c : m_components)
-            if (!c->m_destroyPending && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        const std::vector<Component*>& found = IndexOf<T>();
+        return found.empty() ? nullptr : Cast<T>(found.front());
+    }
+    template <class T, class Pred>
+    T* FindObjectOfType(Pred&& accepts) const {  // the first of those that `accepts` takes
+        for (Component* c : IndexOf<T>())
+            if (accepts(*Cast<T>(c))) return Cast<T>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
+        const std::vector<Component*>& found = IndexOf<T>();
         std::vector<T*> out;
-        for (Component* c : m_components)
-            if (!c->m_destroyPending && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(Cast<T>(c));
         return out;
     }
 
@@ -76,10 +86,9 @@ public:
     KeyValueStore& store();
     Random& random() { return m_random; }
 
-    // Hooks of the layers below the game (input devices, physics world); run inside Frame().
-    std::function<void()> onPollInput;               // after Input::Poll, before scene loads
-    std::function<void(double step)> onSimulate;     // after every OnPhysicsStep, before triggers
-    std::function<void()> onDispatchTriggers;
+    // The layers below the game that take part in the physics step, in registration order.
+    void AddStepSystem(StepSystem& system);
+    void RemoveStepSystem(StepSystem& system);
 
     // --- routines ---
     void StartRoutine(Component& owner, Routine routine);
@@ -107,6 +116,48 @@ private:
         bool stopped = false;
     };
 
+    // Components of the types asked for, each list in creation order: kept up to date by
+    // Reindex whenever a component's enabled flag, its object's activity or its destruction changes.
+    struct TypeIndex {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> members;
+    };
+    struct TypeSlots {
+        uint32_t version = 0;
+        std::vector<uint32_t> slots;  // the TypeIndex slots this dynamic type belongs to
+    };
+    // The active components that override one frame hook, in creation order.
+    struct HookList {
+        std::vector<Component*> members;
+        uint64_t version = 0;  // bumped by every change, so a running pass can find its place again
+    };
+
+    static uint32_t NextTypeSlot();
+    template <class T>
+    static uint32_t TypeSlot() {
+        static const uint32_t slot = NextTypeSlot();
+        return slot;
+    }
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
+    }
+    template <class T>
+    const std::vector<Component*>& IndexOf() const {
+        const uint32_t slot = TypeSlot<T>();
+        if (slot < m_typeIndex.size() && m_typeIndex[slot]) return m_typeIndex[slot]->members;
+        return BuildIndex(slot, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    }
+    const std::vector<Component*>& BuildIndex(uint32_t slot, bool (*matches)(const Component&)) const;
+    const std::vector<uint32_t>& SlotsOf(Component& c) const;
+    static std::vector<Component*>::iterator OrderedPlace(std::vector<Component*>& list, const Component& c);
+    static void InsertOrdered(std::vector<Component*>& list, Component& c);
+    static void EraseOrdered(std::vector<Component*>& list, const Component& c);
+    void Reindex(Component& c);                // after a change that may show or hide c to look-ups
+    void SetComponentActive(Component& c, bool active);  // m_active, and the hook lists with it
+    void RunHook(HookList& list, void (Component::*hook)());
+
     void Register(Component& c);
     void QueueFirstFrame(Component& c) { m_firstFrameQueue.push_back(&c); }
     void ResumeRoutine(size_t index);
@@ -130,6 +181,12 @@ private:
     Random m_random;
 
     std::vector<Component*> m_components;  // creation order; dead entries are compacted out
+    uint64_t m_nextSerial = 1;
+    mutable std::vector<std::unique_ptr<TypeIndex>> m_typeIndex;  // by TypeSlot
+    mutable std::unordered_map<std::type_index, TypeSlots> m_typeSlots;
+    mutable uint32_t m_typeIndexVersion = 1;
+    HookList m_frameHooks, m_physicsHooks, m_lateHooks;
+    std::vector<StepSystem*> m_stepSystems;
     std::vector<Component*> m_firstFrameQueue;
     std::vector<Ref<GameObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;

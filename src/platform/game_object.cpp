@@ -28,6 +28,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool active) {
     Engine& engine = Engine::Get();
     m_activeInHierarchy = active;
+    for (const auto& c : m_components) engine.Reindex(*c);
     // Hooks may add components or children; walk by index and re-check each time.
     if (active) {
         for (size_t i = 0; i < m_components.size() && m_activeInHierarchy; ++i) {
@@ -39,7 +40,7 @@ void GameObject::PropagateActive(bool active) {
                 if (!m_activeInHierarchy || !c.m_enabled || c.m_destroyPending) continue;
             }
             if (!c.m_started) engine.QueueFirstFrame(c);
-            c.m_active = true;
+            engine.SetComponentActive(c, true);
             Engine::Guard(c, [&] { c.OnActivate(); });
         }
         for (size_t i = 0; i < m_children.size() && m_activeInHierarchy; ++i) {
@@ -50,7 +51,7 @@ void GameObject::PropagateActive(bool active) {
         for (size_t i = 0; i < m_components.size(); ++i) {
             Component& c = *m_components[i];
             if (!c.m_active) continue;
-            c.m_active = false;
+            engine.SetComponentActive(c, false);
             Engine::Guard(c, [&] { c.OnDeactivate(); });
         }
         engine.StopRoutines(*this);
@@ -72,7 +73,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
         Engine::Guard(ref, [&] { ref.OnCreate(); });
         if (m_activeInHierarchy && ref.m_enabled && !ref.m_destroyPending) {
             engine.QueueFirstFrame(ref);
-            ref.m_active = true;
+            engine.SetComponentActive(ref, true);
             Engine::Guard(ref, [&] { ref.OnActivate(); });
         }
     }

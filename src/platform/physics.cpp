@@ -134,16 +134,11 @@ struct PhysicsScene::Impl {
 
 PhysicsScene::PhysicsScene(const physics::WorldSettings& settings) : m_impl(std::make_unique<Impl>(settings)) {
     g_scene = this;
-    Engine& engine = Engine::Get();
-    engine.onSimulate = [this](double step) { Simulate(step); };
-    engine.onDispatchTriggers = [this] { DispatchTriggers(); };
+    Engine::Get().AddStepSystem(*this);
 }
 
 PhysicsScene::~PhysicsScene() {
-    if (Engine* engine = Engine::TryGet()) {
-        engine->onSimulate = nullptr;
-        engine->onDispatchTriggers = nullptr;
-    }
+    if (Engine* engine = Engine::TryGet()) engine->RemoveStepSystem(*this);
     for (const Ref<Collider>& c : m_impl->colliders)
         if (Collider* col = c.Get()) col->m_id = {};
     for (const Ref<Rigidbody>& b : m_impl->bodies)

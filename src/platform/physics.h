@@ -19,6 +19,7 @@
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/ray.h"
+#include "platform/step_system.h"
 
 class Rigidbody;
 class PhysicsScene;
@@ -148,7 +149,7 @@ public:
 
 // The physics world of a running engine: created by the app (or a test) after the Engine, it hooks
 // itself into the engine's physics step and is what colliders and bodies register with.
-class PhysicsScene {
+class PhysicsScene : public StepSystem {
 public:
     explicit PhysicsScene(const physics::WorldSettings& settings = DefaultSettings());
     ~PhysicsScene();
@@ -160,9 +161,9 @@ public:
 
     physics::PhysicsWorld& world();
 
-    // Engine hooks (installed by the constructor).
-    void Simulate(double step);
-    void DispatchTriggers();
+    // The engine's physics step (registered by the constructor).
+    void Simulate(double step) override;
+    void DispatchTriggers() override;
 
 private:
     friend class Collider;
