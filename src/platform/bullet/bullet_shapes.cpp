@@ -1,9 +1,12 @@
 #include "platform/bullet/bullet_shapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <new>
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -41,7 +44,7 @@ float RadialScale(glm::vec3 absScale, int axis) {
 // features gets a whole contact face by clipping, and rests like a box. Its corner radius is
 // chosen so that its cross-section has the circle's area (corners 2.3 % outside the circle, flats
 // 1.2 % inside). Twelve sides rest as well as more and cost less.
-std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfHeight) {
+std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfHeight, ShapeCache* cache) {
     const float n = float(kCylinderSides);
     const float corner = radius * std::sqrt(2.0f * glm::pi<float>() / (n * std::sin(2.0f * glm::pi<float>() / n)));
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
@@ -59,13 +62,48 @@ std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfH
     }
     hull->recalcLocalAabb();
     hull->setMargin(kHullMargin);
-    hull->initializePolyhedralFeatures();
+    if (cache) cache->InitializeFeatures(*hull, 1u + unsigned(axis), glm::vec3(radius, halfHeight, 0.0f), kHullMargin);
+    else hull->initializePolyhedralFeatures();
     return hull;
 }
 
+// Lets the cache hand a shape its features: Bullet keeps them in a protected member that it
+// frees with btAlignedFree.
+struct FeatureAccess : btPolyhedralConvexShape {
+    static void Set(btPolyhedralConvexShape& shape, const btConvexPolyhedron& features) {
+        constexpr btConvexPolyhedron* btPolyhedralConvexShape::*member = &FeatureAccess::m_polyhedron;
+        void* mem = btAlignedAlloc(sizeof(btConvexPolyhedron), 16);
+        shape.*member = new (mem) btConvexPolyhedron(features);
+    }
+};
+
 }  // namespace
 
-BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
+ShapeCache::ShapeCache() = default;
+ShapeCache::~ShapeCache() = default;
+
+void ShapeCache::Free::operator()(btConvexPolyhedron* p) const {
+    p->~btConvexPolyhedron();
+    btAlignedFree(p);
+}
+
+void ShapeCache::InitializeFeatures(btPolyhedralConvexShape& shape, uint32_t kind, glm::vec3 dimensions, float margin) {
+    const Key key{kind, std::bit_cast<uint32_t>(dimensions.x), std::bit_cast<uint32_t>(dimensions.y),
+                  std::bit_cast<uint32_t>(dimensions.z), std::bit_cast<uint32_t>(margin)};
+    auto it = m_features.find(key);
+    if (it == m_features.end()) {
+        shape.initializePolyhedralFeatures();
+        ++m_computed;
+        if (!shape.getConvexPolyhedron()) return;
+        if (m_features.size() >= kMaxEntries) m_features.clear();
+        void* mem = btAlignedAlloc(sizeof(btConvexPolyhedron), 16);
+        m_features.emplace(key, std::unique_ptr<btConvexPolyhedron, Free>(new (mem) btConvexPolyhedron(*shape.getConvexPolyhedron())));
+        return;
+    }
+    FeatureAccess::Set(shape, *it->second);
+}
+
+BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale, ShapeCache* cache) {
     const glm::vec3 absScale = glm::abs(scale);
     BuiltShape built;
     built.inOwner.setIdentity();
@@ -78,7 +116,8 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             built.thinnest = std::min({half.x, half.y, half.z});
             box->setMargin(SafeMargin(built.thinnest));
             // Faces for clipping against prisms; box against box keeps Bullet's exact test.
-            box->initializePolyhedralFeatures();
+            if (cache) cache->InitializeFeatures(*box, 0u, half, box->getMargin());
+            else box->initializePolyhedralFeatures();
             built.volume = 8.0f * half.x * half.y * half.z;
             built.shape = std::move(box);
             break;
@@ -108,7 +147,7 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale) {
             const int axis = ClampAxis(desc.axis);
             const float r = std::max(std::abs(desc.radius) * RadialScale(absScale, axis), kMinExtent);
             const float halfHeight = std::max(std::abs(desc.height) * absScale[axis] * 0.5f, kMinExtent);
-            built.shape = MakePrism(axis, r, halfHeight);
+            built.shape = MakePrism(axis, r, halfHeight, cache);
             built.thinnest = std::min(r, halfHeight);
             built.volume = glm::pi<float>() * r * r * 2.0f * halfHeight;
             built.round = true;

@@ -3,7 +3,10 @@
 // Conversions between glm and Bullet, and the building of collision shapes from collider
 // descriptions. Internal to the physics module.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,6 +30,34 @@ struct BuiltShape {
     bool round = false;    // rolls: gets rolling friction
 };
 
-BuiltShape BuildShape(const ColliderShape& shape, glm::vec3 scale);
+// The polyhedral features of box and prism shapes (faces, edges, a hull computed by Bullet) cost
+// about a million instructions each and depend only on the shape's exact dimensions. The cache
+// keeps one copy per distinct shape and hands new shapes an identical copy, so rebuilding a
+// collider (switched off and on, or re-scaled) gives bit for bit the same shape without the cost.
+class ShapeCache {
+public:
+    ShapeCache();
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    // Gives `shape` its polyhedral features, computed once per distinct key.
+    void InitializeFeatures(btPolyhedralConvexShape& shape, uint32_t kind, glm::vec3 dimensions, float margin);
+    size_t size() const { return m_features.size(); }
+    uint64_t computed() const { return m_computed; }
+
+private:
+    // Animated scales make new dimensions every frame; past this many the cache starts again.
+    static constexpr size_t kMaxEntries = 1024;
+    using Key = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;  // kind, float bits
+    struct Free {
+        void operator()(btConvexPolyhedron* p) const;
+    };
+    std::map<Key, std::unique_ptr<btConvexPolyhedron, Free>> m_features;
+    uint64_t m_computed = 0;
+};
+
+// Builds the shape; with a cache, polyhedral features come from it.
+BuiltShape BuildShape(const ColliderShape& shape, glm::vec3 scale, ShapeCache* cache = nullptr);
 
 }  // namespace physics::detail

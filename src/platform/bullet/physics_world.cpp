@@ -336,6 +336,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter pairFilter;
 
+    detail::ShapeCache shapeCache;  // before the colliders: their shapes hold copies, not references
     SlotMap<BodyData, BodyId> bodies;
     SlotMap<ColliderData, ColliderId> colliders;
     uint64_t nextSerial = 1;
@@ -671,7 +672,7 @@ struct PhysicsWorld::Impl {
     // ---- Colliders ----------------------------------------------------------------------------
 
     void BuildCollider(ColliderData& c) {
-        c.built = detail::BuildShape(c.desc.shape, c.desc.scale);
+        c.built = detail::BuildShape(c.desc.shape, c.desc.scale, &shapeCache);
         c.built.shape->setUserPointer(&c);
         c.inBody = ToBt(c.desc.localPose) * c.built.inOwner;
     }

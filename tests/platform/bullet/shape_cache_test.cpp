@@ -1,0 +1,57 @@
+// Polyhedral features are computed once per distinct shape and copied to every later shape of the
+// same dimensions: the copies must be exactly what Bullet would have computed.
+#include <gtest/gtest.h>
+
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+
+#include "platform/bullet/bullet_shapes.h"
+
+namespace physics {
+namespace {
+
+void ExpectSameFeatures(const btConvexPolyhedron& a, const btConvexPolyhedron& b) {
+    ASSERT_EQ(a.m_vertices.size(), b.m_vertices.size());
+    for (int i = 0; i < a.m_vertices.size(); ++i) EXPECT_EQ(a.m_vertices[i], b.m_vertices[i]);
+    ASSERT_EQ(a.m_faces.size(), b.m_faces.size());
+    for (int i = 0; i < a.m_faces.size(); ++i) {
+        ASSERT_EQ(a.m_faces[i].m_indices.size(), b.m_faces[i].m_indices.size());
+        for (int k = 0; k < a.m_faces[i].m_indices.size(); ++k) EXPECT_EQ(a.m_faces[i].m_indices[k], b.m_faces[i].m_indices[k]);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(a.m_faces[i].m_plane[k], b.m_faces[i].m_plane[k]);
+    }
+    EXPECT_EQ(a.m_uniqueEdges.size(), b.m_uniqueEdges.size());
+    EXPECT_EQ(a.m_radius, b.m_radius);
+}
+
+const btConvexPolyhedron& Features(const detail::BuiltShape& built) {
+    const auto* shape = static_cast<const btPolyhedralConvexShape*>(built.shape.get());
+    EXPECT_NE(shape->getConvexPolyhedron(), nullptr);
+    return *shape->getConvexPolyhedron();
+}
+
+TEST(ShapeCache, EachDistinctShapeIsComputedOnceAndCopiedExactly) {
+    struct Case {
+        ColliderShape shape;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {ColliderShape::Box({0.32f, 0.12f, 0.32f}, {}), glm::vec3(1.0f)},
+        {ColliderShape::Box({0.16f, 0.12f, 0.32f}, {}), glm::vec3(2.0f, 1.0f, 1.0f)},  // the same box, scaled
+        {ColliderShape::Box({0.32f, 0.12f, 0.33f}, {}), glm::vec3(1.0f)},
+        {ColliderShape::Cylinder(0.1f, 0.3f, 1, {}), glm::vec3(1.0f)},
+        {ColliderShape::Cylinder(0.1f, 0.3f, 0, {}), glm::vec3(1.0f)},  // another axis, another prism
+    };
+    detail::ShapeCache cache;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape type " << int(c.shape.type) << " axis " << c.shape.axis);
+        const detail::BuiltShape fresh = detail::BuildShape(c.shape, c.scale);
+        const detail::BuiltShape first = detail::BuildShape(c.shape, c.scale, &cache);
+        const detail::BuiltShape again = detail::BuildShape(c.shape, c.scale, &cache);
+        ExpectSameFeatures(Features(fresh), Features(first));
+        ExpectSameFeatures(Features(fresh), Features(again));
+    }
+    EXPECT_EQ(cache.computed(), 4u);
+    EXPECT_EQ(cache.size(), 4u);
+}
+
+}  // namespace
+}  // namespace physics
