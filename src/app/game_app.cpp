@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/asset_stamp.h"
 #include "platform/application.h"
 
 #include <algorithm>
@@ -80,8 +81,18 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
 }
 
 GameApp::GameApp(const RunOptions& options) : m_options(options) {
+    // Assets that passed validation and have not changed since are trusted: only the project
+    // settings are read. Anything else is validated in full, so a broken file still ends the
+    // launch with its name and pointer.
+    const std::string stamp = TakeAssetStamp(options.assetsDir);
+    const bool trusted = AssetStampMatches(options.dataDir, stamp);
     AssetErrors errors;
-    if (!ValidateAssets(options.assetsDir, errors, &m_settings)) throw AssetLoadError(std::move(errors));
+    if (trusted) {
+        if (!LoadProjectSettings(options.assetsDir, m_settings, errors)) throw AssetLoadError(std::move(errors));
+        ApplyProjectNames(m_settings);
+    } else if (!ValidateAssets(options.assetsDir, errors, &m_settings)) {
+        throw AssetLoadError(std::move(errors));
+    }
 
     Application::SetDevKeys(options.devKeys);
     EngineConfig config;
@@ -96,10 +107,11 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     m_firstRun = store->Entries().empty();
     store->onWrite = [](std::string_view key, int value) { Trace::StoreLine(key, value); };
     m_engine->SetStore(std::move(store));
+    if (!trusted) StoreAssetStamp(options.dataDir, stamp);  // the data directory exists now
 
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);
-    scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game()));
+    scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game(), SceneFiles::Validated));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
     const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);

@@ -769,6 +769,10 @@ std::optional<json> FoodPrefabDocument(const std::string& prefabName, const Food
     return root;
 }
 
+bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue) {
+    return prefabName.rfind("food/", 0) == 0 && FindFood(catalogue, prefabName.substr(5)) != nullptr;
+}
+
 const FoodCatalogue& ContentCatalogue(const fs::path& assetsDir) {
     static std::mutex mutex;
     static std::map<std::string, FoodCatalogue> cache;

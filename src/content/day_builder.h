@@ -43,6 +43,8 @@ std::optional<nlohmann::json> LoadSceneDocument(const std::filesystem::path& ass
 
 // The prefab document of a food template ("food/Banana"), or nothing when the name is no food.
 std::optional<nlohmann::json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue);
+// Whether FoodPrefabDocument would make one, without making it.
+bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue);
 
 // The catalogue the content layer builds with; loaded once per assets directory.
 const FoodCatalogue& ContentCatalogue(const std::filesystem::path& assetsDir);

@@ -488,7 +488,7 @@ bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
     if (name.rfind("food/", 0) == 0) {
         // Food templates are made from the catalogue: any kind of food is a prefab.
         try {
-            return FoodPrefabDocument(name, ContentCatalogue(assetsDir)).has_value();
+            return FoodPrefabExists(name, ContentCatalogue(assetsDir));
         } catch (const AssetLoadError&) {
             return false;
         }
@@ -498,12 +498,12 @@ bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
     return fs::is_regular_file(assetsDir / PrefabFile(name), ec);
 }
 
-SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegistry& registry) {
-    return [assetsDir = std::move(assetsDir), &registry](Scene& scene, const BuildEntry& entry) {
+SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files) {
+    return [assetsDir = std::move(assetsDir), &registry, files](Scene& scene, const BuildEntry& entry) {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
         auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
-        if (doc) ValidateScene(*doc, entry.path, ctx, errors);
+        if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
         if (!errors.empty()) throw AssetLoadError(std::move(errors));
         BuildScene(*doc, ctx, scene);
     };

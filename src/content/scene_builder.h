@@ -39,8 +39,11 @@ GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scen
                         const glm::vec3& position, const glm::quat& rotation);
 
 // The builders the engine calls. Files are read under assetsDir, validated, then built; a broken
-// file throws AssetLoadError and nothing is built. Prefab documents are cached after first use.
-SceneManager::Builder MakeSceneBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
+// file throws AssetLoadError and nothing is built. Scene files that were validated at launch are
+// not validated again at every load. Prefab documents are cached after first use.
+enum class SceneFiles { Unchecked, Validated };
+SceneManager::Builder MakeSceneBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry,
+                                       SceneFiles files = SceneFiles::Unchecked);
 Prefabs::Builder MakePrefabBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
 
 // Whether assets/prefabs/<name>.json exists (no path may leave the prefab folder).

@@ -1,0 +1,74 @@
+#include "app/asset_stamp.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStampFile = "assets.stamp";
+constexpr const char* kHeader = "tiffin asset stamp 1";
+
+bool AppendEntry(std::ostringstream& out, const fs::path& file, const std::string& label) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return false;
+    const auto time = fs::last_write_time(file, ec);
+    if (ec) return false;
+    out << size << ' ' << time.time_since_epoch().count() << ' ' << label << '\n';
+    return true;
+}
+
+}  // namespace
+
+std::string TakeAssetStamp(const std::string& assetsDir) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(assetsDir, ec);
+    if (ec) return {};
+    std::ostringstream out;
+    out << kHeader << '\n' << TIFFIN_VERSION << '\n' << root.generic_string() << '\n';
+    // New rules in a rebuilt game may refuse what the old one accepted.
+    if (const fs::path exe = fs::canonical("/proc/self/exe", ec); ec || !AppendEntry(out, exe, "<game>")) return {};
+    std::vector<std::string> files;
+    // Symbolic links to folders are not followed (a loop must not hang the launch): assets with
+    // one are never trusted and are validated at every launch.
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec) && fs::is_directory(it->path(), ec)) return {};  // what it holds is not stamped
+        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+        if (ec) return {};
+    }
+    if (ec) return {};
+    std::sort(files.begin(), files.end());
+    for (const std::string& rel : files)
+        if (!AppendEntry(out, root / rel, rel)) return {};
+    return out.str();
+}
+
+bool AssetStampMatches(const std::string& dataDir, const std::string& stamp) {
+    if (stamp.empty()) return false;
+    std::ifstream in(fs::path(dataDir) / kStampFile, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream stored;
+    stored << in.rdbuf();
+    return stored.str() == stamp;
+}
+
+void StoreAssetStamp(const std::string& dataDir, const std::string& stamp) {
+    if (stamp.empty()) return;
+    const fs::path target = fs::path(dataDir) / kStampFile;
+    const fs::path temp = fs::path(dataDir) / (std::string(kStampFile) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << stamp;
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);  // whole or not at all: a torn stamp never matches
+    if (ec) fs::remove(temp, ec);
+}
