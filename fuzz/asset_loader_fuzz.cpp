@@ -1,10 +1,10 @@
 // libFuzzer target: arbitrary bytes as every kind of asset file. Each input is written as
-// project.json, food/catalogue.json and a scene and a prefab file, read back through the same
-// reader the game uses, and checked by every validator; documents that pass are also built, since
-// a builder may rely on anything the validator let through.
+// project.json, food/catalogue.json, a scene, a prefab, a day, a box layout and a controller, read
+// back through the same readers the game uses, and checked by every validator; documents that pass
+// are also built, since a builder may rely on anything the validator let through.
 //
-//   asset_loader_fuzz -max_total_time=600 -max_len=65536 CORPUS_DIR
-// Seed the corpus with the shipped assets (project.json, scenes/*.json, food/catalogue.json).
+//   bash fuzz/seed_corpus.sh CORPUS_DIR      (every shipped asset file)
+//   asset_loader_fuzz -max_total_time=600 -max_len=65536 -dict=fuzz/asset_loader_fuzz.dict CORPUS_DIR
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,8 @@
 
 #include "content/asset_errors.h"
 #include "content/component_registry.h"
+#include "content/controller_loader.h"
+#include "content/day_builder.h"
 #include "content/food_catalogue.h"
 #include "content/json_file.h"
 #include "content/project_settings.h"
@@ -33,6 +35,13 @@ struct World {
         fs::create_directories(dir / "food");
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
+        fs::create_directories(dir / "days");
+        fs::create_directories(dir / "controllers");
+        // Days name box layouts: the shipped ones are there for a fuzzed day, and boxes/fuzz.json
+        // is the input, played by a day of its own.
+        fs::copy(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes", dir / "boxes", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream(dir / "days" / "box.json")
+            << R"({"name":"Box","coinsReward":1,"miniLevels":[{"type":"RegularLevel","box":"fuzz","sets":[{"food":"Apple","count":1}]}]})";
         // Scene files name the shipped layers and tags; load them once so every input sees the same.
         ProjectSettings settings;
         AssetErrors errors;
@@ -43,6 +52,17 @@ struct World {
         fs::remove_all(dir, ec);
     }
 };
+
+// A day document that expands is checked and built as a scene.
+void ExpandAndBuild(World& w, const std::string& file, const FoodCatalogue& catalogue, const BuildContext& ctx) {
+    AssetErrors errors;
+    const auto scene = ExpandDay(w.dir, file, catalogue, errors);
+    if (!scene) return;
+    ValidateScene(*scene, file, ctx, errors);
+    if (!errors.empty()) return;
+    Scene built("FuzzDay", 97);
+    BuildScene(*scene, ctx, built);
+}
 
 World& TheWorld() {
     static World world;
@@ -58,7 +78,9 @@ void Write(const fs::path& file, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
-    for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json"}) Write(w.dir / file, data, size);
+    for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json", "days/fuzz.json", "boxes/fuzz.json",
+                             "controllers/fuzz.json"})
+        Write(w.dir / file, data, size);
 
     {
         ProjectSettings settings;
@@ -74,6 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const BuildContext ctx{ComponentRegistry::Game(), [&w](const std::string& n) { return PrefabFileExists(w.dir, n); }};
+    {
+        AssetErrors errors;
+        (void)LoadController(w.dir, "fuzz", errors);
+    }
+    static const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
+    ExpandAndBuild(w, "days/fuzz.json", shipped, ctx);
+    ExpandAndBuild(w, "days/box.json", shipped, ctx);
+
     AssetErrors readErrors;
     const auto doc = ReadJsonFile(w.dir, "scenes/fuzz.json", readErrors);
     if (!doc) return 0;

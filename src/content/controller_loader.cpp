@@ -10,6 +10,7 @@
 
 #include "content/component_registry.h"
 #include "content/json_file.h"
+#include "content/json_reader.h"
 #include "platform/log.h"
 
 using nlohmann::json;
@@ -25,8 +26,6 @@ std::string Num(double v) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-bool IsFiniteNumber(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
-
 // "Models", "Lid/Hinge", or "" for the animator's own object.
 bool IsObjectPath(const std::string& path) {
     if (path.empty()) return true;
@@ -40,422 +39,376 @@ bool IsObjectPath(const std::string& path) {
     }
 }
 
-template <class E>
-bool ParseName(const std::string& text, int count, E& out) {
-    for (int i = 0; i < count; ++i)
-        if (text == ToString(static_cast<E>(i))) {
-            out = static_cast<E>(i);
-            return true;
-        }
-    return false;
+// An enumeration's value by its name, for the names of the first `Count` values.
+template <class E, int Count>
+std::optional<E> FromName(std::string_view text) {
+    for (int i = 0; i < Count; ++i)
+        if (text == ToString(static_cast<E>(i))) return static_cast<E>(i);
+    return std::nullopt;
 }
+
+constexpr NumberRange kAboveZero{0.0, 1e30, true};
+constexpr NumberRange kFromZero{0.0, 1e30};
+constexpr NumberRange kInt32{INT32_MIN, INT32_MAX};
 
 class Parser {
 public:
-    Parser(std::string file, AssetErrors& errors) : m_file(std::move(file)), m_errors(errors) {}
+    Parser(std::string file, AssetErrors& errors) : m_in(std::move(file), errors), m_start(m_in.Mark()) {}
 
     std::shared_ptr<AnimatorController> Parse(const json& doc, const std::string& name) {
         auto ctl = std::make_shared<AnimatorController>();
         ctl->name = name;
         if (!doc.is_object()) {
-            Error("", "a controller must be an object with \"states\", \"clips\" and \"defaultState\"");
+            m_in.Error("", "a controller must be an object with \"states\", \"clips\" and \"defaultState\"");
             return nullptr;
         }
-        UnknownKeys(doc, "", {"parameters", "defaultState", "states", "clips", "transitions", "comment"}, "a controller");
-        if (doc.contains("comment") && !doc["comment"].is_string()) Error("/comment", "must be a string");
-        Parameters(doc, *ctl);
-        Clips(doc, *ctl);
-        States(doc, *ctl);
-        if (!doc.contains("defaultState") || !doc["defaultState"].is_string()) {
-            Error("/defaultState", "missing, or not the name of a state");
-        } else {
-            ctl->defaultState = doc["defaultState"].get<std::string>();
-            if (!ctl->FindState(ctl->defaultState)) Error("/defaultState", "names no state: " + Quoted(ctl->defaultState));
+        ObjectReader r(m_in, doc, "");
+        r.ReportUnknownKeys({"parameters", "defaultState", "states", "clips", "transitions", "comment"}, "unknown key of a controller");
+        if (r.Has("comment")) r.String("comment");
+        Parameters(r, *ctl);
+        Clips(r, *ctl);
+        States(r, *ctl);
+        if (auto state = Named(r, "defaultState", "missing, or not the name of a state")) {
+            ctl->defaultState = *state;
+            if (!ctl->FindState(ctl->defaultState)) r.Bad("defaultState", "names no state: " + Quoted(ctl->defaultState));
         }
-        Transitions(doc, *ctl);
-        return m_failed ? nullptr : ctl;
+        Transitions(r, *ctl);
+        return m_in.FailedSince(m_start) ? nullptr : ctl;
     }
 
 private:
-    void Error(const std::string& pointer, const std::string& message) {
-        m_errors.Add(m_file, pointer, message);
-        m_failed = true;
+    // A string field; a missing one is reported with `message` too, at the field.
+    std::optional<std::string> Named(ObjectReader& r, const char* key, std::string_view message, bool nonEmpty = false) {
+        if (!r.Has(key)) {
+            r.Bad(key, std::string(message));
+            return std::nullopt;
+        }
+        return r.String(key, std::nullopt, nonEmpty, message);
     }
 
-    void UnknownKeys(const json& obj, const std::string& ptr, std::initializer_list<const char*> allowed, const char* what) {
-        for (const auto& item : obj.items()) {
-            const std::string& key = item.key();
-            if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; }))
-                Error(ptr + "/" + key, std::string("unknown key of ") + what);
+    // The entries of an array field (reported at the field when required and missing).
+    const json* List(ObjectReader& r, const char* key, bool required) {
+        if (!r.Has(key)) {
+            if (required) r.Bad(key, "missing; must be an array");
+            return nullptr;
         }
+        return r.Array(key, false, {}, "", "must be an array");
     }
 
-    // An array under `key`; false (reported when required) when it is missing or not an array.
-    const json* Array(const json& obj, const char* key, bool required) {
-        if (!obj.contains(key)) {
-            if (required) Error(std::string("/") + key, "missing; must be an array");
-            return nullptr;
-        }
-        if (!obj[key].is_array()) {
-            Error(std::string("/") + key, "must be an array");
-            return nullptr;
-        }
-        return &obj[key];
+    // An entry of a list that must be an object; false (reported) when it is not.
+    bool IsEntry(const json& entry, const std::string& ptr, const char* shape) {
+        if (entry.is_object()) return true;
+        m_in.Error(ptr, std::string("must be an object with ") + shape);
+        return false;
     }
 
     // The "name" of a list entry, unique within `seen`.
-    bool EntryName(const json& entry, const std::string& ptr, const char* what, std::set<std::string>& seen, std::string& out) {
-        if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty()) {
-            Error(ptr + "/name", "missing, or not a non-empty name");
-            return false;
-        }
-        out = entry["name"].get<std::string>();
+    bool EntryName(ObjectReader& r, const char* what, std::set<std::string>& seen, std::string& out) {
+        const auto name = Named(r, "name", "missing, or not a non-empty name", true);
+        if (!name) return false;
+        out = *name;
         if (!seen.insert(out).second) {
-            Error(ptr + "/name", std::string("two ") + what + " share the name " + Quoted(out));
+            r.Bad("name", std::string("two ") + what + " share the name " + Quoted(out));
             return false;
         }
         return true;
     }
 
-    void Parameters(const json& doc, AnimatorController& ctl) {
-        const json* list = Array(doc, "parameters", false);
+    void Parameters(ObjectReader& doc, AnimatorController& ctl) {
+        const json* list = List(doc, "parameters", false);
         if (!list) return;
         std::set<std::string> seen;
         for (size_t i = 0; i < list->size(); ++i) {
-            const std::string ptr = "/parameters/" + std::to_string(i);
-            const json& p = (*list)[i];
-            if (!p.is_object()) {
-                Error(ptr, "must be an object with \"name\" and \"type\"");
-                continue;
-            }
-            UnknownKeys(p, ptr, {"name", "type", "default"}, "a parameter");
+            const std::string ptr = doc.At("parameters") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"name\" and \"type\"")) continue;
+            ObjectReader p(m_in, (*list)[i], ptr);
+            p.ReportUnknownKeys({"name", "type", "default"}, "unknown key of a parameter");
             AnimatorParameter param;
-            if (!EntryName(p, ptr, "parameters", seen, param.name)) continue;
-            if (!p.contains("type") || !p["type"].is_string() || !ParseName(p["type"].get<std::string>(), 4, param.type)) {
-                Error(ptr + "/type", "must be trigger, bool, int or float");
+            if (!EntryName(p, "parameters", seen, param.name)) continue;
+            const auto type = p.Has("type") ? p.Name<ParameterType>("type", FromName<ParameterType, 4>, "", std::nullopt, "must be trigger, bool, int or float")
+                                            : std::nullopt;
+            if (!type) {
+                if (!p.Has("type")) p.Bad("type", "must be trigger, bool, int or float");
                 continue;
             }
-            if (p.contains("default")) {
-                const json& d = p["default"];
-                switch (param.type) {
-                    case ParameterType::Trigger: Error(ptr + "/default", "a trigger starts unset; it takes no default"); break;
-                    case ParameterType::Bool:
-                        if (!d.is_boolean()) Error(ptr + "/default", "must be true or false");
-                        else param.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                        break;
-                    case ParameterType::Int:
-                        if (!d.is_number_integer() || d.get<int64_t>() < INT32_MIN || d.get<int64_t>() > INT32_MAX)
-                            Error(ptr + "/default", "must be a 32-bit whole number");
-                        else param.defaultValue = static_cast<float>(d.get<int64_t>());
-                        break;
-                    case ParameterType::Float:
-                        if (!IsFiniteNumber(d)) Error(ptr + "/default", "must be a number");
-                        else param.defaultValue = d.get<float>();
-                        break;
-                }
-            }
+            param.type = *type;
+            if (p.Has("default")) param.defaultValue = Default(p, param.type).value_or(param.defaultValue);
             ctl.parameters.push_back(std::move(param));
         }
     }
 
-    void Clips(const json& doc, AnimatorController& ctl) {
-        const json* list = Array(doc, "clips", true);
+    std::optional<float> Default(ObjectReader& p, ParameterType type) {
+        switch (type) {
+            case ParameterType::Trigger: p.Bad("default", "a trigger starts unset; it takes no default"); return std::nullopt;
+            case ParameterType::Bool: {
+                const auto v = p.Bool("default");
+                return v ? std::optional<float>(*v ? 1.0f : 0.0f) : std::nullopt;
+            }
+            case ParameterType::Int: {
+                const auto v = p.Integer("default", kInt32, std::nullopt, "must be a 32-bit whole number");
+                return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+            }
+            case ParameterType::Float: {
+                const auto v = p.Number("default", {}, std::nullopt, "must be a number");
+                return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void Clips(ObjectReader& doc, AnimatorController& ctl) {
+        const json* list = List(doc, "clips", true);
         if (!list) return;
         std::set<std::string> seen;
         for (size_t i = 0; i < list->size(); ++i) {
-            const std::string ptr = "/clips/" + std::to_string(i);
-            const json& c = (*list)[i];
-            if (!c.is_object()) {
-                Error(ptr, "must be an object with \"name\" and \"duration\"");
-                continue;
-            }
-            UnknownKeys(c, ptr, {"name", "duration", "loop", "tracks", "events"}, "a clip");
+            const std::string ptr = doc.At("clips") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"name\" and \"duration\"")) continue;
+            ObjectReader c(m_in, (*list)[i], ptr);
+            c.ReportUnknownKeys({"name", "duration", "loop", "tracks", "events"}, "unknown key of a clip");
             AnimationClip clip;
-            if (!EntryName(c, ptr, "clips", seen, clip.name)) continue;
+            if (!EntryName(c, "clips", seen, clip.name)) continue;
             // Times are checked against the duration only when it is sound, so that one bad
             // duration is one error, not one per key.
-            bool durationKnown = false;
-            if (!c.contains("duration") || !IsFiniteNumber(c["duration"]) || c["duration"].get<double>() <= 0.0) {
-                Error(ptr + "/duration", "must be a number of seconds above 0");
-            } else {
-                clip.duration = c["duration"].get<float>();
-                durationKnown = true;
-            }
-            if (c.contains("loop")) {
-                if (!c["loop"].is_boolean()) Error(ptr + "/loop", "must be true or false");
-                else clip.loop = c["loop"].get<bool>();
-            }
-            Tracks(c, ptr, clip, durationKnown);
-            Events(c, ptr, clip, durationKnown);
+            const auto duration = c.Has("duration") ? c.Number("duration", kAboveZero, std::nullopt, "must be a number of seconds above 0")
+                                                    : std::nullopt;
+            if (!c.Has("duration")) c.Bad("duration", "must be a number of seconds above 0");
+            if (duration) clip.duration = static_cast<float>(*duration);
+            clip.loop = c.Bool("loop", false).value_or(false);
+            Tracks(c, clip, duration.has_value());
+            Events(c, clip, duration.has_value());
             ctl.clips.push_back(std::move(clip));
         }
     }
 
     // A time in the clip: a number within [0, duration] (below it when `openEnd`), not before `previous`.
-    bool ClipTime(const json& obj, const std::string& ptr, const AnimationClip& clip, bool durationKnown, bool openEnd,
-                  float previous, const char* order, float& out) {
-        if (!obj.contains("time") || !IsFiniteNumber(obj["time"])) {
-            Error(ptr + "/time", "missing, or not a number of seconds");
+    bool ClipTime(ObjectReader& r, const AnimationClip& clip, bool durationKnown, bool openEnd, float previous, const char* order, float& out) {
+        const auto time = r.Has("time") ? r.Number("time", {}, std::nullopt, "missing, or not a number of seconds") : std::nullopt;
+        if (!time) {
+            if (!r.Has("time")) r.Bad("time", "missing, or not a number of seconds");
             return false;
         }
-        out = obj["time"].get<float>();
+        out = static_cast<float>(*time);
         if (out < 0.0f || (durationKnown && (openEnd ? out >= clip.duration : out > clip.duration))) {
-            Error(ptr + "/time", "is outside the clip: " + Num(out) + " s is not within 0 .. " + Num(clip.duration) + " s" +
-                                     (openEnd ? " (a looping clip's end is its next start)" : ""));
+            r.Bad("time", "is outside the clip: " + Num(out) + " s is not within 0 .. " + Num(clip.duration) + " s" +
+                              (openEnd ? " (a looping clip's end is its next start)" : ""));
             return false;
         }
         if (out < previous) {
-            Error(ptr + "/time", std::string(order) + " must be in time order: " + Num(out) + " s comes before " + Num(previous) + " s");
+            r.Bad("time", std::string(order) + " must be in time order: " + Num(out) + " s comes before " + Num(previous) + " s");
             return false;
         }
         return true;
     }
 
-    void Tracks(const json& c, const std::string& clipPtr, AnimationClip& clip, bool durationKnown) {
-        if (!c.contains("tracks")) return;
-        if (!c["tracks"].is_array()) {
-            Error(clipPtr + "/tracks", "must be an array");
-            return;
-        }
+    void Tracks(ObjectReader& c, AnimationClip& clip, bool durationKnown) {
+        const json* list = List(c, "tracks", false);
+        if (!list) return;
         std::set<std::pair<std::string, int>> animated;
-        for (size_t i = 0; i < c["tracks"].size(); ++i) {
-            const std::string ptr = clipPtr + "/tracks/" + std::to_string(i);
-            const json& t = c["tracks"][i];
-            if (!t.is_object()) {
-                Error(ptr, "must be an object with \"property\" and \"keys\"");
-                continue;
-            }
-            UnknownKeys(t, ptr, {"path", "property", "keys"}, "a track");
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string ptr = c.At("tracks") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"property\" and \"keys\"")) continue;
+            ObjectReader t(m_in, (*list)[i], ptr);
+            t.ReportUnknownKeys({"path", "property", "keys"}, "unknown key of a track");
             AnimationTrack track;
-            if (t.contains("path")) {
-                if (!t["path"].is_string() || !IsObjectPath(t["path"].get<std::string>())) {
-                    Error(ptr + "/path", "must be the path of an object below the animator's object (\"Models\", \"Lid/Hinge\"), or \"\" for the object itself");
+            if (t.Has("path")) {
+                const auto path = t.String("path", std::nullopt, false, kPathMessage);
+                if (!path) continue;
+                if (!IsObjectPath(*path)) {
+                    t.Bad("path", std::string(kPathMessage));
                     continue;
                 }
-                track.path = t["path"].get<std::string>();
+                track.path = *path;
             }
-            if (!t.contains("property") || !t["property"].is_string() || !ParseName(t["property"].get<std::string>(), 4, track.property)) {
-                Error(ptr + "/property", "must be position, rotation, scale or active");
+            const auto property = t.Has("property") ? t.Name<TrackProperty>("property", FromName<TrackProperty, 4>, "", std::nullopt, kPropertyMessage)
+                                                    : std::nullopt;
+            if (!property) {
+                if (!t.Has("property")) t.Bad("property", std::string(kPropertyMessage));
                 continue;
             }
+            track.property = *property;
             if (!animated.insert({track.path, static_cast<int>(track.property)}).second)
-                Error(ptr, "another track of this clip already animates the " + std::string(ToString(track.property)) + " of " +
-                               Quoted(track.path));
-            if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {
-                Error(ptr + "/keys", "missing, or not a non-empty array of keys");
-                continue;
-            }
-            const bool active = track.property == TrackProperty::Active;
+                m_in.Error(ptr, "another track of this clip already animates the " + std::string(ToString(track.property)) + " of " + Quoted(track.path));
+            const json* keys = t.Has("keys") ? t.Array("keys", false, {1}, "keys", "missing, or not a non-empty array of keys") : nullptr;
+            if (!t.Has("keys")) t.Bad("keys", "missing, or not a non-empty array of keys");
+            if (!keys) continue;
             float previous = 0.0f;
-            for (size_t k = 0; k < t["keys"].size(); ++k) {
-                const std::string kp = ptr + "/keys/" + std::to_string(k);
-                const json& key = t["keys"][k];
-                if (!key.is_object()) {
-                    Error(kp, "must be an object with \"time\" and \"value\"");
-                    continue;
+            for (size_t k = 0; k < keys->size(); ++k) {
+                const std::string kp = t.At("keys") + "/" + std::to_string(k);
+                if (!IsEntry((*keys)[k], kp, "\"time\" and \"value\"")) continue;
+                ObjectReader key(m_in, (*keys)[k], kp);
+                if (auto out = Key(key, clip, track.property, durationKnown, previous)) {
+                    previous = out->time;
+                    track.keys.push_back(*out);
                 }
-                UnknownKeys(key, kp, {"time", "value", "easing"}, "a key");
-                AnimationKey out;
-                if (ClipTime(key, kp, clip, durationKnown, false, previous, "keys", out.time)) previous = out.time;
-                if (!key.contains("value")) {
-                    Error(kp + "/value", active ? "missing; must be true or false" : "missing; must be an array of 3 numbers");
-                } else if (active) {
-                    if (!key["value"].is_boolean()) Error(kp + "/value", "must be true or false");
-                    else out.value.x = key["value"].get<bool>() ? 1.0f : 0.0f;
-                } else {
-                    const json& v = key["value"];
-                    if (!jsonread::IsVec3(v) || !IsFiniteNumber(v[0]) || !IsFiniteNumber(v[1]) || !IsFiniteNumber(v[2]))
-                        Error(kp + "/value", track.property == TrackProperty::Rotation ? "must be an array of 3 Euler angles in degrees"
-                                                                                     : "must be an array of 3 numbers");
-                    else out.value = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-                }
-                if (key.contains("easing")) {
-                    if (active) Error(kp + "/easing", "an active key holds its value until the next key; it takes no easing");
-                    else if (!key["easing"].is_string() || !ParseName(key["easing"].get<std::string>(), 5, out.easing))
-                        Error(kp + "/easing", "must be linear, ease-in, ease-out, ease-in-out or step");
-                }
-                if (active) out.easing = Easing::Step;
-                track.keys.push_back(out);
             }
             clip.tracks.push_back(std::move(track));
         }
     }
 
-    void Events(const json& c, const std::string& clipPtr, AnimationClip& clip, bool durationKnown) {
-        if (!c.contains("events")) return;
-        if (!c["events"].is_array()) {
-            Error(clipPtr + "/events", "must be an array");
-            return;
+    // One key of a track; a key with a broken time or value is reported and still kept in order.
+    std::optional<AnimationKey> Key(ObjectReader& key, const AnimationClip& clip, TrackProperty property, bool durationKnown, float& previous) {
+        key.ReportUnknownKeys({"time", "value", "easing"}, "unknown key of a key");
+        const bool active = property == TrackProperty::Active;
+        AnimationKey out;
+        if (ClipTime(key, clip, durationKnown, false, previous, "keys", out.time)) previous = out.time;
+        if (!key.Has("value")) {
+            key.Bad("value", active ? "missing; must be true or false" : "missing; must be an array of 3 numbers");
+        } else if (active) {
+            if (const auto v = key.Bool("value")) out.value.x = *v ? 1.0f : 0.0f;
+        } else {
+            const std::string_view message = property == TrackProperty::Rotation ? "must be an array of 3 Euler angles in degrees" : "must be an array of 3 numbers";
+            if (const auto v = key.in().Vector<3>(*key.Optional("value"), key.At("value"), {}, message)) out.value = *v;
         }
+        if (key.Has("easing")) {
+            if (active) key.Bad("easing", "an active key holds its value until the next key; it takes no easing");
+            else if (const auto e = key.Name<Easing>("easing", FromName<Easing, 5>, "", std::nullopt, "must be linear, ease-in, ease-out, ease-in-out or step")) out.easing = *e;
+        }
+        if (active) out.easing = Easing::Step;
+        return out;
+    }
+
+    void Events(ObjectReader& c, AnimationClip& clip, bool durationKnown) {
+        const json* list = List(c, "events", false);
+        if (!list) return;
         float previous = 0.0f;
-        for (size_t i = 0; i < c["events"].size(); ++i) {
-            const std::string ptr = clipPtr + "/events/" + std::to_string(i);
-            const json& e = c["events"][i];
-            if (!e.is_object()) {
-                Error(ptr, "must be an object with \"time\" and \"operation\"");
-                continue;
-            }
-            UnknownKeys(e, ptr, {"time", "operation"}, "an event");
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string ptr = c.At("events") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"time\" and \"operation\"")) continue;
+            ObjectReader e(m_in, (*list)[i], ptr);
+            e.ReportUnknownKeys({"time", "operation"}, "unknown key of an event");
             AnimationEvent out;
-            if (ClipTime(e, ptr, clip, durationKnown, clip.loop, previous, "events", out.time)) previous = out.time;
-            if (!e.contains("operation") || !e["operation"].is_string() || e["operation"].get<std::string>().empty())
-                Error(ptr + "/operation", "missing, or not the name of an operation");
-            else
-                out.operation = e["operation"].get<std::string>();
+            if (ClipTime(e, clip, durationKnown, clip.loop, previous, "events", out.time)) previous = out.time;
+            if (auto operation = Named(e, "operation", "missing, or not the name of an operation", true)) out.operation = *operation;
             clip.events.push_back(std::move(out));
         }
     }
 
-    void States(const json& doc, AnimatorController& ctl) {
-        const json* list = Array(doc, "states", true);
+    void States(ObjectReader& doc, AnimatorController& ctl) {
+        const json* list = List(doc, "states", true);
         if (!list) return;
-        if (list->empty()) Error("/states", "a controller needs at least one state");
+        if (list->empty()) doc.Bad("states", "a controller needs at least one state");
         std::set<std::string> seen;
         for (size_t i = 0; i < list->size(); ++i) {
-            const std::string ptr = "/states/" + std::to_string(i);
-            const json& s = (*list)[i];
-            if (!s.is_object()) {
-                Error(ptr, "must be an object with \"name\" and \"clip\"");
-                continue;
-            }
-            UnknownKeys(s, ptr, {"name", "clip"}, "a state");
+            const std::string ptr = doc.At("states") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"name\" and \"clip\"")) continue;
+            ObjectReader s(m_in, (*list)[i], ptr);
+            s.ReportUnknownKeys({"name", "clip"}, "unknown key of a state");
             AnimatorState state;
-            if (!EntryName(s, ptr, "states", seen, state.name)) continue;
+            if (!EntryName(s, "states", seen, state.name)) continue;
             if (state.name == AnimatorController::kAnyState) {
-                Error(ptr + "/name", "\"*\" stands for any state in transitions; it cannot name a state");
+                s.Bad("name", "\"*\" stands for any state in transitions; it cannot name a state");
                 continue;
             }
-            if (!s.contains("clip") || !s["clip"].is_string()) {
-                Error(ptr + "/clip", "missing, or not the name of a clip");
-            } else {
-                state.clip = s["clip"].get<std::string>();
-                if (!ctl.FindClip(state.clip)) Error(ptr + "/clip", "names no clip: " + Quoted(state.clip));
+            if (auto clip = Named(s, "clip", "missing, or not the name of a clip")) {
+                state.clip = *clip;
+                if (!ctl.FindClip(state.clip)) s.Bad("clip", "names no clip: " + Quoted(state.clip));
             }
             ctl.states.push_back(std::move(state));
         }
     }
 
-    void Transitions(const json& doc, AnimatorController& ctl) {
-        const json* list = Array(doc, "transitions", false);
+    void Transitions(ObjectReader& doc, AnimatorController& ctl) {
+        const json* list = List(doc, "transitions", false);
         if (!list) return;
         for (size_t i = 0; i < list->size(); ++i) {
-            const std::string ptr = "/transitions/" + std::to_string(i);
-            const json& t = (*list)[i];
-            if (!t.is_object()) {
-                Error(ptr, "must be an object with \"from\" and \"to\"");
-                continue;
-            }
-            UnknownKeys(t, ptr, {"from", "to", "conditions", "exitTime"}, "a transition");
+            const std::string ptr = doc.At("transitions") + "/" + std::to_string(i);
+            if (!IsEntry((*list)[i], ptr, "\"from\" and \"to\"")) continue;
+            ObjectReader t(m_in, (*list)[i], ptr);
+            t.ReportUnknownKeys({"from", "to", "conditions", "exitTime"}, "unknown key of a transition");
             AnimatorTransition out;
-            if (!t.contains("from") || !t["from"].is_string()) {
-                Error(ptr + "/from", "missing, or not the name of a state (or \"*\" for any state)");
-            } else {
-                out.from = t["from"].get<std::string>();
-                if (out.from != AnimatorController::kAnyState && !ctl.FindState(out.from)) Error(ptr + "/from", "names no state: " + Quoted(out.from));
+            if (auto from = Named(t, "from", "missing, or not the name of a state (or \"*\" for any state)")) {
+                out.from = *from;
+                if (out.from != AnimatorController::kAnyState && !ctl.FindState(out.from)) t.Bad("from", "names no state: " + Quoted(out.from));
             }
-            if (!t.contains("to") || !t["to"].is_string()) {
-                Error(ptr + "/to", "missing, or not the name of a state");
-            } else {
-                out.to = t["to"].get<std::string>();
-                if (!ctl.FindState(out.to)) Error(ptr + "/to", "names no state: " + Quoted(out.to));
+            if (auto to = Named(t, "to", "missing, or not the name of a state")) {
+                out.to = *to;
+                if (!ctl.FindState(out.to)) t.Bad("to", "names no state: " + Quoted(out.to));
             }
-            if (t.contains("exitTime")) {
-                if (!IsFiniteNumber(t["exitTime"]) || t["exitTime"].get<double>() < 0.0)
-                    Error(ptr + "/exitTime", "must be a normalized time of 0 or more (1 is the end of the clip)");
-                else
-                    out.exitTime = t["exitTime"].get<float>();
-            }
-            if (t.contains("conditions")) {
-                if (!t["conditions"].is_array()) {
-                    Error(ptr + "/conditions", "must be an array");
-                } else {
-                    for (size_t c = 0; c < t["conditions"].size(); ++c) {
-                        TransitionCondition cond;
-                        if (Condition(t["conditions"][c], ptr + "/conditions/" + std::to_string(c), ctl, cond)) out.conditions.push_back(cond);
-                    }
+            if (t.Has("exitTime"))
+                if (auto exit = t.Number("exitTime", kFromZero, std::nullopt, "must be a normalized time of 0 or more (1 is the end of the clip)"))
+                    out.exitTime = static_cast<float>(*exit);
+            const json* conditions = List(t, "conditions", false);
+            if (conditions)
+                for (size_t c = 0; c < conditions->size(); ++c) {
+                    TransitionCondition cond;
+                    if (Condition((*conditions)[c], t.At("conditions") + "/" + std::to_string(c), ctl, cond)) out.conditions.push_back(cond);
                 }
-            }
-            const bool hasConditions = t.contains("conditions") && t["conditions"].is_array() && !t["conditions"].empty();
-            if (!t.contains("exitTime") && !hasConditions)
-                Error(ptr, "a transition needs an \"exitTime\" or a condition; without either it would be taken at once");
+            if (!t.Has("exitTime") && !(conditions && !conditions->empty()))
+                m_in.Error(ptr, "a transition needs an \"exitTime\" or a condition; without either it would be taken at once");
             ctl.transitions.push_back(std::move(out));
         }
     }
 
-    bool Condition(const json& c, const std::string& ptr, const AnimatorController& ctl, TransitionCondition& out) {
+    bool Condition(const json& j, const std::string& ptr, const AnimatorController& ctl, TransitionCondition& out) {
         static constexpr const char* kComparisons[] = {"equals", "notEquals", "greater", "less"};
-        if (!c.is_object()) {
-            Error(ptr, "must be an object with \"parameter\"");
-            return false;
-        }
-        UnknownKeys(c, ptr, {"parameter", "equals", "notEquals", "greater", "less"}, "a condition");
-        if (!c.contains("parameter") || !c["parameter"].is_string()) {
-            Error(ptr + "/parameter", "missing, or not the name of a parameter");
-            return false;
-        }
-        out.parameter = c["parameter"].get<std::string>();
+        if (!IsEntry(j, ptr, "\"parameter\"")) return false;
+        ObjectReader c(m_in, j, ptr);
+        c.ReportUnknownKeys({"parameter", "equals", "notEquals", "greater", "less"}, "unknown key of a condition");
+        const auto parameter = Named(c, "parameter", "missing, or not the name of a parameter");
+        if (!parameter) return false;
+        out.parameter = *parameter;
         const AnimatorParameter* param = ctl.FindParameter(out.parameter);
         if (!param) {
-            Error(ptr + "/parameter", "names no parameter: " + Quoted(out.parameter));
+            c.Bad("parameter", "names no parameter: " + Quoted(out.parameter));
             return false;
         }
-        std::vector<std::string> given;
+        std::vector<const char*> given;
         for (const char* k : kComparisons)
-            if (c.contains(k)) given.push_back(k);
+            if (c.Has(k)) given.push_back(k);
         if (param->type == ParameterType::Trigger) {
-            for (const std::string& k : given)
-                Error(ptr + "/" + k, "a trigger takes no comparison; the condition holds while it is set");
+            for (const char* k : given) c.Bad(k, "a trigger takes no comparison; the condition holds while it is set");
             out.mode = ConditionMode::If;
             return given.empty();
         }
         if (given.size() != 1) {
-            Error(ptr, given.empty() ? std::string("a ") + ToString(param->type) + " condition needs a comparison"
-                                     : "a condition takes one comparison; use two conditions for a range");
+            m_in.Error(ptr, given.empty() ? std::string("a ") + ToString(param->type) + " condition needs a comparison"
+                                          : "a condition takes one comparison; use two conditions for a range");
             return false;
         }
-        const std::string& op = given[0];
-        const json& v = c[op];
-        const std::string vp = ptr + "/" + op;
-        switch (param->type) {
+        return Comparison(c, given[0], param->type, out);
+    }
+
+    bool Comparison(ObjectReader& c, const char* op, ParameterType type, TransitionCondition& out) {
+        const std::string_view name = op;
+        switch (type) {
             case ParameterType::Trigger: return false;
-            case ParameterType::Bool:
-                if (op != "equals") {
-                    Error(vp, "a bool is compared with \"equals\": true or false");
+            case ParameterType::Bool: {
+                if (name != "equals") {
+                    c.Bad(op, "a bool is compared with \"equals\": true or false");
                     return false;
                 }
-                if (!v.is_boolean()) {
-                    Error(vp, "must be true or false");
-                    return false;
-                }
-                out.mode = v.get<bool>() ? ConditionMode::If : ConditionMode::IfNot;
+                const auto v = c.Bool(op);
+                if (v) out.mode = *v ? ConditionMode::If : ConditionMode::IfNot;
+                return v.has_value();
+            }
+            case ParameterType::Int: {
+                const auto v = c.Integer(op, kInt32, std::nullopt, "must be a 32-bit whole number");
+                if (!v) return false;
+                out.mode = FromName<ConditionMode, 6>(name).value_or(ConditionMode::Equals);  // the comparison keys are the modes' names
+                out.threshold = static_cast<float>(*v);
                 return true;
-            case ParameterType::Int:
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
-                    Error(vp, "must be a 32-bit whole number");
+            }
+            case ParameterType::Float: {
+                if (name != "greater" && name != "less") {
+                    c.Bad(op, "a float is compared with \"greater\" or \"less\"");
                     return false;
                 }
-                ParseName(op, 6, out.mode);  // the comparison keys are the modes' names
-                out.threshold = static_cast<float>(v.get<int64_t>());
+                const auto v = c.Number(op, {}, std::nullopt, "must be a number");
+                if (!v) return false;
+                out.mode = name == "greater" ? ConditionMode::Greater : ConditionMode::Less;
+                out.threshold = static_cast<float>(*v);
                 return true;
-            case ParameterType::Float:
-                if (op != "greater" && op != "less") {
-                    Error(vp, "a float is compared with \"greater\" or \"less\"");
-                    return false;
-                }
-                if (!IsFiniteNumber(v)) {
-                    Error(vp, "must be a number");
-                    return false;
-                }
-                out.mode = op == "greater" ? ConditionMode::Greater : ConditionMode::Less;
-                out.threshold = v.get<float>();
-                return true;
+            }
         }
         return false;
     }
 
-    std::string m_file;
-    AssetErrors& m_errors;
-    bool m_failed = false;
+    static constexpr std::string_view kPathMessage =
+        "must be the path of an object below the animator's object (\"Models\", \"Lid/Hinge\"), or \"\" for the object itself";
+    static constexpr std::string_view kPropertyMessage = "must be position, rotation, scale or active";
+
+    JsonReader m_in;
+    size_t m_start;
 };
 
 bool ControllerFileExists(const fs::path& assetsDir, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/json_file.h"
+#include "content/json_reader.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -142,15 +143,80 @@ struct BoxLayout {
     std::vector<Region> perfection;
 };
 
-bool ReadColour(const json& j, const char* key, std::string& out, const std::string& file, AssetErrors& errors) {
-    if (!j.contains(key)) return true;
-    const json& v = j[key];
-    if (!v.is_string() || v.get<std::string>().size() != 7 || v.get<std::string>()[0] != '#') {
-        errors.Add(file, std::string("/") + key, "must be a colour \"#RRGGBB\"");
-        return false;
+constexpr NumberRange kBoxCells{1, 8};
+constexpr NumberRange kWallHeight{0.5, 3};
+
+// A colour is kept as written: the scene document takes the same "#RRGGBB".
+void ReadBoxColour(ObjectReader& r, const char* key, std::string& out) {
+    if (const json* j = r.Optional(key); j && r.in().Colour(*j, r.At(key))) out = j->get<std::string>();
+}
+
+void ReadDivider(JsonReader& in, const json& d, const std::string& ptr, BoxLayout& b) {
+    const char axis = !d.is_object() || d.size() != 1 ? 0 : d.contains("x") ? 'x' : d.contains("z") ? 'z' : 0;
+    if (!axis) return in.Error(ptr, "must be { \"x\": cell line } or { \"z\": cell line }");
+    const std::optional<double> at = in.Number(d.at(std::string(1, axis)), ptr + "/" + axis);
+    if (!at) return;
+    const int limit = axis == 'x' ? b.size.x : b.size.y;
+    if (*at <= 0 || *at >= limit) return in.Error(ptr, "must lie inside the box");
+    b.dividers.push_back({axis, static_cast<float>(*at)});
+}
+
+void ReadSlot(JsonReader& in, const json& s, const std::string& ptr, BoxLayout& b) {
+    if (!s.is_object()) return in.Error(ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
+    ObjectReader r(in, s, ptr);
+    r.ReportUnknownKeys({"type", "at"}, "unknown key of a slot");
+    const std::optional<PlacementType> type = r.Name<PlacementType>("type", PlacementTypeFromString, "footprint");
+    const std::optional<glm::ivec2> at = r.IntVec2("at");
+    if (!type || !at) return;
+    if (*type == PlacementType::none) return r.Bad("type", "unknown footprint \"none\"");
+    const glm::vec2 cells = FootprintSize(*type);
+    if (at->x < 0 || at->y < 0 || at->x + cells.x > b.size.x || at->y + cells.y > b.size.y)
+        return r.Bad("at", "the slot does not fit inside the box");
+    // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
+    for (const Slot& other : b.slots) {
+        if (other.type != *type) continue;
+        const glm::vec2 oc = FootprintSize(other.type);
+        if (at->x < other.at.x + oc.x && other.at.x < at->x + cells.x && at->y < other.at.y + oc.y && other.at.y < at->y + cells.y)
+            r.Bad("at", "overlaps another slot of the same footprint");
     }
-    out = v.get<std::string>();
-    return true;
+    b.slots.push_back({*type, *at});
+}
+
+void ReadRegion(JsonReader& in, const json& j, const std::string& ptr, BoxLayout& b) {
+    if (!j.is_object()) return in.Error(ptr, "must be { \"at\": [x, z], \"size\": [w, d] }");
+    ObjectReader r(in, j, ptr);
+    r.ReportUnknownKeys({"at", "size"}, "unknown key of a perfection region");
+    const std::optional<glm::vec2> at = r.Vec2("at");
+    const std::optional<glm::vec2> size = r.Vec2("size");
+    if (at && size) b.perfection.push_back({*at, *size});
+}
+
+std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, AssetErrors& errors) {
+    JsonReader in(file, errors);
+    if (!j.is_object()) {
+        in.Error("", "a box layout must be an object");
+        return std::nullopt;
+    }
+    const size_t before = in.Mark();
+    ObjectReader r(in, j, "");
+    r.ReportUnknownKeys({"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "comment"},
+                        "unknown key of a box layout");
+    BoxLayout b;
+    // Everything else is placed in the box's cells.
+    const std::optional<glm::ivec2> size = r.IntVec2("size", kBoxCells, std::nullopt, "must be [width, depth] in cells, 1 to 8 each");
+    if (!size) return std::nullopt;
+    b.size = *size;
+    b.wallHeight = static_cast<float>(r.Number("wallHeight", kWallHeight, b.wallHeight, "must be a number of cells from 0.5 to 3").value_or(b.wallHeight));
+    ReadBoxColour(r, "colour", b.colour);
+    ReadBoxColour(r, "insideColour", b.insideColour);
+    ReadBoxColour(r, "lidColour", b.lidColour);
+    r.Each("dividers", false, {}, "dividers", [&](const json& d, const std::string& ptr) { ReadDivider(in, d, ptr, b); });
+    if (const json* slots = r.Array("slots", true, {1}, "slots", "must be a non-empty array: a box needs slots"))
+        for (size_t i = 0; i < slots->size(); ++i) ReadSlot(in, (*slots)[i], r.At("slots") + "/" + std::to_string(i), b);
+    r.Each("perfection", false, {}, "regions", [&](const json& p, const std::string& ptr) { ReadRegion(in, p, ptr, b); });
+    if (b.perfection.empty()) b.perfection.push_back({{0, 0}, glm::vec2(b.size)});
+    if (in.FailedSince(before)) return std::nullopt;
+    return b;
 }
 
 std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::string& name, AssetErrors& errors) {
@@ -159,101 +225,8 @@ std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::str
         errors.Add(file, "", "box layout names are plain names");
         return std::nullopt;
     }
-    auto doc = ReadJsonFile(assetsDir, file, errors);
-    if (!doc) return std::nullopt;
-    const json& j = *doc;
-    const size_t before = errors.list().size();
-    BoxLayout b;
-    static const std::set<std::string> keys = {"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "comment"};
-    if (!j.is_object()) {
-        errors.Add(file, "", "a box layout must be an object");
-        return std::nullopt;
-    }
-    for (const auto& [k, v] : j.items())
-        if (!keys.count(k)) errors.Add(file, "/" + k, "unknown key of a box layout");
-    if (!j.contains("size") || !j["size"].is_array() || j["size"].size() != 2 || !j["size"][0].is_number_integer() ||
-        !j["size"][1].is_number_integer() || j["size"][0].get<int>() < 1 || j["size"][1].get<int>() < 1 || j["size"][0].get<int>() > 8 ||
-        j["size"][1].get<int>() > 8) {
-        errors.Add(file, "/size", "must be [width, depth] in cells, 1 to 8 each");
-        return std::nullopt;
-    }
-    b.size = {j["size"][0].get<int>(), j["size"][1].get<int>()};
-    if (j.contains("wallHeight")) {
-        if (!j["wallHeight"].is_number() || j["wallHeight"].get<double>() < 0.5 || j["wallHeight"].get<double>() > 3)
-            errors.Add(file, "/wallHeight", "must be a number of cells from 0.5 to 3");
-        else
-            b.wallHeight = j["wallHeight"].get<float>();
-    }
-    ReadColour(j, "colour", b.colour, file, errors);
-    ReadColour(j, "insideColour", b.insideColour, file, errors);
-    ReadColour(j, "lidColour", b.lidColour, file, errors);
-    if (j.contains("dividers")) {
-        if (!j["dividers"].is_array()) errors.Add(file, "/dividers", "must be an array");
-        else
-            for (size_t i = 0; i < j["dividers"].size(); ++i) {
-                const json& d = j["dividers"][i];
-                const std::string ptr = "/dividers/" + std::to_string(i);
-                const char axis = d.contains("x") ? 'x' : d.contains("z") ? 'z' : 0;
-                if (!d.is_object() || d.size() != 1 || !axis || !d[std::string(1, axis)].is_number()) {
-                    errors.Add(file, ptr, "must be { \"x\": cell line } or { \"z\": cell line }");
-                    continue;
-                }
-                const float at = d[std::string(1, axis)].get<float>();
-                const int limit = axis == 'x' ? b.size.x : b.size.y;
-                if (at <= 0 || at >= limit) errors.Add(file, ptr, "must lie inside the box");
-                else b.dividers.push_back({axis, at});
-            }
-    }
-    if (!j.contains("slots") || !j["slots"].is_array() || j["slots"].empty()) {
-        errors.Add(file, "/slots", "missing or empty: a box needs slots");
-    } else {
-        for (size_t i = 0; i < j["slots"].size(); ++i) {
-            const json& s = j["slots"][i];
-            const std::string ptr = "/slots/" + std::to_string(i);
-            if (!s.is_object() || !s.contains("type") || !s["type"].is_string() || !s.contains("at") || !s["at"].is_array() ||
-                s["at"].size() != 2 || !s["at"][0].is_number_integer() || !s["at"][1].is_number_integer()) {
-                errors.Add(file, ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
-                continue;
-            }
-            const std::optional<PlacementType> parsed = PlacementTypeFromString(s["type"].get<std::string>());
-            const PlacementType type = parsed.value_or(PlacementType::none);
-            if (type == PlacementType::none) {
-                errors.Add(file, ptr + "/type", "unknown footprint \"" + s["type"].get<std::string>() + "\"");
-                continue;
-            }
-            const glm::ivec2 at{s["at"][0].get<int>(), s["at"][1].get<int>()};
-            const glm::vec2 cells = FootprintSize(type);
-            if (at.x < 0 || at.y < 0 || at.x + cells.x > b.size.x || at.y + cells.y > b.size.y) {
-                errors.Add(file, ptr + "/at", "the slot does not fit inside the box");
-                continue;
-            }
-            // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
-            for (const Slot& other : b.slots) {
-                if (other.type != type) continue;
-                const glm::vec2 oc = FootprintSize(other.type);
-                if (at.x < other.at.x + oc.x && other.at.x < at.x + cells.x && at.y < other.at.y + oc.y && other.at.y < at.y + cells.y)
-                    errors.Add(file, ptr + "/at", "overlaps another slot of the same footprint");
-            }
-            b.slots.push_back({type, at});
-        }
-    }
-    if (j.contains("perfection")) {
-        if (!j["perfection"].is_array()) errors.Add(file, "/perfection", "must be an array of regions");
-        else
-            for (size_t i = 0; i < j["perfection"].size(); ++i) {
-                const json& r = j["perfection"][i];
-                const std::string ptr = "/perfection/" + std::to_string(i);
-                if (!r.is_object() || !r.contains("at") || !r.contains("size") || !r["at"].is_array() || !r["size"].is_array() ||
-                    r["at"].size() != 2 || r["size"].size() != 2) {
-                    errors.Add(file, ptr, "must be { \"at\": [x, z], \"size\": [w, d] }");
-                    continue;
-                }
-                b.perfection.push_back({{r["at"][0].get<float>(), r["at"][1].get<float>()}, {r["size"][0].get<float>(), r["size"][1].get<float>()}});
-            }
-    }
-    if (b.perfection.empty()) b.perfection.push_back({{0, 0}, glm::vec2(b.size)});
-    if (errors.list().size() != before) return std::nullopt;
-    return b;
+    const std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
+    return doc ? ReadBoxLayout(*doc, file, errors) : std::nullopt;
 }
 
 // World position of a point given in cells from the box's min corner, on the floor (y = 0).
@@ -566,186 +539,237 @@ json Placer(const std::set<FoodItemType>& foods) {
 
 bool IsDayFile(const std::string& path) { return path.rfind("days/", 0) == 0; }
 
-std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
-    auto doc = ReadJsonFile(assetsDir, file, errors);
-    if (!doc) return std::nullopt;
-    const json& day = *doc;
-    const size_t before = errors.list().size();
-    if (!day.is_object()) {
-        errors.Add(file, "", "a day must be an object");
-        return std::nullopt;
-    }
-    static const std::set<std::string> keys = {"name", "coinsReward", "miniLevels", "comment"};
-    for (const auto& [k, v] : day.items())
-        if (!keys.count(k)) errors.Add(file, "/" + k, "unknown key of a day");
-    if (!day.contains("name") || !day["name"].is_string()) errors.Add(file, "/name", "missing or not a string");
-    if (!day.contains("coinsReward") || !day["coinsReward"].is_number_integer() || day["coinsReward"].get<int64_t>() < 0 ||
-        day["coinsReward"].get<int64_t>() > 100000)
-        errors.Add(file, "/coinsReward", "must be a whole number of coins from 0 to 100000");
-    if (!day.contains("miniLevels") || !day["miniLevels"].is_array() || day["miniLevels"].empty()) {
-        errors.Add(file, "/miniLevels", "missing or empty");
-        return std::nullopt;
-    }
+namespace {
 
-    json scene = {{"name", day.value("name", std::string("Day"))}, {"objects", json::array()}};
+// --- a day, read -------------------------------------------------------------------------------------
+
+struct MiniLevelSpec {
+    std::string ptr;  // where the mini-level is in its day file
+    std::string box;
+    std::vector<SetSpec> sets;
+};
+struct DaySpec {
+    std::string name;
+    int32_t coinsReward = 0;
+    std::vector<MiniLevelSpec> miniLevels;  // the sound ones: each broken one is reported instead
+};
+
+constexpr NumberRange kCoinsReward{0, 100000};
+constexpr NumberRange kSetCount{1, 12};
+
+std::optional<SetSpec> ReadSet(JsonReader& in, const json& j, const std::string& ptr, const FoodCatalogue& catalogue) {
+    if (!j.is_object()) {
+        in.Error(ptr, "must be { \"food\": kind, \"count\": 1 to 12 }");
+        return std::nullopt;
+    }
+    ObjectReader r(in, j, ptr);
+    r.ReportUnknownKeys({"food", "count"}, "unknown key of a food set");
+    const std::optional<FoodItemType> type = r.Name<FoodItemType>("food", FoodItemTypeFromString, "food");
+    const std::optional<int32_t> count = r.Integer("count", kSetCount);
+    const FoodItemData* food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
+    if (type && !food) r.Bad("food", std::string("unknown food \"") + ToString(*type) + "\"");
+    if (!food || !count) return std::nullopt;
+    return SetSpec{food, *count};
+}
+
+std::optional<MiniLevelSpec> ReadMiniLevel(JsonReader& in, const json& j, const std::string& ptr, const FoodCatalogue& catalogue) {
+    if (!j.is_object()) {
+        in.Error(ptr, "must be an object");
+        return std::nullopt;
+    }
+    const size_t before = in.Mark();
+    ObjectReader r(in, j, ptr);
+    r.ReportUnknownKeys({"type", "box", "sets"}, "unknown key of a mini-level");
+    const std::optional<std::string> type = r.String("type");
+    if (type && *type != "RegularLevel") r.Bad("type", "only \"RegularLevel\" mini-levels can be built so far");
+    MiniLevelSpec level{ptr, r.String("box", std::nullopt, true, "must be the name of a box layout").value_or(""), {}};
+    if (const json* sets = r.Array("sets", true, {1}, "food sets", "must be a non-empty array: the food sets of the shelf"))
+        for (size_t s = 0; s < sets->size(); ++s)
+            if (auto set = ReadSet(in, (*sets)[s], r.At("sets") + "/" + std::to_string(s), catalogue)) level.sets.push_back(*set);
+    if (in.FailedSince(before)) return std::nullopt;
+    return level;
+}
+
+std::optional<DaySpec> ReadDay(const json& doc, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    JsonReader in(file, errors);
+    if (!doc.is_object()) {
+        in.Error("", "a day must be an object");
+        return std::nullopt;
+    }
+    ObjectReader r(in, doc, "");
+    r.ReportUnknownKeys({"name", "coinsReward", "miniLevels", "comment"}, "unknown key of a day");
+    DaySpec day;
+    day.name = r.String("name").value_or("Day");
+    day.coinsReward = r.Integer("coinsReward", kCoinsReward, std::nullopt, "must be a whole number of coins from 0 to 100000").value_or(0);
+    const json* levels = r.Array("miniLevels", true, {1}, "mini-levels", "must be a non-empty array of mini-levels");
+    if (!levels) return std::nullopt;
+    for (size_t i = 0; i < levels->size(); ++i)
+        if (auto level = ReadMiniLevel(in, (*levels)[i], r.At("miniLevels") + "/" + std::to_string(i), catalogue))
+            day.miniLevels.push_back(std::move(*level));
+    return day;
+}
+
+// Each layout the day names, loaded once; a broken one is missing from the map (and reported).
+std::map<std::string, BoxLayout> LoadLayouts(const fs::path& assetsDir, const DaySpec& day, const std::string& file, AssetErrors& errors) {
+    std::map<std::string, BoxLayout> layouts;
+    std::set<std::string> broken;
+    for (const MiniLevelSpec& level : day.miniLevels) {
+        if (layouts.count(level.box)) continue;
+        if (!broken.count(level.box)) {
+            AssetErrors boxErrors;
+            if (auto layout = LoadBoxLayout(assetsDir, level.box, boxErrors)) {
+                layouts.emplace(level.box, std::move(*layout));
+                continue;
+            }
+            broken.insert(level.box);
+            errors.Append(boxErrors);
+        }
+        errors.Add(file, level.ptr + "/box", "unknown or broken box layout \"" + level.box + "\"");
+    }
+    return layouts;
+}
+
+// Every box must be finishable. Play it as the autoplay bot does: sets in shelf order, each item on
+// the first free slot of its footprint whose cells nothing covers yet, or on top of a used slot when
+// the food stacks; free-laid food needs floor cells that no slot covers.
+void CheckFillable(const MiniLevelSpec& level, const BoxLayout& layout, const std::string& file, AssetErrors& errors) {
+    const std::vector<SetSpec>& sets = level.sets;
+    const std::string& ptr = level.ptr;
+    const std::string& boxName = level.box;
+    std::vector<int> cover(layout.size.x * layout.size.y, 0);  // 1 where an item lies
+    std::vector<int> stacked(layout.slots.size(), 0);
+    std::vector<bool> used(layout.slots.size(), false);
+    int freeCells = 0;
+    for (int x = 0; x < layout.size.x; ++x)
+        for (int z = 0; z < layout.size.y; ++z) {
+            bool underSlot = false;
+            for (const Slot& sl : layout.slots) {
+                const glm::vec2 fc = FootprintSize(sl.type);
+                underSlot |= x >= sl.at.x && x < sl.at.x + fc.x && z >= sl.at.y && z < sl.at.y + fc.y;
+            }
+            freeCells += underSlot ? 0 : 1;
+        }
+    int freeFood = 0;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const FoodItemData& food = *sets[s].food;
+        if (food.RequiredPlacementType == PlacementType::none) {
+            freeFood += sets[s].count;
+            continue;
+        }
+        for (int n = 0; n < sets[s].count; ++n) {
+            bool placed = false;
+            for (size_t k = 0; k < layout.slots.size() && !placed; ++k) {
+                const Slot& sl = layout.slots[k];
+                if (sl.type != food.RequiredPlacementType || used[k]) continue;
+                const glm::vec2 fc = FootprintSize(sl.type);
+                bool clear = true;
+                for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
+                    for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) clear &= cover[x * layout.size.y + z] == 0;
+                if (!clear) continue;
+                for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
+                    for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) cover[x * layout.size.y + z] = 1;
+                used[k] = placed = true;
+                stacked[k] = food.CanStack ? 1 : 2;
+            }
+            for (size_t k = 0; k < layout.slots.size() && !placed; ++k)
+                if (used[k] && stacked[k] == 1 && food.CanStack && layout.slots[k].type == food.RequiredPlacementType) {
+                    stacked[k] = 2;
+                    placed = true;
+                }
+            if (!placed) {
+                errors.Add(file, ptr + "/sets/" + std::to_string(s),
+                           "box \"" + boxName + "\" has no room left for " + ToString(food.Type) + " number " + std::to_string(n + 1));
+                break;
+            }
+        }
+    }
+    if (freeFood > freeCells)
+        errors.Add(file, ptr + "/sets", std::to_string(freeFood) + " free-laid food need as many floor cells without slots; box \"" + boxName +
+                                            "\" has " + std::to_string(freeCells));
+}
+
+void CheckSets(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const std::string& file, AssetErrors& errors) {
+    for (const MiniLevelSpec& level : day.miniLevels)
+        if (const auto it = layouts.find(level.box); it != layouts.end()) CheckFillable(level, it->second, file, errors);
+}
+
+// --- a day, built --------------------------------------------------------------------------------------
+
+json InputObject() {
+    json input = Obj("Input");
+    AddComponent(input, "PlayerInput", {{"m_Joystick", "Input/Joystick"}});
+    json joystick = Obj("Joystick");
+    AddComponent(joystick, "Joystick");
+    AddChild(input, std::move(joystick));
+    return input;
+}
+
+// The markers that show where the held food would go: projectors over slots, projections on the floor.
+void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCatalogue& catalogue) {
+    json projectors = Obj("Projectors");
+    json projections = Obj("Projections");
+    json rowsSlot = json::array(), rowsFree = json::array();
+    json rootSlot = Obj("Root"), rootFree = Obj("Root");
+    for (FoodItemType t : foods) {
+        const FoodItemData& food = catalogue.Get(t);
+        const bool free = food.RequiredPlacementType == PlacementType::none;
+        (free ? rowsFree : rowsSlot).push_back({{"FoodItemType", FoodName(t)}, {"PP_Gobj", std::string(free ? "Projections" : "Projectors") + "/Root/" + FoodName(t)}});
+        AddChild(free ? rootFree : rootSlot, Marker(food, free ? "PlacementProjection" : "PlacementProjector", free));
+    }
+    AddComponent(projectors, "PlacementProjectors",
+                 {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsSlot}, {"m_Transformer", "Projectors/Root"}});
+    AddComponent(projections, "PlacementProjections",
+                 {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsFree}, {"m_Transformer", "Projections/Root"}});
+    AddChild(projectors, std::move(rootSlot));
+    AddChild(projections, std::move(rootFree));
+    objects.push_back(std::move(projectors));
+    objects.push_back(std::move(projections));
+}
+
+json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const FoodCatalogue& catalogue) {
+    json scene = {{"name", day.name}, {"objects", json::array()}};
     json& objects = scene["objects"];
     objects.push_back(Camera());
     objects.push_back(Environment());
-    {
-        json input = Obj("Input");
-        AddComponent(input, "PlayerInput", {{"m_Joystick", "Input/Joystick"}});
-        json joystick = Obj("Joystick");
-        AddComponent(joystick, "Joystick");
-        AddChild(input, std::move(joystick));
-        objects.push_back(std::move(input));
-    }
+    objects.push_back(InputObject());
 
     std::set<FoodItemType> foods;
-    std::map<std::string, BoxLayout> layouts;
     json levels = json::array({json::object()});  // entry 0 is never played
     std::vector<json> boxes, shelves;
-    for (size_t i = 0; i < day["miniLevels"].size(); ++i) {
-        const json& ml = day["miniLevels"][i];
-        const std::string ptr = "/miniLevels/" + std::to_string(i);
-        if (!ml.is_object()) {
-            errors.Add(file, ptr, "must be an object");
-            continue;
-        }
-        for (const auto& [k, v] : ml.items())
-            if (k != "type" && k != "box" && k != "sets") errors.Add(file, ptr + "/" + k, "unknown key of a mini-level");
-        if (ml.value("type", std::string()) != "RegularLevel") {
-            errors.Add(file, ptr + "/type", "only \"RegularLevel\" mini-levels can be built so far");
-            continue;
-        }
-        if (!ml.contains("box") || !ml["box"].is_string()) {
-            errors.Add(file, ptr + "/box", "missing: the name of a box layout");
-            continue;
-        }
-        const std::string boxName = ml["box"].get<std::string>();
-        if (!layouts.count(boxName)) {
-            AssetErrors boxErrors;
-            auto layout = LoadBoxLayout(assetsDir, boxName, boxErrors);
-            if (!layout) {
-                errors.Add(file, ptr + "/box", "unknown or broken box layout \"" + boxName + "\"");
-                errors.Append(boxErrors);
-                continue;
-            }
-            layouts.emplace(boxName, *layout);
-        }
-        const BoxLayout& layout = layouts.at(boxName);
-        if (!ml.contains("sets") || !ml["sets"].is_array() || ml["sets"].empty()) {
-            errors.Add(file, ptr + "/sets", "missing or empty: the food sets of the shelf");
-            continue;
-        }
-        std::vector<SetSpec> sets;
-        for (size_t s = 0; s < ml["sets"].size(); ++s) {
-            const json& set = ml["sets"][s];
-            const std::string sp = ptr + "/sets/" + std::to_string(s);
-            if (!set.is_object() || !set.contains("food") || !set["food"].is_string() || !set.contains("count") ||
-                !set["count"].is_number_integer() || set["count"].get<int>() < 1 || set["count"].get<int>() > 12) {
-                errors.Add(file, sp, "must be { \"food\": kind, \"count\": 1 to 12 }");
-                continue;
-            }
-            const FoodItemData* food = FindFood(catalogue, set["food"].get<std::string>());
-            if (!food || food->Type == FoodItemType::none) {
-                errors.Add(file, sp + "/food", "unknown food \"" + set["food"].get<std::string>() + "\"");
-                continue;
-            }
-            sets.push_back({food, set["count"].get<int>()});
-            foods.insert(food->Type);
-        }
-        // Every box must be finishable. Play it as the autoplay bot does: sets in shelf order, each
-        // item on the first free slot of its footprint whose cells nothing covers yet, or on top of
-        // a used slot when the food stacks; free-laid food needs floor cells that no slot covers.
-        {
-            std::vector<int> cover(layout.size.x * layout.size.y, 0);  // 1 where an item lies
-            std::vector<int> stacked(layout.slots.size(), 0);
-            std::vector<bool> used(layout.slots.size(), false);
-            int freeCells = 0;
-            for (int x = 0; x < layout.size.x; ++x)
-                for (int z = 0; z < layout.size.y; ++z) {
-                    bool underSlot = false;
-                    for (const Slot& sl : layout.slots) {
-                        const glm::vec2 fc = FootprintSize(sl.type);
-                        underSlot |= x >= sl.at.x && x < sl.at.x + fc.x && z >= sl.at.y && z < sl.at.y + fc.y;
-                    }
-                    freeCells += underSlot ? 0 : 1;
-                }
-            int freeFood = 0;
-            for (size_t s = 0; s < sets.size(); ++s) {
-                const FoodItemData& food = *sets[s].food;
-                if (food.RequiredPlacementType == PlacementType::none) {
-                    freeFood += sets[s].count;
-                    continue;
-                }
-                for (int n = 0; n < sets[s].count; ++n) {
-                    bool placed = false;
-                    for (size_t k = 0; k < layout.slots.size() && !placed; ++k) {
-                        const Slot& sl = layout.slots[k];
-                        if (sl.type != food.RequiredPlacementType || used[k]) continue;
-                        const glm::vec2 fc = FootprintSize(sl.type);
-                        bool clear = true;
-                        for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
-                            for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) clear &= cover[x * layout.size.y + z] == 0;
-                        if (!clear) continue;
-                        for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
-                            for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) cover[x * layout.size.y + z] = 1;
-                        used[k] = placed = true;
-                        stacked[k] = food.CanStack ? 1 : 2;
-                    }
-                    for (size_t k = 0; k < layout.slots.size() && !placed; ++k)
-                        if (used[k] && stacked[k] == 1 && food.CanStack && layout.slots[k].type == food.RequiredPlacementType) {
-                            stacked[k] = 2;
-                            placed = true;
-                        }
-                    if (!placed) {
-                        errors.Add(file, ptr + "/sets/" + std::to_string(s),
-                                   "box \"" + boxName + "\" has no room left for " + ToString(food.Type) + " number " + std::to_string(n + 1));
-                        break;
-                    }
-                }
-            }
-            if (freeFood > freeCells)
-                errors.Add(file, ptr + "/sets", std::to_string(freeFood) + " free-laid food need as many floor cells without slots; box \"" +
-                                                    boxName + "\" has " + std::to_string(freeCells));
-        }
+    for (size_t i = 0; i < day.miniLevels.size(); ++i) {
+        const MiniLevelSpec& level = day.miniLevels[i];
+        for (const SetSpec& set : level.sets) foods.insert(set.food->Type);
         const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
-        boxes.push_back(BuildBox(layout, boxObj));
-        shelves.push_back(BuildShelf(sets, shelfObj));
+        boxes.push_back(BuildBox(layouts.at(level.box), boxObj));
+        shelves.push_back(BuildShelf(level.sets, shelfObj));
         levels.push_back({{"levelType", "RegularLevel"}, {"LunchBox", boxObj}, {"ItemSetting", shelfObj}});
     }
-    if (errors.list().size() != before) return std::nullopt;
 
     objects.push_back(Placer(foods));
-    {
-        json projectors = Obj("Projectors");
-        json projections = Obj("Projections");
-        json rowsSlot = json::array(), rowsFree = json::array();
-        json rootSlot = Obj("Root"), rootFree = Obj("Root");
-        for (FoodItemType t : foods) {
-            const FoodItemData& food = catalogue.Get(t);
-            const bool free = food.RequiredPlacementType == PlacementType::none;
-            (free ? rowsFree : rowsSlot).push_back({{"FoodItemType", FoodName(t)}, {"PP_Gobj", std::string(free ? "Projections" : "Projectors") + "/Root/" + FoodName(t)}});
-            AddChild(free ? rootFree : rootSlot, Marker(food, free ? "PlacementProjection" : "PlacementProjector", free));
-        }
-        AddComponent(projectors, "PlacementProjectors",
-                     {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsSlot}, {"m_Transformer", "Projectors/Root"}});
-        AddComponent(projections, "PlacementProjections",
-                     {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsFree}, {"m_Transformer", "Projections/Root"}});
-        AddChild(projectors, std::move(rootSlot));
-        AddChild(projections, std::move(rootFree));
-        objects.push_back(std::move(projectors));
-        objects.push_back(std::move(projections));
-    }
-    {
-        json lm = Obj("LevelManager");
-        AddComponent(lm, "LevelManager", {{"miniLevels", levels}, {"coinsRewardAmount", day["coinsReward"]}});
-        objects.push_back(std::move(lm));
-    }
+    AddMarkers(objects, foods, catalogue);
+    json lm = Obj("LevelManager");
+    AddComponent(lm, "LevelManager", {{"miniLevels", levels}, {"coinsRewardAmount", day.coinsReward}});
+    objects.push_back(std::move(lm));
     for (json& b : boxes) objects.push_back(std::move(b));
     for (json& s : shelves) objects.push_back(std::move(s));
     objects.push_back(DayUI());
     return scene;
+}
+
+}  // namespace
+
+// Read the day, load its layouts, check the sets, then build the scene; nothing is built when any
+// step found a problem, and every problem of every step is reported.
+std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    const std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
+    if (!doc) return std::nullopt;
+    const size_t before = errors.list().size();
+    const std::optional<DaySpec> day = ReadDay(*doc, file, catalogue, errors);
+    if (!day) return std::nullopt;
+    const std::map<std::string, BoxLayout> layouts = LoadLayouts(assetsDir, *day, file, errors);
+    CheckSets(*day, layouts, file, errors);
+    if (errors.list().size() != before) return std::nullopt;
+    return BuildDayScene(*day, layouts, catalogue);
 }
 
 std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {

@@ -99,9 +99,12 @@ TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
     EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("days/day_03.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
 
+    // A value of the wrong type is an asset error too, not a crash.
+    { std::ofstream(d.path() / "assets" / "boxes" / "bento_4x3.json") << R"({"size":[4,3],"slots":[{"type":"one_one","at":[0,0]}],"perfection":[{"at":["a",0],"size":[1,1]}]})"; }
     r = RunTiffin({"validate", (d.path() / "assets").string()});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("days/day_03.json"), std::string::npos);
+    EXPECT_NE(r.err.find("boxes/bento_4x3.json: /perfection/0/at/0: must be a number"), std::string::npos) << r.err;
     EXPECT_EQ(RunTiffin({"validate"}).exitCode, 0) << "the game's own assets are valid";
     EXPECT_EQ(RunTiffin({"--headless", "--assets", (d.path() / "nowhere").string()}).exitCode, 3);
 }
