@@ -59,7 +59,12 @@ constexpr int kCalmFrames = 20;  // the food must stay at rest this long
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(Options options) : m_options(options) {}
+AutoplayBot::AutoplayBot(Options options) : m_options(options), m_idle(options.giveUpIdleAfterSeconds) {}
+
+void AutoplayBot::GiveUp(std::string reason) {
+    m_gaveUp = true;
+    m_reason = std::move(reason);
+}
 
 bool AutoplayBot::ToScreen(const glm::vec3& world, glm::vec2& screen) {
     const Camera* cam = Camera::main();
@@ -124,6 +129,7 @@ void AutoplayBot::Decide(InputState& next) {
     if (WinScreenUI* win = engine.FindObjectOfType<WinScreenUI>()) {
         Button* nextButton = win->m_Next_Button.Get();
         if (nextButton && nextButton->isActiveAndEnabled() && nextButton->interactable) {
+            m_idle.Offered(engine.time());
             if (m_held) return Release(next);
             if (const auto* rect = nextButton->gameObject().GetComponent<RectTransform>()) {
                 TapScreen(rect->screenRect().center(), next);
@@ -134,6 +140,15 @@ void AutoplayBot::Decide(InputState& next) {
     }
 
     LunchBox* box = ActiveBox();
+    if (box && box->State != LunchBoxState::FinishClosed) m_idle.Offered(engine.time());
+    if (m_idle.Expired(engine.time())) {
+        GiveUp("gave up after " + std::to_string(static_cast<int>(m_idle.limit())) + " s of game time with nothing to do: " +
+               (box ? "box " + box->gameObject().name + " " + ToString(box->State) : std::string("no lunch box")) + ", " +
+               DescribeWhatIsShown());
+        Log::Error("Autoplay " + m_reason);
+        Release(next);
+        return;
+    }
     if (!box) {
         Release(next);
         return;

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/autoplay_watchdog.h"
 #include "platform/input.h"
 
 class LunchBox;
@@ -22,6 +23,7 @@ class AutoplayBot final : public InputSource {
 public:
     struct Options {
         double giveUpAfterSeconds = 240.0;  // per box, in game time
+        double giveUpIdleAfterSeconds = 120.0;  // with no box to play and no button to press
     };
     explicit AutoplayBot(Options options);
 
@@ -47,7 +49,10 @@ private:
     void Wait(int frames) { m_waitFrames = frames; }
     static bool ToScreen(const glm::vec3& world, glm::vec2& screen);
 
+    void GiveUp(std::string reason);
+
     Options m_options;
+    IdleWatchdog m_idle;
     bool m_held = false;
     glm::vec2 m_pointer{0.0f};
     int m_waitFrames = 0;

@@ -1,5 +1,7 @@
 // tiffin: play in a window, run headless, inspect progress, validate assets.
+#include <charconv>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <map>
 
@@ -8,6 +10,26 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "app/windowed.h"
+
+namespace {
+
+// A whole number from `least` up to what T holds. Checked on the text, so that a number too big
+// for T is refused rather than read as T's largest value (a run that never ends).
+template <typename T>
+CLI::Validator WholeNumber(T least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            T value{};
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec == std::errc() && ptr == end && value >= least) return {};
+            return "Value " + text + " is not a whole number from " + std::to_string(least) + " to " +
+                   std::to_string(std::numeric_limits<T>::max());
+        },
+        "", "WholeNumber");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Tiffin: pack lunch boxes."};
@@ -23,8 +45,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window");
     cli.add_flag("--autoplay", options.autoplay, "Let the bot play, through the real input path");
     int days = -1;
-    cli.add_option("--days", days, "Stop when N days are finished")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--days", days, "Stop when N days are finished")->check(WholeNumber<int>(1));
+    cli.add_option("--frames", frames, "Stop after N frames")->check(WholeNumber<int64_t>(0));
     auto* dataOpt = cli.add_option("--data-dir", options.dataDir, "Save file, analytics and logs")->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Assets directory")->capture_default_str();
     cli.add_option("--seed", options.seed, "Seed of the random generator");

@@ -20,14 +20,17 @@ namespace {
 
 constexpr const char* kProgressKeys[] = {"GlobalLevelNumber", "DayNumber", "SceneIndex", "Coins", "MiniLevelNumber"};
 
-std::string ProgressJson(const KeyValueStore& store) {
+std::string ProgressJson(const std::vector<std::pair<std::string, int>>& entries) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const char* key : kProgressKeys)
-        if (store.HasKey(key)) j[key] = store.GetInt(key, 0);
-    for (const auto& [key, value] : store.Entries())
+        for (const auto& [k, value] : entries)
+            if (k == key) j[key] = value;
+    for (const auto& [key, value] : entries)
         if (!j.contains(key)) j[key] = value;
     return j.dump();
 }
+
+std::string ProgressJson(const KeyValueStore& store) { return ProgressJson(store.Entries()); }
 
 }  // namespace
 
@@ -116,8 +119,8 @@ int RunHeadless(const RunOptions& options) {
 int RunProgress(const std::string& dataDir, bool reset) {
     return RunGuarded([&] {
         if (!reset) {
-            SqliteStore store(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); });
-            std::printf("%s\n", ProgressJson(store).c_str());
+            // Reading progress never writes: a missing directory stays missing, a read-only save reads.
+            std::printf("%s\n", ProgressJson(SqliteStore::ReadSaved(dataDir)).c_str());
             return exit_code::kOk;
         }
         Log::SetConsoleLevel(LogType::Log);

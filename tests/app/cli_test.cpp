@@ -52,6 +52,30 @@ TEST(Cli, ProgressPrintsTheKeysAndResetDeletesThem) {
     EXPECT_EQ(json::parse(r.out), json::object());
 }
 
+TEST(Cli, ReadingProgressNeverWritesAndReadsAReadOnlySave) {
+    TempDir d;
+    const fs::path missing = d.path() / "missing";
+    RunResult r = RunTiffin({"progress", "--data-dir", missing.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), json::object());
+    EXPECT_FALSE(fs::exists(missing)) << "no directory and no empty save are made";
+
+    const fs::path save = d.path() / "save";
+    ASSERT_EQ(RunTiffin({"--headless", "--frames", "30", "--data-dir", save.string()}).exitCode, 0);
+    const std::string bytes = ReadFile((save / "save.sqlite").string());
+    const auto files = [&save] { return std::distance(fs::directory_iterator(save), fs::directory_iterator()); };
+    const auto filesBefore = files();
+    fs::permissions(save / "save.sqlite", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    r = RunTiffinUnprivileged({"progress", "--data-dir", save.string()});
+    fs::permissions(save, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1})"));
+    EXPECT_EQ(ReadFile((save / "save.sqlite").string()), bytes);
+    EXPECT_EQ(files(), filesBefore) << "no journal or lock file is left";
+}
+
 TEST(Cli, ACorruptSaveFileIsMovedAsideAndTheGameStartsFresh) {
     TempDir d;
     { std::ofstream(d.path() / "save.sqlite") << "this is not a database, it is a lunch box"; }
@@ -79,6 +103,9 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
         {{"--headless", "--ads", "sometimes"}, "sometimes"},
         {{"--headless", "--frames", "many"}, "many"},
         {{"--headless", "--log-level", "loud"}, "loud"},
+        {{"--headless", "--frames", "99999999999999999999"}, "--frames"},
+        {{"--headless", "--frames", "-1"}, "--frames"},
+        {{"--headless", "--autoplay", "--days", "99999999999"}, "--days"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunTiffin(c.args);

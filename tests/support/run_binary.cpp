@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ std::string Drain(int fd) {
 }
 }  // namespace
 
-RunResult RunTiffin(const std::vector<std::string>& args) {
+namespace {
+RunResult Run(const std::vector<std::string>& args, bool unprivileged) {
     RunResult r;
     char outTemplate[] = "/tmp/tiffin-out-XXXXXX";
     char errTemplate[] = "/tmp/tiffin-err-XXXXXX";
@@ -33,6 +35,10 @@ RunResult RunTiffin(const std::vector<std::string>& args) {
         dup2(errFd, 2);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
+        if (unprivileged && geteuid() == 0) {
+            constexpr gid_t kNobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -49,6 +55,11 @@ RunResult RunTiffin(const std::vector<std::string>& args) {
     unlink(errTemplate);
     return r;
 }
+
+}  // namespace
+
+RunResult RunTiffin(const std::vector<std::string>& args) { return Run(args, false); }
+RunResult RunTiffinUnprivileged(const std::vector<std::string>& args) { return Run(args, true); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,4 +10,7 @@ struct RunResult {
 };
 
 RunResult RunTiffin(const std::vector<std::string>& args);
+// The same, as a user without root's rights (nobody) when the tests run as root, so that file
+// permissions apply to the game as they do for a player.
+RunResult RunTiffinUnprivileged(const std::vector<std::string>& args);
 std::string ReadFile(const std::string& path);

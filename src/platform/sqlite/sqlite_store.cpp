@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -262,6 +263,71 @@ void SqliteStore::MoveAside(const std::string& why) {
 }
 
 // --- the store ----------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, int>> SqliteStore::ReadSaved(const fs::path& dataDir) {
+    const fs::path path = dataDir / kFileName;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) throw StorageError("cannot read '" + path.string() + "': " + ec.message());
+    if (!fs::exists(status)) return {};
+    // With no -wal beside the file nothing is in flight, and the file can be opened as immutable,
+    // which needs no -shm either (a read-only directory could not hold one).
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    uri += Exists(WithSuffix(path, "-wal")) ? "?mode=ro" : "?mode=ro&immutable=1";
+
+    sqlite3* db = nullptr;
+    const auto fail = [&](std::string_view what, int code) {
+        std::string message = "cannot read '" + path.string() + "': " + std::string(what) + ": " +
+                              (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        if (IsInvalidFileCode(code)) message += " (not a valid save file; the game moves it aside when it next starts)";
+        sqlite3_close_v2(db);
+        throw StorageError(message);
+    };
+    int code = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) fail("cannot open", code);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
+
+    sqlite3_stmt* rows = nullptr;
+    code = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &rows, nullptr);
+    if (code != SQLITE_OK) {
+        // An empty database (a save created but never written) has no table yet.
+        sqlite3_stmt* tables = nullptr;
+        int any = SQLITE_DONE;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master", -1, &tables, nullptr) == SQLITE_OK) any = sqlite3_step(tables);
+        sqlite3_finalize(tables);
+        if (any == SQLITE_DONE) {
+            sqlite3_close_v2(db);
+            return {};
+        }
+        fail("no table kv", IsInvalidFileCode(code) ? code : SQLITE_CORRUPT);
+    }
+    std::vector<std::pair<std::string, int>> out;
+    while ((code = sqlite3_step(rows)) == SQLITE_ROW) {
+        const int64_t value = sqlite3_column_int64(rows, 1);
+        if (sqlite3_column_type(rows, 0) != SQLITE_TEXT || sqlite3_column_type(rows, 1) != SQLITE_INTEGER ||
+            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+            sqlite3_finalize(rows);
+            fail("a key or value of the wrong type", SQLITE_CORRUPT);
+        }
+        out.emplace_back(std::string(ColumnText(rows, 0)), static_cast<int>(value));
+    }
+    sqlite3_finalize(rows);
+    if (code != SQLITE_DONE) fail("cannot read", code);
+    sqlite3_close_v2(db);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
     const auto it = m_values.find(key);

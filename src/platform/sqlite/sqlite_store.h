@@ -47,6 +47,12 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
+    // The stored entries of the save in dataDir, read without writing anything there: no directory
+    // or file is created, no journal replayed into the file, nothing moved aside (a read-only
+    // save can be read). No save file: no entries. Throws StorageError when the file cannot be
+    // read or is not a valid store.
+    static std::vector<std::pair<std::string, int>> ReadSaved(const std::filesystem::path& dataDir);
+
     int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;
     bool HasKey(std::string_view key) const override;
