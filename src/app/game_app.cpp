@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/asset_files.h"
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
@@ -48,6 +49,8 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         if (!doc) continue;
         const size_t mark = errors.list().size();
         ValidateScene(*doc, entry.path, ctx, errors);
+        // The later checks walk the tree the scene check has vouched for (its depth above all).
+        if (errors.list().size() != mark) continue;
         controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
         if (scratch && errors.list().size() == mark) {
             Scene trial(entry.name, entry.index);
@@ -60,19 +63,12 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         }
     }
     // Every prefab file, whether or not a scene names it yet.
-    std::error_code ec;
-    const fs::path prefabs = fs::path(assetsDir) / "prefabs";
-    if (fs::is_directory(prefabs, ec)) {
-        std::vector<std::string> files;
-        for (const auto& f : fs::recursive_directory_iterator(prefabs, ec))
-            if (f.is_regular_file() && f.path().extension() == ".json") files.push_back(fs::relative(f.path(), assetsDir).generic_string());
-        std::sort(files.begin(), files.end());
-        for (const std::string& rel : files) {
-            auto doc = ReadJsonFile(assetsDir, rel, errors);
-            if (!doc) continue;
-            ValidatePrefab(*doc, rel, ctx, errors);
-            controllers.CheckDocument(*doc, rel, ComponentRegistry::Game(), errors);
-        }
+    for (const std::string& rel : ListJsonFiles(assetsDir, "prefabs", errors)) {
+        auto doc = ReadJsonFile(assetsDir, rel, errors);
+        if (!doc) continue;
+        const size_t mark = errors.list().size();
+        ValidatePrefab(*doc, rel, ctx, errors);
+        if (errors.list().size() == mark) controllers.CheckDocument(*doc, rel, ComponentRegistry::Game(), errors);
     }
     controllers.CheckAll(errors);
     scratch.reset();

@@ -135,12 +135,14 @@ int RunProgress(const std::string& dataDir, bool reset) {
 }
 
 int RunValidate(const std::string& assetsDir) {
-    AssetErrors errors;
-    if (ValidateAssets(assetsDir, errors)) {
-        std::printf("%s: all asset files are valid\n", assetsDir.c_str());
-        return exit_code::kOk;
-    }
-    PrintAssetErrors(errors);
-    std::fprintf(stderr, "tiffin: %zu error(s) in %s\n", errors.list().size(), assetsDir.c_str());
-    return exit_code::kAssets;
+    return RunGuarded([&assetsDir] {
+        AssetErrors errors;
+        if (ValidateAssets(assetsDir, errors)) {
+            std::printf("%s: all asset files are valid\n", assetsDir.c_str());
+            return exit_code::kOk;
+        }
+        PrintAssetErrors(errors);
+        std::fprintf(stderr, "tiffin: %zu error(s) in %s\n", errors.list().size(), assetsDir.c_str());
+        return exit_code::kAssets;
+    });
 }

@@ -1,5 +1,7 @@
 #include "content/controller_loader.h"
 
+#include "content/asset_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -559,17 +561,12 @@ void ControllerValidator::CheckObject(const json& object, const std::string& poi
 }
 
 void ControllerValidator::CheckAll(AssetErrors& errors) {
-    const fs::path dir = m_assetsDir / "controllers";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
+    const std::string folder = "controllers";
     std::vector<std::string> names;
-    for (const auto& f : fs::recursive_directory_iterator(dir, ec)) {
-        if (!f.is_regular_file() || f.path().extension() != ".json") continue;
-        std::string name = fs::relative(f.path(), dir).generic_string();
-        name.resize(name.size() - 5);
+    for (std::string name : ListJsonFiles(m_assetsDir, folder, errors)) {
+        name = name.substr(folder.size() + 1, name.size() - folder.size() - 1 - 5);  // "controllers/X.json" -> "X"
         names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (!IsControllerName(name)) {
             errors.Add(ControllerFile(name), "", "the file name is not a controller name (letters, digits, '_', '-')");

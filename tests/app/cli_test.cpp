@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -134,6 +135,50 @@ TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
     EXPECT_NE(r.err.find("boxes/bento_4x3.json: /perfection/0/at/0: must be a number"), std::string::npos) << r.err;
     EXPECT_EQ(RunTiffin({"validate"}).exitCode, 0) << "the game's own assets are valid";
     EXPECT_EQ(RunTiffin({"--headless", "--assets", (d.path() / "nowhere").string()}).exitCode, 3);
+}
+
+// Hostile asset folders are reported, not crashed on, by the validator and by the game alike.
+TEST(Cli, SymlinkLoopsAndDeepNestingAreReportedWithCodeThree) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> damage;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"a symlink loop under controllers/", [](const fs::path& a) { fs::create_symlink("loop.json", a / "controllers" / "loop.json"); },
+         "controllers/loop.json: /: cannot read: Too many levels of symbolic links"},
+        {"a symlink loop under prefabs/",
+         [](const fs::path& a) {
+             fs::create_directories(a / "prefabs" / "x");
+             fs::create_symlink("b.json", a / "prefabs" / "x" / "a.json");
+             fs::create_symlink("a.json", a / "prefabs" / "x" / "b.json");
+         },
+         "prefabs/x/a.json: /: cannot read: Too many levels of symbolic links"},
+        {"a scene nested 12000 deep",
+         [](const fs::path& a) {
+             std::string deep;
+             for (int i = 0; i < 12000; ++i) deep += R"({"name":"N","children":[)";
+             for (int i = 0; i < 12000; ++i) deep += "]}";
+             std::string boot = ReadFile((a / "scenes" / "bootstrap.json").string());
+             const size_t at = boot.find('[', boot.find("\"objects\"")) + 1;
+             boot.insert(at, deep + ",");
+             std::ofstream(a / "scenes" / "bootstrap.json") << boot;
+         },
+         "scenes/bootstrap.json: /objects/0: objects nest deeper than 48 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const fs::path assets = d.path() / "assets";
+        fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        c.damage(assets);
+        RunResult r = RunTiffin({"validate", assets.string()});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(c.reported), std::string::npos) << r.err;
+        r = RunTiffin({"--headless", "--assets", assets.string(), "--data-dir", (d.path() / "data").string()});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(c.reported), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
