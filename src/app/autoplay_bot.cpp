@@ -282,10 +282,10 @@ bool AutoplayBot::PlaceSlotFood(LunchBox& box, FoodItemSet& set, InputState& nex
         m_stroke.clear();
         for (Placement* p : fresh) {
             if (static_cast<int>(m_stroke.size()) >= remaining) break;
-            if (auto* point = p->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(point->transform().position());
+            if (auto* point = p->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(TouchPoint(point->gameObject()));
         }
         if (m_stroke.empty() && !stack.empty())
-            if (auto* point = stack.front()->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(point->transform().position());
+            if (auto* point = stack.front()->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(TouchPoint(point->gameObject()));
         if (m_stroke.empty()) {
             Wait(30);  // food may still be settling off a slot
             return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "box/food_item.h"
 #include "flow/tags_and_layers.h"
 #include "platform/feedback/feedback_player.h"
@@ -30,6 +32,9 @@ void OverFlowCollider::OnTriggerStay(Collider& other) {
     if (other.gameObject().layer() != Layers::NameToLayer(TagsAndLayers::FoodItem_layer)) return;
     FoodItem* item = other.gameObject().GetComponentInParent<FoodItem>();
     if (!item || item->State != FoodItemState::Placed) return;
+    // Food is dropped into the box from above the rim and falls through the volume on its way
+    // down; only food that has come to rest in it sticks out of the box.
+    if (const Rigidbody* body = item->gameObject().GetComponent<Rigidbody>(); body && glm::length(body->velocity()) > kRestSpeed) return;
     if (std::find(m_OverFlowedItems.begin(), m_OverFlowedItems.end(), item) != m_OverFlowedItems.end()) return;
     m_OverFlowedItems.emplace_back(item);
     StartRoutine(EnableRedHighlight(0.25f));

@@ -24,6 +24,8 @@ class OverFlowCollider : public Component, public OverFlowColliderEvents {
     Ref<FeedbackPlayer> overflow_FB;
     bool FoodOverflow = false;  // true while the warning shows
     bool calledOnce = false;
+    // Speed (units per second) below which a placed item counts as at rest.
+    static constexpr float kRestSpeed = 0.05f;
 
     const std::vector<Ref<FoodItem>>& FoodItems() const { return m_OverFlowedItems; }
 

@@ -44,4 +44,6 @@ void PlacementsHandler::ResetAllPlacements() {
         p->ResetStackable();
         p->ChangeState(PlacementState::NotUsed);
     }
+    // Reload leaves nothing in hand, so no slot may stay on show for the food held before it.
+    DisableAllPlacements();
 }

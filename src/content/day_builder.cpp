@@ -10,6 +10,8 @@
 
 #include "content/json_file.h"
 #include "content/json_reader.h"
+#include "placing/three_d_scroll_bar.h"
+#include "presentation/box_framing.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -134,8 +136,15 @@ struct Slot {
 struct Region {
     glm::vec2 at, size;
 };
+// The camera's pose while the box is played, relative to the box (see BoxFraming).
+struct Framing {
+    glm::vec3 position{0.0f, 4.6f, -4.1f};
+    glm::vec3 rotation{52.0f, 0.0f, 0.0f};
+    float fieldOfView = 55.0f;
+};
 struct BoxLayout {
     glm::ivec2 size{3, 3};
+    Framing camera;
     float wallHeight = 1.2f;
     std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
     std::vector<std::pair<char, float>> dividers;  // axis and cell line
@@ -191,6 +200,19 @@ void ReadRegion(JsonReader& in, const json& j, const std::string& ptr, BoxLayout
     if (at && size) b.perfection.push_back({*at, *size});
 }
 
+constexpr NumberRange kFieldOfView{10, 120};
+
+// { "position": [x, y, z], "rotation": [x, y, z] in degrees, "fieldOfView": degrees }
+void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing& out) {
+    if (!j.is_object()) return in.Error(ptr, "must be { \"position\": [x, y, z], \"rotation\": [x, y, z], \"fieldOfView\": degrees }");
+    ObjectReader r(in, j, ptr);
+    r.ReportUnknownKeys({"position", "rotation", "fieldOfView"}, "unknown key of a box camera");
+    const std::optional<glm::vec3> position = r.Vec3("position");
+    const std::optional<glm::vec3> rotation = r.Vec3("rotation");
+    const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView);
+    if (position && rotation && fieldOfView) out = {*position, *rotation, static_cast<float>(*fieldOfView)};
+}
+
 std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, AssetErrors& errors) {
     JsonReader in(file, errors);
     if (!j.is_object()) {
@@ -199,7 +221,7 @@ std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, A
     }
     const size_t before = in.Mark();
     ObjectReader r(in, j, "");
-    r.ReportUnknownKeys({"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "comment"},
+    r.ReportUnknownKeys({"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "camera", "comment"},
                         "unknown key of a box layout");
     BoxLayout b;
     // Everything else is placed in the box's cells.
@@ -215,6 +237,7 @@ std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, A
         for (size_t i = 0; i < slots->size(); ++i) ReadSlot(in, (*slots)[i], r.At("slots") + "/" + std::to_string(i), b);
     r.Each("perfection", false, {}, "regions", [&](const json& p, const std::string& ptr) { ReadRegion(in, p, ptr, b); });
     if (b.perfection.empty()) b.perfection.push_back({{0, 0}, glm::vec2(b.size)});
+    if (const json* c = r.Optional("camera")) ReadFraming(in, *c, r.At("camera"), b.camera);
     if (in.FailedSince(before)) return std::nullopt;
     return b;
 }
@@ -247,6 +270,7 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
                   {"boxFinished_FB", name + "/Effects/Finished"}, {"boxShowcased_FB", name + "/Effects/Showcased"}});
     AddComponent(box, "LunchBoxNutrition");
     AddComponent(box, "Animator", {{"controller", "lunch_box_lid"}});
+    AddComponent(box, "BoxFraming", {{"position", V3(b.camera.position)}, {"rotation", V3(b.camera.rotation)}, {"fieldOfView", b.camera.fieldOfView}});
 
     auto part = [&](json o, const char* partName, const char* layer) {
         o["layer"] = layer;
@@ -325,11 +349,14 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
             int pi = 0;
             for (int x = 0; x < cells.x; ++x)
                 for (int z = 0; z < cells.y; ++z) {
-                    const glm::vec3 local{(x + 0.5f - cells.x * 0.5f) * c, 0.06f, (z + 0.5f - cells.y * 0.5f) * c};
-                    json point = Obj("Point" + std::to_string(pi++), local);
+                    // The point's object sits on the slot's centre and only its volume on its
+                    // cell: the marker snaps to the object, so it covers the whole slot whichever
+                    // cell the pointer is over.
+                    const glm::vec3 cell{(x + 0.5f - cells.x * 0.5f) * c, 0.0f, (z + 0.5f - cells.y * 0.5f) * c};
+                    json point = Obj("Point" + std::to_string(pi++), {0.0f, 0.06f, 0.0f});
                     point["layer"] = "PlacementPoint";
                     AddComponent(point, "PlacementPoint");
-                    AddComponent(point, "BoxCollider", BoxColliderFields({c * 0.8f, 0.12f, c * 0.8f}, glm::vec3(0.0f), true));
+                    AddComponent(point, "BoxCollider", BoxColliderFields({c * 0.8f, 0.12f, c * 0.8f}, cell, true));
                     AddChild(slot, std::move(point));
                 }
             AddChild(placements, std::move(slot));
@@ -365,16 +392,43 @@ struct SetSpec {
 };
 
 constexpr float kShelfY = 0.25f;
-constexpr float kShelfZ = -2.35f;
-constexpr float kShelfSpacing = 1.0f;
-// The main camera looks at the box from (0, 4.6, -4.1), 52 degrees down, with a 55 degree field of
-// view; from there the shelf row is 4.505 deep and 522 reference pixels above the bottom edge, and
-// the first set (x = -0.85) stands well inside the portrait view.
-constexpr glm::vec3 kCameraPosition{0.0f, 4.6f, -4.1f};
-constexpr float kCameraPitch = 52.0f;
-constexpr float kShelfDepth = 4.505f;
+// The shelf row stands 522 reference pixels above the bottom edge of the reference phone (2340
+// high); each box's framing gives the depth at which that row meets the shelf's plane.
 constexpr float kShelfAnchorY = 522.0f;
-constexpr float kShelfFirstX = -0.85f;
+constexpr float kReferenceHeight = 2340.0f;
+constexpr float kNarrowestAspect = 1080.0f / 2340.0f;  // the narrowest screen the game is laid out for
+// Half the width a set needs on the shelf: its collider (0.85 wide) and a margin.
+constexpr float kSetHalfWidth = 0.47f;
+
+// Where the shelf row of a box lies: its depth in front of the box's camera, its world z and half
+// the width the camera sees there on the narrowest screen.
+struct ShelfRow {
+    float depth, z, halfWidth;
+};
+ShelfRow ShelfRowFor(const Framing& f) {
+    const glm::quat rotation(glm::radians(f.rotation));
+    const float screenHeight = kShelfAnchorY / kReferenceHeight;
+    const float depth = BoxFraming::DepthToPlane(f.position, rotation, f.fieldOfView, screenHeight, kShelfY);
+    const float offset = (2.0f * screenHeight - 1.0f) * std::tan(glm::radians(f.fieldOfView) * 0.5f);
+    const glm::vec3 step = rotation * glm::vec3(0.0f, 0.0f, 1.0f) + rotation * glm::vec3(0.0f, 1.0f, 0.0f) * offset;
+    const float halfWidth = depth * std::tan(glm::radians(f.fieldOfView) * 0.5f) * kNarrowestAspect;
+    return {depth, f.position.z + depth * step.z, halfWidth};
+}
+
+// The row's first x and spacing. The shelf moves left by up to 0.75 n - 0.125 from where it
+// starts; the row starts with the first set in full view at the left edge and spreads so that,
+// moved all the way, the last set is in full view at that same place: both ends can be brought
+// into view and no swipe sends every set away. Sets stand at least a set's width apart.
+struct ShelfSpread {
+    float firstX, spacing;
+};
+ShelfSpread ShelfSpreadFor(const ShelfRow& row, int sets) {
+    const float reach = ThreeDScrollBar::ClampFor(sets);
+    const float edge = std::max(row.halfWidth - kSetHalfWidth, 0.0f);  // the centre of a set in full view lies within ±edge
+    if (sets <= 1) return {std::min(-edge + reach, edge), 1.0f};
+    const float spacing = std::max(2.0f * kSetHalfWidth + 0.1f, reach / static_cast<float>(sets - 1));
+    return {-edge, spacing};
+}
 
 json ShelfModel(const FoodItemData& food, int index, float modelScale, float height) {
     json m = Obj("Model" + std::to_string(index), {0, index * height * modelScale * 0.85f, 0});
@@ -384,7 +438,8 @@ json ShelfModel(const FoodItemData& food, int index, float modelScale, float hei
     return m;
 }
 
-json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name) {
+json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const std::string& anchor, const ShelfRow& row) {
+    const ShelfSpread spread = ShelfSpreadFor(row, static_cast<int>(sets.size()));
     json shelf = Obj(name);
     shelf["active"] = false;
     AddComponent(shelf, "LevelFoodSetting", {{"tutorial_SelectGobj", "DayUI/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/ScrollHint"}});
@@ -396,17 +451,17 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name) {
     json elements = json::array();
     for (size_t i = 0; i < sets.size(); ++i) elements.push_back(name + "/ScrollBar/Element" + std::to_string(i));
     AddComponent(bar, "ThreeDScrollBar",
-                 {{"threeDScrollElements", elements}, {"fixedPos", V3({kShelfFirstX, 0.0f, 0.0f})}, {"spacing", kShelfSpacing},
-                  {"rectSnap_Image", "DayUI/ShelfAnchor"}, {"threeDScrollCamera", "Main Camera"}});
+                 {{"threeDScrollElements", elements}, {"fixedPos", V3({spread.firstX, 0.0f, 0.0f})}, {"spacing", spread.spacing},
+                  {"rectSnap_Image", "DayUI/" + anchor}, {"threeDScrollCamera", "Main Camera"}});
     {
-        json rail = Block("Rail", {2.5f, -0.06f, kShelfZ}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
+        json rail = Block("Rail", {2.5f, -0.06f, row.z}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
         rail["layer"] = "3DScrollBar";
         AddComponent(rail, "BoxCollider", BoxColliderFields({1, 3.0f, 1}));
         AddChild(bar, std::move(rail));
     }
     for (size_t i = 0; i < sets.size(); ++i) {
         const FoodItemData& food = *sets[i].food;
-        json element = Obj("Element" + std::to_string(i), {kShelfFirstX + static_cast<float>(i) * kShelfSpacing, 0, kShelfZ});
+        json element = Obj("Element" + std::to_string(i), {spread.firstX + static_cast<float>(i) * spread.spacing, 0, row.z});
         AddComponent(element, "ThreeDScrollElement");
         json set = Obj("Set");
         set["layer"] = "FoodItemSet";
@@ -450,11 +505,12 @@ json Marker(const FoodItemData& food, const std::string& type, bool free) {
 
 // --- the day ------------------------------------------------------------------------------------
 
-json Camera() {
-    json cam = Obj("Main Camera", kCameraPosition);
+// Starts where the first box frames it; each box moves it when it comes into play.
+json MainCamera(const Framing& first) {
+    json cam = Obj("Main Camera", first.position);
     cam["tag"] = "MainCamera";
-    cam["rotation"] = V3({kCameraPitch, 0, 0});
-    AddComponent(cam, "Camera", {{"fieldOfView", 55.0}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
+    cam["rotation"] = V3(first.rotation);
+    AddComponent(cam, "Camera", {{"fieldOfView", first.fieldOfView}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
     return cam;
 }
 
@@ -475,7 +531,7 @@ json Environment() {
     return env;
 }
 
-json DayUI() {
+json DayUI(const std::vector<float>& shelfDepths) {
     json ui = Obj("DayUI");
     AddComponent(ui, "Canvas", {{"sortOrder", 1}});
     auto button = [&](const std::string& name, glm::vec2 pos, const std::string& text, const std::string& op, const std::string& colour) {
@@ -504,10 +560,13 @@ json DayUI() {
     {
         // Where the shelf row is on screen, and how far it is from the camera: its depth along the
         // camera's view gives the row's place in the world.
-        json anchor = Obj("ShelfAnchor", {0, 0, kShelfDepth});
-        AddComponent(anchor, "RectTransform", Rect({0.5, 0}, {0, kShelfAnchorY}, {10, 10}));
-        AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
-        AddChild(ui, std::move(anchor));
+        // One per box: each box's camera sees the row at its own depth.
+        for (size_t i = 0; i < shelfDepths.size(); ++i) {
+            json anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});
+            AddComponent(anchor, "RectTransform", Rect({0.5, 0}, {0, kShelfAnchorY}, {10, 10}));
+            AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
+            AddChild(ui, std::move(anchor));
+        }
     }
     return ui;
 }
@@ -519,7 +578,8 @@ json Placer(const std::set<FoodItemType>& foods) {
     AddComponent(placer, "FoodPlacerRaycast",
                  {{"m_LunchBox_layer", {"LunchBox"}}, {"m_ThreeDScrollBar_layer", {"3DScrollBar"}}, {"m_PlacementPoint_layer", {"PlacementPoint"}},
                   {"m_PerfectionChecker_layer", {"PerfectionChecker"}}, {"m_FoodItem_layer", {"FoodItem"}}, {"m_FoodItemSet_layer", {"FoodItemSet"}},
-                  {"handImage", "DayUI/HandImage"}});
+                  // The shelf follows the finger at about the shelf's own scale on screen.
+                  {"handImage", "DayUI/HandImage"}, {"m_ScroolSpeed", 4.0}});
     AddComponent(placer, "FoodPlacer",
                  {{"foodPlacerData", rows}, {"undoUIGobj", "DayUI/Undo"}, {"reloadUIGobj", "DayUI/Reload"},
                   {"foodItemSpawned_FB", "Placer/Effects/Spawn"}, {"perfection_FB", "Placer/Effects/Perfection"},
@@ -729,19 +789,23 @@ void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCa
 json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const FoodCatalogue& catalogue) {
     json scene = {{"name", day.name}, {"objects", json::array()}};
     json& objects = scene["objects"];
-    objects.push_back(Camera());
+    objects.push_back(MainCamera(day.miniLevels.empty() ? Framing{} : layouts.at(day.miniLevels.front().box).camera));
     objects.push_back(Environment());
     objects.push_back(InputObject());
 
     std::set<FoodItemType> foods;
     json levels = json::array({json::object()});  // entry 0 is never played
     std::vector<json> boxes, shelves;
+    std::vector<float> shelfDepths;
     for (size_t i = 0; i < day.miniLevels.size(); ++i) {
         const MiniLevelSpec& level = day.miniLevels[i];
         for (const SetSpec& set : level.sets) foods.insert(set.food->Type);
         const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
-        boxes.push_back(BuildBox(layouts.at(level.box), boxObj));
-        shelves.push_back(BuildShelf(level.sets, shelfObj));
+        const BoxLayout& layout = layouts.at(level.box);
+        const ShelfRow row = ShelfRowFor(layout.camera);
+        shelfDepths.push_back(row.depth);
+        boxes.push_back(BuildBox(layout, boxObj));
+        shelves.push_back(BuildShelf(level.sets, shelfObj, "ShelfAnchor" + std::to_string(shelfDepths.size()), row));
         levels.push_back({{"levelType", "RegularLevel"}, {"LunchBox", boxObj}, {"ItemSetting", shelfObj}});
     }
 
@@ -752,7 +816,7 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
     objects.push_back(std::move(lm));
     for (json& b : boxes) objects.push_back(std::move(b));
     for (json& s : shelves) objects.push_back(std::move(s));
-    objects.push_back(DayUI());
+    objects.push_back(DayUI(shelfDepths));
     return scene;
 }
 

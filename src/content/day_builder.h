@@ -11,7 +11,9 @@
 //   { "size": [4, 3], "wallHeight": 1.2, "colour": "#F7A8B8", "insideColour": "#FFF6EC", "lidColour": "#FF8FA3",
 //     "dividers": [ { "x": 2 }, { "z": 1 } ],          full-length walls at a cell line
 //     "slots": [ { "type": "two_two", "at": [0, 0] } ],  footprint from its type, at its min corner
-//     "perfection": [ { "at": [0, 0], "size": [4, 3] } ] } praise regions (default: the whole floor)
+//     "perfection": [ { "at": [0, 0], "size": [4, 3] } ],  praise regions (default: the whole floor)
+//     "camera": { "position": [0, 7.1, -2.8], "rotation": [66, 0, 0], "fieldOfView": 42 } }
+//                                                      the camera while the box is played (BoxFraming)
 // x runs across the box (left to right as the player sees it), z away from the player.
 //
 // Food templates are the prefabs "food/<Type>", made from the catalogue's looks.

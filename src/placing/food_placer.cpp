@@ -178,26 +178,40 @@ void FoodPlacer::OnMiniLvlState(MiniLevelState miniLevelState, MiniLevelType min
 
 void FoodPlacer::OnLunchBoxState(LunchBoxState lunchBoxState) {
     if (lunchBoxState == LunchBoxState::Close) ShowButtons(false);
+    // From the close on, the box's food is final: an undo or reload that was waiting for an
+    // interstitial would otherwise take food out of a finished box.
+    m_boxClosing = lunchBoxState == LunchBoxState::Close || lunchBoxState == LunchBoxState::FinishClosed;
+}
+
+void FoodPlacer::RaiseUndo() {
+    if (!m_boxClosing) s_UndoButtonClicked_event.Raise();
+}
+
+void FoodPlacer::RaiseReload() {
+    if (!m_boxClosing) s_ReloadButtonClicked_event.Raise();
 }
 
 void FoodPlacer::UndoButtonClicked() {
     AdPlaySequenceSystem* ads = AdPlaySequenceSystem::Instance();
     if (!ads->ShowAds) {
-        s_UndoButtonClicked_event.Raise();
+        RaiseUndo();
         return;
     }
     if (InterstitialUnderWay()) return;
     if (SimpleSaveSystem::Instance()->CurrentGlobalLvlNum() != 1) {
-        ads->StartRoutine(ads->AdSequenceInter_ActionCompleted("undo", [] { s_UndoButtonClicked_event.Raise(); }));
+        Ref<FoodPlacer> self(this);
+        ads->StartRoutine(ads->AdSequenceInter_ActionCompleted("undo", [self] {
+            if (FoodPlacer* s = self.Get()) s->RaiseUndo();
+        }));
         return;
     }
-    s_UndoButtonClicked_event.Raise();
+    RaiseUndo();
 }
 
 void FoodPlacer::ReloadButtonclicked() {
     AdPlaySequenceSystem* ads = AdPlaySequenceSystem::Instance();
     if (!ads->ShowAds) {
-        s_ReloadButtonClicked_event.Raise();
+        RaiseReload();
         return;
     }
     if (SimpleSaveSystem::Instance()->CurrentGlobalLvlNum() != 1) {
@@ -207,15 +221,18 @@ void FoodPlacer::ReloadButtonclicked() {
             if (!m_reloadWaiting) StartRoutine(ReloadAfterRunningAd());
             return;
         }
-        ads->StartRoutine(ads->AdSequenceInter_ActionCompleted("reload", [] { s_ReloadButtonClicked_event.Raise(); }));
+        Ref<FoodPlacer> self(this);
+        ads->StartRoutine(ads->AdSequenceInter_ActionCompleted("reload", [self] {
+            if (FoodPlacer* s = self.Get()) s->RaiseReload();
+        }));
         return;
     }
-    s_ReloadButtonClicked_event.Raise();
+    RaiseReload();
 }
 
 Routine FoodPlacer::ReloadAfterRunningAd() {
     m_reloadWaiting = true;
     co_await WaitUntil([] { return !InterstitialUnderWay(); });
     m_reloadWaiting = false;
-    s_ReloadButtonClicked_event.Raise();
+    RaiseReload();
 }

@@ -99,7 +99,12 @@ private:
     // Reload pressed while an interstitial is under way: runs once that one has ended.
     Routine ReloadAfterRunningAd();
 
+    // Undo and reload take effect only while the box is not closing.
+    void RaiseUndo();
+    void RaiseReload();
+
     Ref<FoodItemSet> m_Selected_FoodItemSet;
     int m_gateRoutines = 0;     // DisableSpawnAndEnable routines still waiting to reopen the gate
     bool m_reloadWaiting = false;
+    bool m_boxClosing = false;  // the box in play has started to close
 };

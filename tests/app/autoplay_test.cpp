@@ -156,8 +156,13 @@ TEST(Autoplay, WithAdvertisementsTheirLocationsAppearWhereTheirRulesSay) {
 
 TEST(Autoplay, TenDaysGoRoundTheTenDayScenes) {
     TempDir d;
-    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str()});
+    const std::string trace = (d.path() / "t.jsonl").string();
+    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str(), "--trace", trace});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The bot packs every box as it should be packed: nothing ever sticks out above the rim.
+    int warnings = 0;
+    for (const json& l : JsonLines(ReadFile(trace))) warnings += l["kind"] == "event" && l["name"] == "OverFlowCollider.s_Overflowing_event";
+    EXPECT_EQ(warnings, 0);
     const json p = Progress(d);
     EXPECT_EQ(p["SceneIndex"], 1);
     EXPECT_EQ(p["DayNumber"], 11);

@@ -62,6 +62,19 @@ TEST_F(OverflowTest, OnlySettledFoodInTheVolumeShowsTheWarningAQuarterSecondAfte
     EXPECT_EQ(overflow->FoodItems().size(), 1u);
 }
 
+TEST_F(OverflowTest, PlacedFoodFallingThroughTheVolumeIsNotJudgedUntilItRests) {
+    // Slot food is dropped from above the rim and is already placed while it falls into the box.
+    FoodItem& falling = Item("Falling", false);
+    falling.transform().localPosition = {0, 3.0f, 0};
+    Settle(falling);
+    falling.gameObject().GetComponent<Rigidbody>()->SetKinematic(false);
+    Seconds(1.0);
+    ASSERT_LT(falling.transform().position().y, 1.0f) << "it fell through the volume";
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Plays(), 0);
+    EXPECT_EQ(Raises(), 0u);
+}
+
 TEST_F(OverflowTest, UndoKeepsTheWarningWhileOtherFoodSticksOutAndHidesItAfterTheLast) {
     FoodItem& first = Item("First", true);
     FoodItem& second = Item("Second", true);

@@ -313,6 +313,33 @@ TEST_F(FoodPlacerTest, SecondPressesDuringARunningAdvertisementLeaveNothingBehin
     EXPECT_EQ(heard.reloads, 2);
 }
 
+TEST_F(FoodPlacerTest, AnUndoOrReloadThatArrivesOnceTheBoxClosesDoesNothing) {
+    // The box finishes while the undo's interstitial plays; the undo must not then take food out of
+    // the finished box (its shelf is gone and would never get the model back).
+    struct KitGuard {
+        ~KitGuard() { OfflinePublisherKit::Reset(); }
+    } kitGuard;
+    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
+    engine.CreateObject("Pelra").AddComponent<PelraManager>();
+    Managers(true, 2);
+    LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Opened);
+
+    placer->UndoButtonClicked();
+    Frames(30);
+    LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Close);
+    Frames(90);
+    EXPECT_EQ(heard.undos, 0);
+    placer->ReloadButtonclicked();
+    Frames(120);
+    EXPECT_EQ(heard.reloads, 0);
+
+    // The next box is played as before.
+    LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::StartClosed);
+    placer->UndoButtonClicked();
+    Frames(120);
+    EXPECT_EQ(heard.undos, 1);
+}
+
 TEST_F(FoodPlacerTest, TheButtonsShowOnlyWhileARegularLevelIsPlayingAndHideWhenTheBoxCloses) {
     GameObject& undo = engine.CreateObject("Undo");
     GameObject& reload = engine.CreateObject("Reload");

@@ -61,12 +61,17 @@ protected:
     int64_t frame = 0;
 };
 
-TEST_F(SdlInputTest, AClickBetweenTwoFramesIsDownHeldAndUpInPixelsFromTheBottomLeft) {
-    const InputState& s = Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 50), MouseButton(SDL_MOUSEBUTTONUP, 100, 50)});
+TEST_F(SdlInputTest, AClickBetweenTwoFramesIsHeldForOneFrameAndReleasedInTheNext) {
+    // A quick click (as xdotool gives, or a fast tap) must reach the game as a press and a release.
+    const InputState& s = Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 100, 50), MouseButton(SDL_MOUSEBUTTONUP, 100, 50), Key(SDLK_m)});
     EXPECT_TRUE(s.pointerDown);
     EXPECT_TRUE(s.pointerHeld);
-    EXPECT_TRUE(s.pointerUp);
-    EXPECT_EQ(s.pointerPosition, glm::vec2(200.0f, 1070.0f));
+    EXPECT_FALSE(s.pointerUp);
+    EXPECT_EQ(s.pointerPosition, glm::vec2(200.0f, 1070.0f)) << "pixels from the bottom left";
+    const InputState& after = Frame({});
+    EXPECT_TRUE(after.pointerUp);
+    EXPECT_FALSE(after.pointerDown);
+    EXPECT_EQ(after.keysDown, (std::vector<std::string>{"m"})) << "what came after the release waits with it";
     EXPECT_FALSE(Frame({}).pointerHeld);
 }
 

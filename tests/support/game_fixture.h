@@ -20,11 +20,11 @@ protected:
 
     void TearDown() override { Stop(); }
 
-    void Start(AdsMode ads = AdsMode::Instant) {
+    void Start(AdsMode ads = AdsMode::Instant, const std::string& assetsDir = TIFFIN_SOURCE_ASSETS) {
         RunOptions o;
         o.headless = true;
         o.dataDir = data.str();
-        o.assetsDir = TIFFIN_SOURCE_ASSETS;
+        o.assetsDir = assetsDir;
         o.ads = ads;
         trace.clear();
         Trace::CaptureToString(&trace);

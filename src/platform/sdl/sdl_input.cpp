@@ -92,13 +92,23 @@ bool SdlInput::Handle(const SDL_Event& e, glm::ivec2 window, glm::ivec2 drawable
 void SdlInput::Poll(int64_t frame, const InputState& previous, InputState& next) {
     (void)frame;
     (void)previous;
-    for (const Action& a : m_pending) {
+    // A press and its release that arrive between the same two frames (a quick click or tap) are
+    // split: the game sees the press held for one frame and the release in the next, as it does
+    // for any longer press. Actions after such a release wait with it.
+    bool pressed = false;
+    size_t used = 0;
+    for (; used < m_pending.size(); ++used) {
+        const Action& a = m_pending[used];
+        if (a.kind == Kind::Release && pressed) break;
         switch (a.kind) {
-            case Kind::Press: ApplyPress(next, a.position); break;
+            case Kind::Press:
+                ApplyPress(next, a.position);
+                pressed = true;
+                break;
             case Kind::Move: next.pointerPosition = a.position; break;
             case Kind::Release: ApplyRelease(next); break;
             case Kind::Key: next.keysDown.push_back(a.key); break;
         }
     }
-    m_pending.clear();
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
 }

@@ -2,7 +2,8 @@
 // The window's input devices as the game's input source: the left mouse button and the first
 // touch are the primary pointer, and keys pressed are reported by their lower-case SDL names
 // ("w", "space", "escape"). Events are collected as SDL delivers them and handed to the game in
-// order at the next poll, so a click that goes down and up between two frames still counts.
+// order at the next poll; a click that goes down and up between two frames is held for that frame
+// and released in the next, so it still counts as a tap and release.
 //
 // Pixels follow the game's screen: drawable pixels, origin at the bottom left.
 #include <cstdint>

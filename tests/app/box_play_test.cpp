@@ -1,0 +1,262 @@
+// A box as a player meets it, on the real assets and the real game flow: what the camera shows of
+// every box layout on a tall phone, a short phone and the default window, where the markers sit,
+// what Reload leaves on screen, and the shelf at both of its ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "box/food_item.h"
+#include "box/lunch_box.h"
+#include "box/lunch_box_part.h"
+#include "box/placement.h"
+#include "box/placement_point.h"
+#include "placing/food_item_set.h"
+#include "placing/food_placer.h"
+#include "placing/placement_projectors.h"
+#include "placing/three_d_scroll_bar.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/layers.h"
+#include "platform/physics.h"
+#include "platform/screen.h"
+#include "platform/ui/rect_transform.h"
+#include "support/game_fixture.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int width, height;
+    float dpi;
+};
+// A tall phone, a short phone and the default window (half the reference phone).
+const ScreenSize kScreens[] = {{"tall phone", 1080, 2340, 440.0f}, {"short phone", 1080, 1920, 440.0f}, {"default window", 540, 1170, 220.0f}};
+
+std::vector<std::string> BoxLayouts() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes")) names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BoxPlayTest : public GameFixture {
+protected:
+    ~BoxPlayTest() override {
+        Input::Reset();
+        Screen::ResetToDefault();
+    }
+    // Boots the game on a copy of the assets whose first day is `miniLevels`, and waits until the
+    // first box waits for its tap.
+    void StartDay(const json& miniLevels) {
+        const fs::path assets = data.path() / ("assets" + std::to_string(++m_runs));
+        fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        std::ofstream(assets / "days" / "day_01.json") << json{{"name", "Day01"}, {"coinsReward", 10}, {"miniLevels", miniLevels}}.dump();
+        Start(AdsMode::Off, assets.string());
+        Input::SetSource(script);
+        ASSERT_TRUE(WaitFor([] { return Box() && Box()->State == LunchBoxState::StartClosed; })) << "the first box never came";
+    }
+    bool WaitFor(const std::function<bool()>& done, double seconds = 10.0) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    static LunchBox* Box() { return Engine::Get().FindObjectOfType<LunchBox>(); }
+    static glm::vec2 ToScreen(glm::vec3 world) {
+        const glm::vec3 p = Camera::main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    static glm::vec3 ColliderCentre(const GameObject& o) { return o.transform().TransformPoint(o.GetComponent<BoxCollider>()->center); }
+    // A press and release at a point of the world, one frame apart.
+    void Tap(glm::vec3 world) {
+        const int64_t f = engine().frameCount() + 1;
+        script->Tap(f, ToScreen(world), 1);
+        Frames(3);
+    }
+    void OpenBox() {
+        Tap(ColliderCentre(*Box()->gameObject().Find("Lid/LidBody")));
+        ASSERT_TRUE(WaitFor([this] { return Box()->State == LunchBoxState::Opened && !Sets().empty(); })) << "the box did not open";
+        Frames(2);
+    }
+    std::vector<FoodItemSet*> Sets() { return engine().FindObjectsOfType<FoodItemSet>(); }
+
+    std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
+    int m_runs = 0;
+};
+
+// The lowest edge, in pixels from the bottom, of what is drawn at the top of the screen while a box
+// is played: the header and the undo and reload buttons.
+float TopWidgetsBottom() {
+    float bottom = static_cast<float>(Screen::height());
+    for (const char* path : {"DayUI/Undo", "DayUI/Reload", "PersistantObject/Screens/UICanvas/ActiveScreen/TopBar"})
+        for (Scene* scene : Engine::Get().scenes().loadedScenes())
+            if (GameObject* o = scene->Find(path))
+                if (const RectTransform* rect = o->GetComponent<RectTransform>()) bottom = std::min(bottom, rect->screenRect().min.y);
+    return bottom;
+}
+
+TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotOverItsWallsWithTheLidClearOfTheHeaderAndButtons) {
+    for (const std::string& layout : BoxLayouts()) {
+        SCOPED_TRACE(layout);
+        Stop();
+        StartDay(json::array({{{"type", "RegularLevel"}, {"box", layout}, {"sets", json::array({{{"food", "Apple"}, {"count", 1}}})}}}));
+        OpenBox();
+        LunchBox& box = *Box();
+        const uint32_t boxLayers = (1u << Layers::NameToLayer("LunchBox")) | (1u << Layers::NameToLayer("LunchBoxDivider"));
+        for (const ScreenSize& screen : kScreens) {
+            SCOPED_TRACE(screen.name);
+            Screen::Set(screen.width, screen.height, screen.dpi);
+            Frames(2);
+            const Camera& camera = *Camera::main();
+            const glm::vec2 size = Screen::size();
+            for (Placement* slot : box.gameObject().GetComponentsInChildren<Placement>(true)) {
+                const glm::vec3 centre = slot->transform().position();
+                const glm::vec2 at = ToScreen(centre);
+                EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < size.x && at.y < size.y) << slot->gameObject().name << " off screen";
+                // The first thing a ray from the camera meets on its way to the slot is the floor.
+                RaycastHit hit;
+                const Ray ray = camera.ScreenPointToRay(at);
+                ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, 50.0f, boxLayers));
+                const LunchBoxPart* part = hit.gameObject().GetComponent<LunchBoxPart>();
+                EXPECT_TRUE(part && part->Part() == LunchBoxParts::BoxInsideGround)
+                    << slot->gameObject().name << " is hidden behind " << hit.gameObject().name;
+                EXPECT_NEAR(glm::distance(glm::vec2(hit.point.x, hit.point.z), glm::vec2(centre.x, centre.z)), 0.0f, 0.05f);
+            }
+            // The open lid, corner by corner, stays below the header and the buttons and on screen.
+            const float top = TopWidgetsBottom();
+            for (const char* part : {"Lid/LidBody", "Lid/LidLock"}) {
+                const GameObject& o = *box.gameObject().Find(part);
+                for (int c = 0; c < 8; ++c) {
+                    const glm::vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+                    const glm::vec2 at = ToScreen(o.transform().TransformPoint(corner));
+                    EXPECT_LT(at.y, top) << part << " corner " << c << " reaches under the header or the buttons";
+                    EXPECT_GT(at.x, 0.0f);
+                    EXPECT_LT(at.x, size.x);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BoxPlayTest, TheMarkerCoversTheMultiCellSlotItFillsWhicheverCellIsUnderTheFinger) {
+    // Bananas take a 1x2 slot, pizza a 2x2 one.
+    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_4x3"},
+                           {"sets", json::array({{{"food", "Banana"}, {"count", 1}}, {{"food", "Pizza"}, {"count", 1}}})}}}));
+    OpenBox();
+    for (size_t s = 0; s < 2; ++s) {
+        FoodItemSet& set = *Sets()[s];
+        SCOPED_TRACE(ToString(set.MyFoodItem()->Data().Type));
+        Tap(ColliderCentre(set.gameObject()));
+        ASSERT_TRUE(set.IsSelected());
+        // The first free slot of the food's footprint, and its last cell.
+        Placement* slot = nullptr;
+        for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>())
+            if (p->Type() == set.MyFoodItem()->Data().RequiredPlacementType && p->State != PlacementState::Blocked && !slot) slot = p;
+        ASSERT_NE(slot, nullptr);
+        const std::vector<PlacementPoint*> cells = slot->gameObject().GetComponentsInChildren<PlacementPoint>();
+        ASSERT_GT(cells.size(), 1u);
+        const int64_t f = engine().frameCount() + 1;
+        script->Press(f, ToScreen(ColliderCentre(cells.back()->gameObject())));
+        Frames(2);
+        const PlacementProjectors& projectors = *engine().FindObjectOfType<PlacementProjectors>();
+        // The marker's root: the marker itself hides again once the set's only piece is placed.
+        ASSERT_NE(projectors.m_Transformer.Get(), nullptr);
+        const glm::vec3 marker = projectors.m_Transformer->transform().position();
+        EXPECT_NEAR(marker.x, slot->transform().position().x, 1e-3f);
+        EXPECT_NEAR(marker.z, slot->transform().position().z, 1e-3f);
+        script->Release(engine().frameCount() + 1);
+        Frames(60);
+        EXPECT_EQ(slot->State, PlacementState::Used) << "the food went where the marker showed";
+    }
+}
+
+TEST_F(BoxPlayTest, AfterReloadNoSlotOrMarkerStaysOnScreen) {
+    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_4x2"},
+                           {"sets", json::array({{{"food", "Apple"}, {"count", 2}}, {{"food", "Banana"}, {"count", 2}}})}}}));
+    OpenBox();
+    Tap(ColliderCentre(Sets()[0]->gameObject()));
+    ASSERT_TRUE(Sets()[0]->IsSelected());
+    const auto shownSlots = [&] {
+        int shown = 0;
+        for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>(true)) shown += p->gameObject().activeInHierarchy();
+        return shown;
+    };
+    ASSERT_GT(shownSlots(), 0);
+    engine().FindObjectOfType<FoodPlacer>()->ReloadButtonclicked();
+    Frames(2);
+    EXPECT_EQ(shownSlots(), 0);
+    for (FoodItemSet* set : Sets()) EXPECT_FALSE(set->IsSelected());
+    const PlacementProjectors& projectors = *engine().FindObjectOfType<PlacementProjectors>();
+    EXPECT_EQ(projectors.SelectedPP_Gobj(), nullptr);
+}
+
+TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsThemAllAway) {
+    for (int count : {1, 2, 3, 6}) {
+        SCOPED_TRACE(testing::Message() << count << " sets");
+        Stop();
+        json sets = json::array();
+        for (const char* food : {"Apple", "Tomato", "Kiwi", "Donut", "Sushi1", "OniGiri1"})
+            if (static_cast<int>(sets.size()) < count) sets.push_back({{"food", food}, {"count", 1}});
+        StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_3x2"}, {"sets", sets}}}));
+        OpenBox();
+        const ThreeDScrollBar& shelf = *engine().FindObjectOfType<ThreeDScrollBar>();
+        const std::vector<FoodItemSet*> all = Sets();
+        const auto inFullView = [&](const FoodItemSet& set) {
+            const BoxCollider& c = *set.gameObject().GetComponent<BoxCollider>();
+            for (float side : {-0.5f, 0.5f}) {
+                const glm::vec2 at = ToScreen(set.transform().TransformPoint(c.center + glm::vec3(side * c.size.x, 0.0f, 0.0f)));
+                if (at.x < 0.0f || at.x > Screen::size().x || at.y < 0.0f) return false;
+            }
+            return true;
+        };
+        const auto wholeSets = [&] { return std::count_if(all.begin(), all.end(), [&](FoodItemSet* s) { return inFullView(*s); }); };
+        const auto setsInSight = [&] {
+            return std::count_if(all.begin(), all.end(), [&](FoodItemSet* s) {
+                const float x = ToScreen(ColliderCentre(s->gameObject())).x;
+                return x > 0.0f && x < Screen::size().x;
+            });
+        };
+        for (const ScreenSize& screen : kScreens) {
+            SCOPED_TRACE(screen.name);
+            Screen::Set(screen.width, screen.height, screen.dpi);
+            // Swipe all the way one way, then the other, across the middle of the row, watching
+            // every frame.
+            const glm::vec2 from{Screen::size().x * 0.5f, ToScreen(ColliderCentre(all.front()->gameObject())).y};
+            for (int direction : {+1, -1}) {
+                for (int swipe = 0; swipe < 4; ++swipe) {
+                    const int64_t f = engine().frameCount() + 1;
+                    const glm::vec2 start = from + glm::vec2(direction * 0.4f * Screen::size().x, 0.0f);
+                    script->Press(f, start);
+                    for (int i = 1; i <= 40; ++i) script->Move(f + i, start + glm::vec2(-direction * 0.02f * i * Screen::size().x, 0.0f));
+                    script->Release(f + 41);
+                    for (int i = 0; i < 43; ++i) {
+                        Frames(1);
+                        EXPECT_GE(setsInSight(), 1) << "every set was swiped away at frame " << i;
+                    }
+                }
+                const float x = shelf.transform().position().x;
+                if (direction > 0) {
+                    EXPECT_NEAR(x, -shelf.negativeXclamp(), 1e-4f);
+                    EXPECT_TRUE(inFullView(*all.back())) << "the last set is in full view at the far end";
+                } else {
+                    EXPECT_NEAR(x, 0.0f, 1e-4f);
+                    EXPECT_TRUE(inFullView(*all.front())) << "the first set is in full view at the near end";
+                    EXPECT_GE(wholeSets(), std::min(count, 2)) << "as many whole sets as fit";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
