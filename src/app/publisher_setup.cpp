@@ -2,9 +2,11 @@
 #include "publisher/offline_publisher_kit.h"
 #include "publisher/pelra_manager.h"
 
-void InstallPublisherKit(const RunOptions& options, const ProjectSettings&) {
+void InstallPublisherKit(const RunOptions& options, const ProjectSettings& settings) {
     OfflineKitConfig config;
     config.dataDir = options.dataDir;
+    config.firstInterstitialAfter = settings.firstInterstitialAfter;
+    config.minSecondsBetweenInterstitials = settings.minSecondsBetweenInterstitials;
     switch (options.ads) {
         case AdsMode::Off: config.adsMode = OfflineAdsMode::Off; break;
         case AdsMode::Instant: config.adsMode = OfflineAdsMode::Instant; break;

@@ -6,6 +6,7 @@
 #include "app/autoplay_bot.h"
 #include "app/day_watcher.h"
 #include "app/game_app.h"
+#include "app/stop_signals.h"
 #include "flow/counters.h"
 #include "platform/input.h"
 #include "content/asset_errors.h"
@@ -78,7 +79,8 @@ int RunHeadless(const RunOptions& options) {
         // The bot plays the days asked for (one by default).
         constexpr int64_t kLoadTimeoutFrames = 60 * 60;
         const int days = options.days.value_or(1);
-        while (!engine.quitRequested()) {
+        InstallStopSignals();
+        while (!engine.quitRequested() && !StopRequested()) {
             if (options.frames && engine.frameCount() >= *options.frames) break;
             if (options.autoplay) {
                 if (watcher.daysFinished >= days) break;
@@ -94,6 +96,7 @@ int RunHeadless(const RunOptions& options) {
         }
         watcher.Unsubscribe();
         Input::SetSource(nullptr);
+        engine.store().Flush();
 
         const KeyValueStore& store = engine.store();
         std::printf("Tiffin %s, headless, seed %u, ads %s\n", TIFFIN_VERSION, options.seed, ToString(options.ads));

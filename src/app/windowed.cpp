@@ -1,6 +1,7 @@
 #include "app/windowed.h"
 
 #include "app/day_watcher.h"
+#include "app/stop_signals.h"
 
 #include <chrono>
 #include <cstdio>
@@ -116,9 +117,13 @@ void WindowedGame::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(false, m_minimised); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(true, m_minimised); break;
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(m_focused, true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: SetPaused(m_focused, true); break;
+                // Shown again, the game goes on at once: the player is looking at it, whether or
+                // not the window manager has handed it the focus yet.
+                case SDL_WINDOWEVENT_SHOWN: SetPaused(true, false); break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(m_focused, false); [[fallthrough]];
+                case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(true, false); [[fallthrough]];
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: m_window->SyncScreen(); m_drawn = false; break;
                 case SDL_WINDOWEVENT_EXPOSED: m_drawn = false; break;
@@ -143,7 +148,6 @@ void WindowedGame::Draw() {
     overlay.bannerHeightPoints = kBannerPoints;
     if (const auto ad = OfflinePublisherKit::CurrentInterstitial()) {
         overlay.interstitialShowing = true;
-        overlay.interstitialLocation = ad->location;
         overlay.interstitialSecondsLeft = ad->secondsLeft;
         overlay.interstitialSeconds = OfflinePublisherKit::Config().interstitialSeconds;
     }
@@ -167,7 +171,7 @@ bool WindowedGame::WriteShot(const std::string& path) {
 
 bool WindowedGame::Step(double dt) {
     for (SDL_Event e; SDL_PollEvent(&e);) Handle(e);
-    if (m_quit) return false;
+    if (m_quit || StopRequested()) return false;
     Engine& engine = m_app->engine();
     if (m_paused) {
         if (!m_drawn && !m_minimised) Draw();  // keep the window's picture while it waits
@@ -219,6 +223,7 @@ int RunWindowed(const RunOptions& options) {
     const int code = RunGuarded([&options] {
         try {
             WindowedGame game(options);
+            InstallStopSignals();
             using Clock = std::chrono::steady_clock;
             Clock::time_point last = Clock::now();
             for (;;) {

@@ -113,6 +113,22 @@ bool LoadProjectSettings(const std::filesystem::path& assetsDir, ProjectSettings
             (std::string(key) == "privacyPolicy" ? out.privacyPolicyLink : out.termsOfUseLink) = links[key].get<std::string>();
         }
     }
+    if (j.contains("ads")) {
+        // { "firstInterstitialAfterSeconds": 120, "minSecondsBetweenInterstitials": 60 }
+        const auto& ads = j["ads"];
+        if (!ads.is_object()) errors.Add(kFile, "/ads", "must be an object");
+        else
+            for (const auto& [key, value] : ads.items()) {
+                const std::string ptr = "/ads/" + key;
+                double* field = key == "firstInterstitialAfterSeconds" ? &out.firstInterstitialAfter
+                                : key == "minSecondsBetweenInterstitials" ? &out.minSecondsBetweenInterstitials
+                                                                          : nullptr;
+                if (!field) errors.Add(kFile, ptr, "unknown key of the ads settings");
+                else if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 3600)
+                    errors.Add(kFile, ptr, "must be a number of seconds from 0 to 3600");
+                else *field = value.get<double>();
+            }
+    }
     return errors.list().size() == before;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// assets/project.json: layers, tags, the layer collision matrix, the build list and links.
+// assets/project.json: layers, tags, the layer collision matrix, the build list, links and the
+// pacing of interstitials.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,10 @@ struct ProjectSettings {
     std::vector<BuildEntry> buildList;
     std::string privacyPolicyLink;
     std::string termsOfUseLink;
+    // The offline publisher kit's pacing of interstitials, in seconds of game time ("ads"): none
+    // before the first, and at least the interval between one closing and the next showing.
+    double firstInterstitialAfter = 120.0;
+    double minSecondsBetweenInterstitials = 60.0;
 
     int DayScenes() const;  // build indices 1..N
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,12 @@ constexpr int kBannerHeight = 50;      // points; what a phone banner takes
 constexpr size_t kMaxBreadcrumbs = 100;
 
 const char* BoolText(bool b) { return b ? "true" : "false"; }
+
+std::string FormatSeconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", s);
+    return buf;
+}
 
 double GameTime() {
     const Engine* engine = Engine::TryGet();
@@ -91,6 +98,18 @@ struct Kit {
 
     std::optional<PendingInterstitial> interstitial;
     Ref<OfflineAdDriver> driver;
+    std::optional<double> lastClosedAt;  // on the pacing clock
+
+    double Now() const { return config.clock ? config.clock() : GameTime(); }
+    // Why a request now would come too soon; empty when an interstitial may show.
+    std::string TooSoon() const {
+        const double now = Now();
+        if (now + kTimeEpsilon < config.firstInterstitialAfter)
+            return " (paced: none in the first " + FormatSeconds(config.firstInterstitialAfter) + " s)";
+        if (lastClosedAt && now - *lastClosedAt + kTimeEpsilon < config.minSecondsBetweenInterstitials)
+            return " (paced: " + FormatSeconds(now - *lastClosedAt) + " s since the last one)";
+        return {};
+    }
 
     std::ofstream analytics;
     bool analyticsFailed = false;
@@ -153,6 +172,7 @@ void Kit::Tick() {
     // Clear first: the callback may ask for the next advertisement.
     PendingInterstitial done = std::move(*interstitial);
     interstitial.reset();
+    lastClosedAt = Now();
     Log::Debug("PelraInterstitials closed location=" + done.location);
     if (done.closed) done.closed();
 }
@@ -228,6 +248,12 @@ void OfflinePublisherKit::SetInterstitialSeconds(double seconds) {
     CurrentKit().config.interstitialSeconds = std::max(0.0, seconds);
 }
 
+void OfflinePublisherKit::SetPacing(double firstInterstitialAfter, double minSecondsBetweenInterstitials) {
+    OfflineKitConfig& config = CurrentKit().config;
+    config.firstInterstitialAfter = std::max(0.0, firstInterstitialAfter);
+    config.minSecondsBetweenInterstitials = std::max(0.0, minSecondsBetweenInterstitials);
+}
+
 void OfflinePublisherKit::CloseInterstitial() {
     if (!g_kit || !g_kit->interstitial) return;
     g_kit->interstitial->closesAt = std::min(g_kit->interstitial->closesAt, GameTime());
@@ -295,12 +321,21 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
     Kit& kit = CurrentKit();
     bool shown = false;
     const char* note = "";
+    std::string paced;
     switch (kit.config.adsMode) {
         case OfflineAdsMode::Off: break;
-        case OfflineAdsMode::Instant: shown = true; break;
+        case OfflineAdsMode::Instant:
+            paced = kit.TooSoon();
+            shown = paced.empty();
+            // Shown and closed at once.
+            if (shown) kit.lastClosedAt = kit.Now();
+            else note = paced.c_str();
+            break;
         case OfflineAdsMode::Simulated:
             if (kit.interstitial) {
                 note = " (another is showing)";
+            } else if (paced = kit.TooSoon(); !paced.empty()) {
+                note = paced.c_str();
             } else if (StartSimulatedInterstitial(kit, location, closed)) {
                 Log::Debug("PelraInterstitials.Show location=" + location + " shown=true seconds=" +
                            std::to_string(kit.config.interstitialSeconds));

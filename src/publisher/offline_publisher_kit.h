@@ -5,6 +5,10 @@
 //   off        never shown: Show returns false, the callback runs at once
 //   instant    shown and closed at once: Show returns true, the callback runs at once
 //   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame
+// Like a real network, it paces interstitials: none in the first seconds of a run and none until a
+// minimum time has passed since the last one closed; a request that comes too soon is answered
+// "not shown" and its callback runs at once. Every request is logged, shown or not:
+//   PelraInterstitials.Show location=boxFinished shown=false (paced: 12.5 s since the last one)
 // Nothing else is ever ready: rewarded ads call back with false, the promotion closes at once.
 //
 //   OfflineKitConfig config;
@@ -13,6 +17,7 @@
 //   OfflinePublisherKit::Install(config);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +30,12 @@ struct OfflineKitConfig {
     std::filesystem::path dataDir;  // empty: analytics calls are only logged
     OfflineAdsMode adsMode = OfflineAdsMode::Instant;
     double interstitialSeconds = 3.0;  // how long a simulated interstitial stays up
+    // Pacing, in seconds of the clock: no interstitial before `firstInterstitialAfter`, and none
+    // until `minSecondsBetweenInterstitials` have passed since the last one closed. 0 is no pacing.
+    double firstInterstitialAfter = 0.0;
+    double minSecondsBetweenInterstitials = 0.0;
+    // The clock pacing reads; empty: the engine's game time (the same run gives the same answers).
+    std::function<double()> clock;
 };
 
 // What the window needs to draw a placeholder for the interstitial on screen.
@@ -45,6 +56,7 @@ public:
 
     static const OfflineKitConfig& Config();
     static void SetInterstitialSeconds(double seconds);
+    static void SetPacing(double firstInterstitialAfter, double minSecondsBetweenInterstitials);
     // The player closed the showing interstitial early; it closes in the next frame, and its
     // callback runs then as it would have at the end of the countdown. Nothing when none shows.
     static void CloseInterstitial();

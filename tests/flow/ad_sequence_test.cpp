@@ -3,6 +3,7 @@
 
 #include "flow/ad_play_sequence_system.h"
 #include "flow/game_manager.h"
+#include "publisher/offline_publisher_kit.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -48,6 +49,7 @@ TEST_F(AdSequenceTest, WithADelayThePhaseReadsStartedForTheWholeDelay) {
 
 TEST_F(AdSequenceTest, ASimulatedAdvertisementHoldsTheActionUntilItCloses) {
     Start(AdsMode::Simulated);
+    OfflinePublisherKit::SetPacing(0.0, 0.0);  // the sequence under test, not the kit's pacing
     Frames(30);
     bool ran = false;
     ads().StartRoutine(ads().AdSequenceInter_ActionCompleted("reload", [&] { ran = true; }));

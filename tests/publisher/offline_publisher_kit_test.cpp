@@ -102,6 +102,47 @@ TEST_F(OfflineKitTest, ThePlayerMayCloseASimulatedInterstitialEarly) {
     EXPECT_EQ(closed, 1) << "and only once";
 }
 
+TEST_F(OfflineKitTest, InterstitialsArePacedFromTheStartAndFromTheLastClose) {
+    // A fake clock: nothing waits for real seconds.
+    for (OfflineAdsMode mode : {OfflineAdsMode::Instant, OfflineAdsMode::Simulated}) {
+        SCOPED_TRACE(ToString(mode));
+        double now = 0.0;
+        OfflineKitConfig config = Config(mode, 5.0);
+        config.firstInterstitialAfter = 120.0;
+        config.minSecondsBetweenInterstitials = 60.0;
+        config.clock = [&now] { return now; };
+        OfflinePublisherKit::Install(config);
+        Engine engine;
+        int closed = 0;
+        // Asks at `at` seconds; a simulated one that shows is closed 5 s later.
+        const auto ask = [&](double at, const std::string& location) {
+            now = at;
+            log.lines.clear();
+            const int before = closed;
+            const bool shown = PelraInterstitials::Show(location, [&] { ++closed; });
+            if (shown && mode == OfflineAdsMode::Simulated) {
+                EXPECT_EQ(closed, before) << "a shown one calls back when it closes";
+                now = at + 5.0;
+                engine.RunFrames(1, kFrame);
+                OfflinePublisherKit::CloseInterstitial();
+                engine.RunFrames(1, kFrame);
+            }
+            EXPECT_EQ(closed, before + 1) << location << ": the callback runs once, at once when nothing shows";
+            EXPECT_EQ(log.Messages(LogType::Debug, "PelraInterstitials.Show location=" + location + " shown=" + (shown ? "true" : "false")).size(), 1u)
+                << "every request keeps its line";
+            return shown;
+        };
+        const double closeDelay = mode == OfflineAdsMode::Simulated ? 5.0 : 0.0;
+        EXPECT_FALSE(ask(10.0, "openBox")) << "none in the first two minutes";
+        EXPECT_FALSE(ask(119.0, "boxFinished"));
+        EXPECT_TRUE(ask(120.0, "nextBoxTransition"));
+        EXPECT_FALSE(ask(121.0 + closeDelay, "openBox")) << "too soon after the last one closed";
+        EXPECT_FALSE(ask(179.0 + closeDelay, "boxFinished"));
+        EXPECT_TRUE(ask(180.0 + closeDelay, "nextBoxTransition")) << "a minute after it closed";
+        OfflinePublisherKit::Reset();
+    }
+}
+
 TEST_F(OfflineKitTest, SimulatedInterstitialCanChainTheNextOneFromItsCallback) {
     OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 0.5));
     Engine engine;

@@ -247,7 +247,6 @@ TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen
     EXPECT_LT(glm::distance(PixelColor(p, {8, bannerTop - 8}), glm::vec3(kTable)), 0.25f) << "the game above the banner";
 
     overlay.interstitialShowing = true;
-    overlay.interstitialLocation = "boxFinished";
     overlay.interstitialSecondsLeft = 2.4;
     p = Draw(nullptr, overlay);
     // The game is covered: the tomato is nowhere, the corner is the placeholder's dark slate and

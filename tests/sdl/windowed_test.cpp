@@ -130,6 +130,15 @@ TEST_F(WindowedTest, LosingFocusPausesTheGameUntilItComesBack) {
     EXPECT_GT(engine.frameCount(), frozen);
     EXPECT_EQ(heard.focus, (std::vector<bool>{false, true}));
     EXPECT_EQ(heard.pause, (std::vector<bool>{true, false}));
+
+    // Hidden and shown again: the game goes on at once, before any focus comes back.
+    Push(*game, SDL_WINDOWEVENT_FOCUS_LOST);
+    Push(*game, SDL_WINDOWEVENT_MINIMIZED);
+    Steps(2);
+    EXPECT_TRUE(game->paused());
+    Push(*game, SDL_WINDOWEVENT_RESTORED);
+    Steps(2);
+    EXPECT_FALSE(game->paused());
 }
 
 TEST_F(WindowedTest, ClosingTheWindowQuitsAndKeepsWhatWasSaved) {

@@ -579,8 +579,6 @@ void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
     const glm::vec2 cardMin(0.1f * w, 0.5f * h - 0.42f * u), cardMax(0.9f * w, 0.5f * h + 0.42f * u);
     Shape(cardMin, cardMax, {0.99f, 0.97f, 0.93f, 1.0f}, card);
     Label("Advertisement", {cardMin.x, cardMax.y - 0.22f * u}, {cardMax.x, cardMax.y - 0.04f * u}, 0.08f * u, {0.16f, 0.17f, 0.24f, 1.0f}, 4);
-    Label(overlay.interstitialLocation, {cardMin.x, cardMax.y - 0.32f * u}, {cardMax.x, cardMax.y - 0.2f * u}, 0.045f * u,
-          {0.45f, 0.45f, 0.50f, 1.0f}, 4);
     const int seconds = static_cast<int>(std::ceil(std::max(overlay.interstitialSecondsLeft, 0.0)));
     Label(std::to_string(seconds), {cardMin.x, cardMin.y + 0.12f * u}, {cardMax.x, cardMin.y + 0.55f * u}, 0.26f * u,
           {0.95f, 0.45f, 0.30f, 1.0f}, 4);

@@ -39,7 +39,6 @@ struct OverlayState {
     bool bannerVisible = false;
     float bannerHeightPoints = 50.0f;
     bool interstitialShowing = false;
-    std::string interstitialLocation;
     double interstitialSecondsLeft = 0.0;
     double interstitialSeconds = 3.0;  // its whole length, for the countdown ring
 };

@@ -1,0 +1,65 @@
+// Ending a run from outside: SIGTERM and SIGINT stop the real binary after its current frame, with
+// the save and the trace written whole, and exit 0.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(StopSignals, EndTheRunWithTheSaveAndTheTraceWholeAndExitZero) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        TempDir d;
+        const std::string trace = (d.path() / "t.jsonl").string();
+        const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10", "--data-dir", d.str(), "--trace", trace};
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            if (!freopen("/dev/null", "w", stdout)) _exit(127);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Signal once the first box has been saved as done, well before ten days are over.
+        for (int i = 0; i < 2000 && ReadFile(trace).find("\"key\":\"GlobalLevelNumber\",\"value\":2") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        // Every line whole; the save holds the last value the trace says was stored.
+        std::istringstream lines(ReadFile(trace));
+        json lastLevel;
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const json j = json::parse(line, nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << "line " << count << " cut: " << line;
+            if (j["kind"] == "store" && j["key"] == "GlobalLevelNumber") lastLevel = j["value"];
+        }
+        ASSERT_FALSE(lastLevel.is_null());
+        const json progress = json::parse(RunTiffin({"progress", "--data-dir", d.str()}).out);
+        EXPECT_EQ(progress["GlobalLevelNumber"], lastLevel);
+        EXPECT_LT(progress["DayNumber"].get<int>(), 11) << "the run was stopped before its end";
+    }
+}
+
+}  // namespace
