@@ -363,6 +363,24 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
         }
         AddChild(box, std::move(placements));
     }
+    // Every floor cell under a slot, marked for the free-food marker: free food stays off them.
+    {
+        json areas = Obj("SlotAreas");
+        std::set<std::pair<int, int>> cells;
+        for (const Slot& s : b.slots) {
+            const glm::ivec2 size(FootprintSize(s.type));
+            for (int x = 0; x < size.x; ++x)
+                for (int z = 0; z < size.y; ++z) cells.insert({s.at.x + x, s.at.y + z});
+        }
+        int ci = 0;
+        for (const auto& [x, z] : cells) {
+            json cell = Obj("Cell" + std::to_string(ci++), CellToWorld(b, {x + 0.5f, z + 0.5f}, 0.05f));
+            cell["layer"] = "SlotArea";
+            AddComponent(cell, "BoxCollider", BoxColliderFields({c, 0.1f, c}, glm::vec3(0.0f), true));
+            AddChild(areas, std::move(cell));
+        }
+        AddChild(box, std::move(areas));
+    }
     int ri = 0;
     for (const Region& r : b.perfection) {
         json region = Obj("Perfection" + std::to_string(ri++), CellToWorld(b, r.at + r.size * 0.5f, 0.1f));

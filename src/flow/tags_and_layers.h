@@ -14,6 +14,8 @@ struct TagsAndLayers {
     static inline const std::string PlacementPoint_layer = "PlacementPoint";
     static inline const std::string SpecialItem_layer = "SpecialItem";
     static inline const std::string PerfectionChecker_layer = "PerfectionChecker";
+    // The floor cells under a box's slots, where free-laid food must not go.
+    static inline const std::string SlotArea_layer = "SlotArea";
 
     static inline const std::string FoodItemSet_tag = "FoodItemSet";
     static inline const std::string ThreeDScrollBar_tag = "3DScrollBar";

@@ -3,9 +3,12 @@
 #include <glm/geometric.hpp>
 
 #include "box/food_item.h"
+#include "flow/tags_and_layers.h"
 #include "placing/placement_projection_contact.h"
 #include "placing/placement_projections.h"
 #include "platform/game_object.h"
+#include "platform/layers.h"
+#include "platform/physics.h"
 #include "platform/render/mesh_renderer.h"
 
 int PlacementProjection::s_PPColor() {
@@ -24,6 +27,7 @@ void PlacementProjection::OnActivate() {
 }
 
 void PlacementProjection::OnDeactivate() {
+    m_overSlotArea = false;
     if (pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
     PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&PlacementProjection::SendPlacementEvent_OnDrag>(this);
     PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PlacementProjection::SendPlacementEvent_OnRelease>(this);
@@ -43,11 +47,34 @@ void PlacementProjection::OnTriggerExit(Collider& other) {
     if (MarkerTurnsGreenOnExit(other, bordersTouching) && pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
 }
 
+bool PlacementProjection::OverSlotArea() const {
+    const int layer = Layers::NameToLayer(TagsAndLayers::SlotArea_layer);
+    if (layer < 0) return false;
+    const BoxCollider* box = gameObject().GetComponent<BoxCollider>();
+    const glm::vec3 centre = box ? box->center : glm::vec3(0.0f);
+    const glm::vec3 half = box ? box->size * 0.5f : glm::vec3(0.0f);
+    // Straight down through the centre and the four corners of the footprint: a slot cell is
+    // larger than the marker, so any overlap puts one of them over it.
+    for (const glm::vec2 c : {glm::vec2(0, 0), glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)}) {
+        const glm::vec3 at = transform().TransformPoint(centre + glm::vec3(c.x * half.x, 0.0f, c.y * half.z));
+        RaycastHit hit;
+        if (Physics::Raycast(at + glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), hit, 4.0f, 1u << layer)) return true;
+    }
+    return false;
+}
+
+void PlacementProjection::ShowOverSlotArea(bool over) {
+    if (over == m_overSlotArea) return;
+    m_overSlotArea = over;
+    if (pps_ref) ChangeMaterialColor(over || bordersTouching ? pps_ref->RedColor() : pps_ref->GreenColor());
+}
+
 void PlacementProjection::Place() { s_OnPlaceFoodItem_event.Raise(transform().position(), transform().rotation()); }
 
 void PlacementProjection::SendPlacementEvent_OnDrag() {
     const FoodItem* food = foodItem.Get();
-    if (bordersTouching || food == nullptr || food->Data().TapAndReleaseToPlaceOnly) return;
+    ShowOverSlotArea(OverSlotArea());
+    if (bordersTouching || m_overSlotArea || food == nullptr || food->Data().TapAndReleaseToPlaceOnly) return;
     const glm::vec3 here = transform().position();
     if (postions.empty()) postions.push_back(here);
     if (glm::distance(here, postions.front()) > kFirstItemDistance && postions.size() <= 1) {
@@ -62,7 +89,7 @@ void PlacementProjection::SendPlacementEvent_OnDrag() {
 
 void PlacementProjection::SendPlacementEvent_OnRelease() {
     const FoodItem* food = foodItem.Get();
-    if (bordersTouching || food == nullptr) return;
+    if (bordersTouching || OverSlotArea() || food == nullptr) return;
     if (food->Data().TapAndReleaseToPlaceOnly) {
         Place();
     } else if (postions.size() == 1) {

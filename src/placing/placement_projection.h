@@ -52,5 +52,10 @@ protected:
 
 private:
     void Place();
+    // Whether the marker's footprint lies over a slot's cells: free food laid there would block
+    // the slot and could leave the box impossible to finish.
+    bool OverSlotArea() const;
+    void ShowOverSlotArea(bool over);
+    bool m_overSlotArea = false;
     static int s_PPColor();  // the "_Color" property, looked up once
 };

@@ -201,6 +201,40 @@ TEST_F(BoxPlayTest, AfterReloadNoSlotOrMarkerStaysOnScreen) {
     EXPECT_EQ(projectors.SelectedPP_Gobj(), nullptr);
 }
 
+TEST_F(BoxPlayTest, FreeLaidFoodStaysOffTheSlotCellsSoTheBoxCanStillBeFinished) {
+    // The left half of this box is slots, the right half (past the divider) free floor.
+    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_divided_4x3"},
+                           {"sets", json::array({{{"food", "Blackberry"}, {"count", 6}}, {{"food", "Sushi3"}, {"count", 4}}})}}}));
+    OpenBox();
+    FoodItemSet& berries = *Sets()[0];
+    Tap(ColliderCentre(berries.gameObject()));
+    ASSERT_TRUE(berries.IsSelected());
+    const auto cell = [](float x, float z) { return glm::vec3((x + 0.5f - 2.0f) * 0.4f, 0.0f, (z + 0.5f - 1.5f) * 0.4f); };
+    // A drag in small steps from `from` to `to` (cells), then a release.
+    const auto drag = [&](glm::vec2 from, glm::vec2 to) {
+        const int64_t f = engine().frameCount() + 1;
+        script->Press(f, ToScreen(cell(from.x, from.y)));
+        for (int i = 1; i <= 30; ++i) {
+            const glm::vec2 at = glm::mix(from, to, i / 30.0f);
+            script->Move(f + i, ToScreen(cell(at.x, at.y)));
+        }
+        script->Release(f + 31);
+        Frames(40);
+    };
+    // A tap and a trail over slot cells lay nothing.
+    Tap(cell(0, 0));
+    drag({0, 0}, {1, 2});
+    EXPECT_EQ(berries.ItemIndex(), 0);
+    // A trail that starts on free floor and runs into the slots stops where the slots begin.
+    drag({3, 2}, {0, 2});
+    EXPECT_GT(berries.ItemIndex(), 0);
+    Frames(60);
+    for (const Ref<FoodItem>& item : Box()->foodItems)
+        EXPECT_GT(item->transform().position().x, -0.02f) << "laid over the slot cells";
+    // Every slot is still free for the sushi.
+    for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>(true)) EXPECT_NE(p->State, PlacementState::Blocked);
+}
+
 TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsThemAllAway) {
     for (int count : {1, 2, 3, 6}) {
         SCOPED_TRACE(testing::Message() << count << " sets");
