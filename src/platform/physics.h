@@ -15,7 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/bullet/physics_types.h"
+#include "platform/physics_types.h"
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/ray.h"

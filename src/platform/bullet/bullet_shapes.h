@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/bullet/bullet_only.h"
 
 // Conversions between glm and Bullet, and the building of collision shapes from collider
 // descriptions. Internal to the physics module.
@@ -10,7 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/bullet/physics_types.h"
+#include "platform/physics_types.h"
 
 namespace physics::detail {
 

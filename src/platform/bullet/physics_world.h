@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/bullet/bullet_only.h"
 
 // The physics world: bodies made of colliders, stepped at a fixed rate, with ray casts and trigger
 // events. Bullet stays behind this header.
@@ -25,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/bullet/physics_types.h"
+#include "platform/physics_types.h"
 
 class btDiscreteDynamicsWorld;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // The game's sounds on OpenAL Soft. Every clip is synthesised at start, so no sound file ships:
 // a pop for food landing in the box, a chime for praise, a whoosh for the lid, coins for the
 // day's end, and a soft click for anything else. Feedback players name their clips freely; the

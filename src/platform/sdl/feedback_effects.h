@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // What feedback players look and sound like in the window. Once per frame it drains the
 // FeedbackQueue: sounds go to Audio; scale punches, particle bursts, camera shakes and overlay
 // fades run here in game time, and the renderer asks for them while it draws.

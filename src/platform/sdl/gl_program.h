@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // A linked GL ES 3 shader program with its uniform locations looked up once per name.
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // The forward renderer on OpenGL ES 3.0. Every frame it draws, through each enabled camera in
 // drawing order: the enabled mesh renderers with their procedural meshes and colours (property
 // block colour first), lit by a directional key light with a shadow map, the scene's spot and

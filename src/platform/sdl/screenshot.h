@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // Pictures of the screen as PNG files (stb_image_write).
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // The window's input devices as the game's input source: the left mouse button and the first
 // touch are the primary pointer, and keys pressed are reported by their lower-case SDL names
 // ("w", "space", "escape"). Events are collected as SDL delivers them and handed to the game in

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // The game's window: SDL2 with an OpenGL ES 3.0 context, portrait like a phone, resizable and
 // aware of high pixel density. Runs under SDL's offscreen driver too (SDL_VIDEODRIVER=offscreen,
 // Mesa's software GL), which is how tests and screenshots run without a display.

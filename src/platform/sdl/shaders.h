@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // The renderer's GLSL ES 3.00 programs.
 
 namespace shaders {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/sdl_only.h"
 // Text for the interface: SDL2_ttf renders each distinct label once into a texture, white on
 // transparent, which the overlay tints with the label's colour. The font is DejaVu Sans from the
 // system's fonts (Debian's fonts-dejavu-core), found under the XDG data directories; TIFFIN_FONT

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sqlite/sqlite_only.h"
 // The key-value store on SQLite: one file, DATA_DIR/save.sqlite, with one table
 //   kv(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID.
 // Every key is read into memory at open; gets never touch the file. A flush writes the dirty keys

@@ -1,7 +1,8 @@
 #pragma once
 
 // Plain data of the physics module: handles, shape and body descriptions, query results and
-// trigger events. Everything is in glm types; nothing here knows about Bullet.
+// trigger events. Everything is in glm types; nothing here knows about Bullet: the game's physics
+// (platform/physics.h) and the Bullet world behind it (platform/bullet/) share these.
 
 #include <array>
 #include <cstdint>
@@ -135,5 +136,71 @@ struct MovedBody {
     void* user = nullptr;
     Pose pose;
 };
+
+// --- small definitions -------------------------------------------------------------------------
+
+inline const char* ShapeTypeName(ShapeType type) {
+    switch (type) {
+        case ShapeType::Box: return "Box";
+        case ShapeType::Sphere: return "Sphere";
+        case ShapeType::Capsule: return "Capsule";
+        case ShapeType::Cylinder: return "Cylinder";
+    }
+    return "?";
+}
+
+inline const char* MotionTypeName(MotionType type) {
+    switch (type) {
+        case MotionType::Static: return "Static";
+        case MotionType::Kinematic: return "Kinematic";
+        case MotionType::Dynamic: return "Dynamic";
+    }
+    return "?";
+}
+
+inline const char* TriggerPhaseName(TriggerPhase phase) {
+    switch (phase) {
+        case TriggerPhase::Enter: return "Enter";
+        case TriggerPhase::Stay: return "Stay";
+        case TriggerPhase::Exit: return "Exit";
+    }
+    return "?";
+}
+
+inline ColliderShape ColliderShape::Box(glm::vec3 size, glm::vec3 center) {
+    ColliderShape s;
+    s.type = ShapeType::Box;
+    s.size = size;
+    s.center = center;
+    return s;
+}
+
+inline ColliderShape ColliderShape::Sphere(float radius, glm::vec3 center) {
+    ColliderShape s;
+    s.type = ShapeType::Sphere;
+    s.radius = radius;
+    s.center = center;
+    return s;
+}
+
+inline ColliderShape ColliderShape::Capsule(float radius, float height, int axis, glm::vec3 center) {
+    ColliderShape s;
+    s.type = ShapeType::Capsule;
+    s.radius = radius;
+    s.height = height;
+    s.axis = axis;
+    s.center = center;
+    return s;
+}
+
+inline ColliderShape ColliderShape::Cylinder(float radius, float height, int axis, glm::vec3 center) {
+    ColliderShape s;
+    s.type = ShapeType::Cylinder;
+    s.radius = radius;
+    s.height = height;
+    s.axis = axis;
+    s.center = center;
+    return s;
+}
 
 }  // namespace physics
