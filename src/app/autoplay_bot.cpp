@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box/box_filling.h"
 #include "box/food_item.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
@@ -273,19 +274,16 @@ bool AutoplayBot::PlaceSlotFood(LunchBox& box, FoodItemSet& set, InputState& nex
         // Plan one stroke over every free slot of the footprint (as many as there is food), or,
         // when none is free, onto one slot that still takes food on top.
         const int remaining = set.NumberOfFoodItems() - set.ItemIndex();
-        std::vector<Placement*> fresh, stack;
+        std::vector<SlotState> slots;
+        std::vector<const PlacementPoint*> points;
         for (Placement* p : box.gameObject().GetComponentsInChildren<Placement>()) {
-            if (p->Type() != food.RequiredPlacementType) continue;
-            if (p->State == PlacementState::none || p->State == PlacementState::NotUsed) fresh.push_back(p);
-            else if (p->State == PlacementState::Used && p->CanBeStacked && food.CanStack) stack.push_back(p);
+            const PlacementPoint* point = p->gameObject().GetComponentInChildren<PlacementPoint>();
+            const bool free = p->State == PlacementState::none || p->State == PlacementState::NotUsed;
+            slots.push_back({p->Type(), point && free, point && p->State == PlacementState::Used && p->CanBeStacked});
+            points.push_back(point);
         }
         m_stroke.clear();
-        for (Placement* p : fresh) {
-            if (static_cast<int>(m_stroke.size()) >= remaining) break;
-            if (auto* point = p->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(TouchPoint(point->gameObject()));
-        }
-        if (m_stroke.empty() && !stack.empty())
-            if (auto* point = stack.front()->gameObject().GetComponentInChildren<PlacementPoint>()) m_stroke.push_back(TouchPoint(point->gameObject()));
+        for (size_t k : ChooseSlots(slots, food.RequiredPlacementType, food.CanStack, remaining)) m_stroke.push_back(TouchPoint(points[k]->gameObject()));
         if (m_stroke.empty()) {
             Wait(30);  // food may still be settling off a slot
             return false;

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "box/box_filling.h"
 #include "content/json_file.h"
 #include "content/json_reader.h"
 #include "placing/three_d_scroll_bar.h"
@@ -129,10 +130,6 @@ std::string FoodName(FoodItemType t) { return ToString(t); }
 
 // --- box layouts ---------------------------------------------------------------------------------
 
-struct Slot {
-    PlacementType type;
-    glm::ivec2 at;
-};
 struct Region {
     glm::vec2 at, size;
 };
@@ -148,7 +145,7 @@ struct BoxLayout {
     float wallHeight = 1.2f;
     std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
     std::vector<std::pair<char, float>> dividers;  // axis and cell line
-    std::vector<Slot> slots;
+    std::vector<LayoutSlot> slots;
     std::vector<Region> perfection;
 };
 
@@ -182,7 +179,7 @@ void ReadSlot(JsonReader& in, const json& s, const std::string& ptr, BoxLayout& 
     if (at->x < 0 || at->y < 0 || at->x + cells.x > b.size.x || at->y + cells.y > b.size.y)
         return r.Bad("at", "the slot does not fit inside the box");
     // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
-    for (const Slot& other : b.slots) {
+    for (const LayoutSlot& other : b.slots) {
         if (other.type != *type) continue;
         const glm::vec2 oc = FootprintSize(other.type);
         if (at->x < other.at.x + oc.x && other.at.x < at->x + cells.x && at->y < other.at.y + oc.y && other.at.y < at->y + cells.y)
@@ -339,7 +336,7 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
         json placements = Obj("Placements");
         AddComponent(placements, "PlacementsHandler");
         int si = 0;
-        for (const Slot& s : b.slots) {
+        for (const LayoutSlot& s : b.slots) {
             const glm::vec2 cells = FootprintSize(s.type);
             json slot = Obj("Slot" + std::to_string(si++), CellToWorld(b, glm::vec2(s.at) + cells * 0.5f));
             const std::string slotPath = name + "/Placements/" + slot["name"].get<std::string>();
@@ -707,63 +704,19 @@ std::map<std::string, BoxLayout> LoadLayouts(const fs::path& assetsDir, const Da
     return layouts;
 }
 
-// Every box must be finishable. Play it as the autoplay bot does: sets in shelf order, each item on
-// the first free slot of its footprint whose cells nothing covers yet, or on top of a used slot when
-// the food stacks; free-laid food needs floor cells that no slot covers.
+// Every box must be finishable: packed the way the autoplay bot packs it, every item finds room.
 void CheckFillable(const MiniLevelSpec& level, const BoxLayout& layout, const std::string& file, AssetErrors& errors) {
-    const std::vector<SetSpec>& sets = level.sets;
-    const std::string& ptr = level.ptr;
-    const std::string& boxName = level.box;
-    std::vector<int> cover(layout.size.x * layout.size.y, 0);  // 1 where an item lies
-    std::vector<int> stacked(layout.slots.size(), 0);
-    std::vector<bool> used(layout.slots.size(), false);
-    int freeCells = 0;
-    for (int x = 0; x < layout.size.x; ++x)
-        for (int z = 0; z < layout.size.y; ++z) {
-            bool underSlot = false;
-            for (const Slot& sl : layout.slots) {
-                const glm::vec2 fc = FootprintSize(sl.type);
-                underSlot |= x >= sl.at.x && x < sl.at.x + fc.x && z >= sl.at.y && z < sl.at.y + fc.y;
-            }
-            freeCells += underSlot ? 0 : 1;
-        }
-    int freeFood = 0;
-    for (size_t s = 0; s < sets.size(); ++s) {
-        const FoodItemData& food = *sets[s].food;
-        if (food.RequiredPlacementType == PlacementType::none) {
-            freeFood += sets[s].count;
-            continue;
-        }
-        for (int n = 0; n < sets[s].count; ++n) {
-            bool placed = false;
-            for (size_t k = 0; k < layout.slots.size() && !placed; ++k) {
-                const Slot& sl = layout.slots[k];
-                if (sl.type != food.RequiredPlacementType || used[k]) continue;
-                const glm::vec2 fc = FootprintSize(sl.type);
-                bool clear = true;
-                for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
-                    for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) clear &= cover[x * layout.size.y + z] == 0;
-                if (!clear) continue;
-                for (int x = sl.at.x; x < sl.at.x + fc.x; ++x)
-                    for (int z = sl.at.y; z < sl.at.y + fc.y; ++z) cover[x * layout.size.y + z] = 1;
-                used[k] = placed = true;
-                stacked[k] = food.CanStack ? 1 : 2;
-            }
-            for (size_t k = 0; k < layout.slots.size() && !placed; ++k)
-                if (used[k] && stacked[k] == 1 && food.CanStack && layout.slots[k].type == food.RequiredPlacementType) {
-                    stacked[k] = 2;
-                    placed = true;
-                }
-            if (!placed) {
-                errors.Add(file, ptr + "/sets/" + std::to_string(s),
-                           "box \"" + boxName + "\" has no room left for " + ToString(food.Type) + " number " + std::to_string(n + 1));
-                break;
-            }
-        }
-    }
-    if (freeFood > freeCells)
-        errors.Add(file, ptr + "/sets", std::to_string(freeFood) + " free-laid food need as many floor cells without slots; box \"" + boxName +
-                                            "\" has " + std::to_string(freeCells));
+    std::vector<FillSet> sets;
+    for (const SetSpec& set : level.sets) sets.push_back({set.food->RequiredPlacementType, set.food->CanStack, set.count});
+    const std::optional<FillProblem> problem = FirstFillProblem(layout.size, layout.slots, sets);
+    if (!problem) return;
+    const std::string box = "box \"" + level.box + "\"";
+    if (problem->kind == FillProblem::Kind::NoSlotLeft)
+        errors.Add(file, level.ptr + "/sets/" + std::to_string(problem->set),
+                   box + " has no room left for " + ToString(level.sets[problem->set].food->Type) + " number " + std::to_string(problem->item));
+    else
+        errors.Add(file, level.ptr + "/sets", std::to_string(problem->freeFood) + " free-laid food need as many floor cells without slots; " + box +
+                                                  " has " + std::to_string(problem->freeCells));
 }
 
 void CheckSets(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const std::string& file, AssetErrors& errors) {
