@@ -364,7 +364,7 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
     {
         json areas = Obj("SlotAreas");
         std::set<std::pair<int, int>> cells;
-        for (const Slot& s : b.slots) {
+        for (const LayoutSlot& s : b.slots) {
             const glm::ivec2 size(FootprintSize(s.type));
             for (int x = 0; x < size.x; ++x)
                 for (int z = 0; z < size.y; ++z) cells.insert({s.at.x + x, s.at.y + z});
