@@ -19,6 +19,7 @@ void RegisterPlacingShelfComponents(ComponentRegistry& r);
 void RegisterPlacingPlacerComponents(ComponentRegistry& r);
 void RegisterUIComponents(ComponentRegistry& r);
 void RegisterShowcaseComponents(ComponentRegistry& r);
+void RegisterRewardComponents(ComponentRegistry& r);
 
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
@@ -45,6 +46,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
         RegisterPlacingPlacerComponents(r);
         RegisterUIComponents(r);
         RegisterShowcaseComponents(r);
+        RegisterRewardComponents(r);
         r.Register<LevelManager>();
         return r;
     }();

@@ -13,7 +13,6 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/layers.h"
-#include "platform/ui/button.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -142,6 +141,21 @@ public:
                 v.clear();
                 for (const auto& p : paths) v.push_back(Ref<GameObject>(find(p)));
             });
+    }
+
+    void Field(const char* name, OperationArguments& v) override {
+        const json* j = Take(name);
+        if (!j) return;
+        if (!j->is_array()) return Bad(name, "must be an array of constants: true/false, numbers and strings");
+        OperationArguments out;
+        for (size_t i = 0; i < j->size(); ++i) {
+            const json& e = (*j)[i];
+            if (e.is_boolean()) out.push_back(OperationArgument::Bool(e.get<bool>()));
+            else if (e.is_number()) out.push_back(OperationArgument::Number(e.get<double>(), e.is_number_integer()));
+            else if (e.is_string()) out.push_back(OperationArgument::String(e.get<std::string>()));
+            else return Bad((std::string(name) + "/" + std::to_string(i)).c_str(), "must be true/false, a number or a string");
+        }
+        if (m_s.apply) v = std::move(out);
     }
 
     void ReportUnused(const char* typeName) {
@@ -385,13 +399,29 @@ void BuildObject(const json& o, GameObject& go, VisitScope& s, bool setActive = 
         for (const json& child : o["children"]) BuildObject(child, go.CreateChild(child["name"].get<std::string>()), s);
 }
 
-// Bindings made in data are checked once the tree and its references exist, before anything wakes.
-void CheckBindings(const std::vector<GameObject*>& roots, const std::string& file, AssetErrors& errors) {
-    for (GameObject* root : roots)
-        for (Button* b : root->GetComponentsInChildren<Button>(true)) {
-            std::string why;
-            if (!b->CheckBinding(why)) errors.Add(file, "", b->gameObject().Path() + ": Button " + why);
-        }
+// What only the built tree can tell (bindings to operations and their arguments, references that
+// must carry a component of a kind) is checked once the tree and its references exist, before
+// anything wakes. Each problem points into the document at the component's field.
+void CheckBuiltObject(const GameObject& go, const json& o, const std::string& pointer, const std::string& file, AssetErrors& errors) {
+    std::map<std::string, int> seen;  // the k-th component of a type on the object is the k-th of its entries
+    for (const auto& c : go.components()) {
+        std::vector<ContentProblem> problems;
+        c->CheckContent(problems);
+        const int k = seen[c->TypeName()]++;
+        if (problems.empty()) continue;
+        std::string at = pointer;
+        int n = 0;
+        if (o.contains("components"))
+            for (size_t i = 0; i < o["components"].size(); ++i)
+                if (o["components"][i]["type"] == c->TypeName() && n++ == k) at = pointer + "/components/" + std::to_string(i) + "/fields";
+        for (const ContentProblem& p : problems) errors.Add(file, at + "/" + p.field, go.Path() + ": " + c->TypeName() + " " + p.what);
+    }
+    if (!o.contains("children")) return;
+    for (size_t i = 0; i < o["children"].size(); ++i) {
+        const json& child = o["children"][i];
+        if (GameObject* g = go.Find(child["name"].get<std::string>()))
+            CheckBuiltObject(*g, child, pointer + "/children/" + std::to_string(i), file, errors);
+    }
 }
 
 }  // namespace
@@ -444,11 +474,13 @@ void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
     for (const json& o : doc["objects"]) BuildObject(o, scene.CreateRoot(o["name"].get<std::string>()), s);
     const auto find = [&scene](const std::string& path) { return scene.Find(path); };
     for (const auto& resolve : deferred) resolve(find);
-    std::vector<GameObject*> roots;
-    for (const auto& r : scene.roots()) roots.push_back(r.get());
-    AssetErrors bindings;
-    CheckBindings(roots, scene.name(), bindings);
-    if (!bindings.empty()) throw AssetLoadError(std::move(bindings));
+    AssetErrors built;
+    for (size_t i = 0; i < doc["objects"].size(); ++i) {
+        const json& o = doc["objects"][i];
+        if (GameObject* root = scene.Find(o["name"].get<std::string>()))
+            CheckBuiltObject(*root, o, "/objects/" + std::to_string(i), scene.name(), built);
+    }
+    if (!built.empty()) throw AssetLoadError(std::move(built));
 }
 
 GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
@@ -472,11 +504,11 @@ GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, 
     root.transform().SetRotation(rotation);
     const auto find = [&root](const std::string& path) { return path == "." ? &root : root.Find(path); };
     for (const auto& resolve : deferred) resolve(find);
-    AssetErrors bindings;
-    CheckBindings({&root}, root.name, bindings);
-    if (!bindings.empty()) {
+    AssetErrors built;
+    CheckBuiltObject(root, doc, "", root.name, built);
+    if (!built.empty()) {
         Engine::Get().Destroy(root);
-        throw AssetLoadError(std::move(bindings));
+        throw AssetLoadError(std::move(built));
     }
     root.SetActive(doc.value("active", true));
     return root;

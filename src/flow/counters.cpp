@@ -6,8 +6,27 @@ void ScoreManager::UpdateScore(int amount) {
     s_ScoreUpdated_event.Raise();
 }
 void ScoreManager::ResetScore() { CurrentScore = m_CurrentScore = 0; }
-void ScoreManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&ScoreManager::ResetScore>(this); }
-void ScoreManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this); }
+void ScoreManager::OnFoodItemAdded(FoodItem* item) {
+    (void)item;
+    UpdateScore(GainSmall_Score);
+}
+
+void ScoreManager::OnPerfection(std::string praise) {
+    (void)praise;
+    UpdateScore(GainBig_Score);
+}
+
+void ScoreManager::OnActivate() {
+    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&ScoreManager::ResetScore>(this);
+    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&ScoreManager::OnFoodItemAdded>(this);
+    PerfectionCheckerEvents::s_Perfection_event.Subscribe<&ScoreManager::OnPerfection>(this);
+}
+
+void ScoreManager::OnDeactivate() {
+    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this);
+    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&ScoreManager::OnFoodItemAdded>(this);
+    PerfectionCheckerEvents::s_Perfection_event.Unsubscribe<&ScoreManager::OnPerfection>(this);
+}
 
 void CoinManager::UpdateCoins(int amount) {
     CurrentCoins = SaturatingAdd(CurrentCoins, amount);

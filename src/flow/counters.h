@@ -2,6 +2,7 @@
 // What the player earns during one day: score, coins and gems, each reset to 0 whenever a scene
 // load completes. Only the coins are ever saved (added to the total when the day is left).
 #include <limits>
+#include <string>
 
 #include "flow/events/all_events.h"
 #include "flow/generic_singleton.h"
@@ -29,6 +30,9 @@ protected:
 
 private:
     void ResetScore();
+    // Points for food that lands in the box and for every praise word.
+    void OnFoodItemAdded(FoodItem* item);
+    void OnPerfection(std::string praise);
 };
 
 class CoinManager : public GenericSingleton<CoinManager> {

@@ -6,6 +6,14 @@
 #include "flow/simple_save_system.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
+#include "platform/operations.h"
+
+// For bindings in the scene data; the game's own logic never loads scenes additively. Names are
+// checked against the build list by the scene manager.
+void LevelLoadSystem::VisitOperations(OperationVisitor& v) {
+    v.Operation("LoadLevel_Additive", this, &LevelLoadSystem::LoadLevel_Additive);
+    v.Operation("UnLoadLevel_Additive", this, &LevelLoadSystem::UnLoadLevel_Additive);
+}
 
 void LevelLoadSystem::OnActivate() {
     WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&LevelLoadSystem::OnNextClick>(this);

@@ -21,6 +21,8 @@ class LevelLoadSystem : public GenericSingleton<LevelLoadSystem>, public LevelLo
 
     size_t PendingOperationCount() const { return m_loadOperations.size(); }
 
+    void VisitOperations(OperationVisitor& v) override;
+
 protected:
     void OnActivate() override;
     void OnDeactivate() override;

@@ -39,13 +39,15 @@ std::string Component::TraceName() const { return m_object ? m_object->Path() : 
 bool Component::HasOperation(const std::string& name) {
     OperationFinder finder(name);
     VisitOperations(finder);
-    return static_cast<bool>(finder.found());
+    return finder.found();
 }
 
-bool Component::InvokeOperation(const std::string& name) {
+bool Component::InvokeOperation(const std::string& name) { return InvokeOperation(name, OperationArguments{}); }
+
+bool Component::InvokeOperation(const std::string& name, const OperationArguments& args) {
     OperationFinder finder(name);
     VisitOperations(finder);
-    if (!finder.found()) return false;
-    Engine::Guard(*this, finder.found());
+    if (!finder.found() || !finder.CheckArguments(args).empty()) return false;
+    Engine::Guard(*this, [&] { finder.invoker()(args); });
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -13,7 +14,14 @@ class GameObject;
 class Collider;
 class FieldVisitor;
 class OperationVisitor;
+struct OperationArgument;
 class Transform;
+
+// A problem with what the scene data made of a component, found once the whole tree is built.
+struct ContentProblem {
+    std::string field;  // where, below the component's fields: "onClick/0/arguments/1"
+    std::string what;
+};
 
 class Component : public Object, public TraceNameable {
 public:
@@ -36,8 +44,13 @@ public:
     // Operations that data may bind to (button clicks, clip events), by name.
     virtual void VisitOperations(OperationVisitor&) {}
     bool HasOperation(const std::string& name);
-    // Runs the named operation; false when the component has none of that name.
+    // Checks made once the scene (or prefab) is built and its references set, before anything
+    // wakes: what only the whole tree can tell. Each problem is an asset error.
+    virtual void CheckContent(std::vector<ContentProblem>&) const {}
+    // Runs the named operation with `args`; false (and nothing runs) when the component has none
+    // of that name or the arguments do not fit its parameters.
     bool InvokeOperation(const std::string& name);
+    bool InvokeOperation(const std::string& name, const std::vector<OperationArgument>& args);
     // The type name used by scene files and singletons.
     virtual const char* TypeName() const = 0;
 

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/operations.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"
 
@@ -38,6 +39,8 @@ public:
     // References to other objects of the same scene (or prefab), written as their paths.
     virtual void Field(const char* name, Ref<GameObject>& value) = 0;
     virtual void Field(const char* name, std::vector<Ref<GameObject>>& value) = 0;
+    // Constant arguments of a binding: an array of true/false, numbers and strings.
+    virtual void Field(const char* name, OperationArguments& value) = 0;
 
     template <class E>
         requires std::is_enum_v<E>

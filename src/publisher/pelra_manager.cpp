@@ -4,11 +4,39 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/operations.h"
 #include "publisher/json_utils.h"
 
 namespace {
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
+
+void PelraManager::VisitOperations(OperationVisitor& v) {
+    v.Operation("Setup", this, &PelraManager::Setup);
+    v.Operation("IsConnectedToTheInternet", this, &PelraManager::IsConnectedToTheInternet);
+    v.Operation("OnBackPressed", this, &PelraManager::OnBackPressed);
+    v.Operation("ShowBanners", this, &PelraManager::ShowBanners);
+    v.Operation("HideBanners", this, &PelraManager::HideBanners);
+    v.Operation("ShowMoreApps", [this] { ShowMoreApps(nullptr); });
+    v.Operation("IsMoreAppsReady", this, &PelraManager::IsMoreAppsReady);
+    v.Operation<std::string>("LogAppsFlyerEvent", [this](const std::string& eventName) { LogAppsFlyerEvent(eventName, nullptr); });
+    v.Operation("ShowRateUsPopup", this, &PelraManager::ShowRateUsPopup);
+    v.Operation("ClickRateUsButton", this, &PelraManager::ClickRateUsButton);
+    v.Operation("ShowPrivacySettings", [this] { ShowPrivacySettings(nullptr); });
+    v.Operation("ShouldShowPrivacySettings", this, &PelraManager::ShouldShowPrivacySettings);
+    v.Operation("ShowPrivacyPolicy", this, &PelraManager::ShowPrivacyPolicy);
+    v.Operation("ShowTermsOfUse", this, &PelraManager::ShowTermsOfUse);
+    v.Operation("SetPrivacyConsent", this, &PelraManager::SetPrivacyConsent);
+    v.Operation("ArePersonalizedAdsAccepted", this, &PelraManager::ArePersonalizedAdsAccepted);
+    v.Operation("ForgetUser", this, &PelraManager::ForgetUser);
+    v.Operation("ShouldShowAgeGate", this, &PelraManager::ShouldShowAgeGate);
+    v.Operation("SetAge", this, &PelraManager::SetAge);
+    v.Operation("IsRewardAdReady", this, &PelraManager::IsRewardAdReady);
+    // The reward decision has nowhere to go from a binding; the kit still needs a handler.
+    v.Operation<std::string>("ShowRewardingAd", [this](const std::string& location) { ShowRewardingAd(location, [](bool) {}); });
+    v.Operation<std::string>("ShowInterstitialAd", [this](const std::string& location) { ShowInterstitialAd(location, nullptr); });
+    v.Operation("AddBreadCrumb", this, &PelraManager::AddBreadCrumb);
+}
 
 void PelraManager::VisitFields(FieldVisitor& v) {
     v.Field("PrivacyPolicyLink", PrivacyPolicyLink);

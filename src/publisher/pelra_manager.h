@@ -36,6 +36,9 @@ public:
     bool shoulHandlePauseGameMusic = false;
 
     void VisitFields(FieldVisitor& v) override;
+    // The wrappers that interface bindings may call (privacy, rate-us, more-apps buttons...).
+    // Callbacks cannot be written in data: bound calls go without them.
+    void VisitOperations(OperationVisitor& v) override;
 
     // --- wrappers of the kit ---
     void Setup();

@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include "platform/fields.h"
+#include "platform/operations.h"
 
 namespace {
 constexpr UIScreenType kAllButLoading[] = {UIScreenType::StartScreen, UIScreenType::ActiveScreen, UIScreenType::WinScreen,
@@ -15,6 +16,9 @@ void UIManager::VisitFields(FieldVisitor& v) {
     v.Field("m_Coin_Screen", m_Coin_Screen);
     v.Field("m_Loading_Screen", m_Loading_Screen);
 }
+
+// No game logic calls it: it is there for bindings, to show a screen the game state never shows.
+void UIManager::VisitOperations(OperationVisitor& v) { v.Operation("ShowDisplayUIScreen", this, &UIManager::ShowDisplayUIScreen); }
 
 void UIManager::OnActivate() {
     GameManagerEvents::s_OnStateChanged_event.Subscribe<&UIManager::CheckGameStateAndEnableUI>(this);

@@ -23,6 +23,7 @@ class UIManager : public GenericSingleton<UIManager> {
     GameObject* ScreenOf(UIScreenType screenType) const;
 
     void VisitFields(FieldVisitor& v) override;
+    void VisitOperations(OperationVisitor& v) override;
 
 protected:
     void OnActivate() override;

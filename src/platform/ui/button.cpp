@@ -9,6 +9,7 @@
 void ButtonBinding::VisitFields(FieldVisitor& v) {
     v.Field("target", target);
     v.Field("operation", operation);
+    v.Field("arguments", arguments);
 }
 
 int ButtonClickedEvent::AddListener(Listener listener) {
@@ -47,25 +48,33 @@ bool Button::Click() {
             Log::Warning("Button " + gameObject().Path() + ": nothing to run for \"" + b.operation + "\"");
             continue;
         }
-        owner->InvokeOperation(b.operation);
+        owner->InvokeOperation(b.operation, b.arguments);
     }
     onClick.Invoke();
     return true;
 }
 
-bool Button::CheckBinding(std::string& why) const {
-    why.clear();
+void Button::CheckContent(std::vector<ContentProblem>& problems) const {
     for (size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& b = bindings[i];
-        std::string problem;
-        if (!b.target) problem = "no target object";
-        else if (b.operation.empty()) problem = "no operation";
-        else if (!OperationOwner(*b.target, b.operation))
-            problem = "no component of \"" + b.target->Path() + "\" has the operation \"" + b.operation + "\"";
-        if (problem.empty()) continue;
-        if (!why.empty()) why += '\n';
-        why += "onClick/" + std::to_string(i) + ": " + problem;
+        const std::string at = "onClick/" + std::to_string(i);
+        Component* owner = b.target ? OperationOwner(*b.target, b.operation) : nullptr;
+        if (!b.target) problems.push_back({at + "/target", "no target object"});
+        else if (b.operation.empty()) problems.push_back({at + "/operation", "no operation"});
+        else if (!owner) problems.push_back({at + "/operation", "no component of \"" + b.target->Path() + "\" has the operation \"" + b.operation + "\""});
+        else {
+            OperationFinder finder(b.operation);
+            owner->VisitOperations(finder);
+            for (const auto& p : finder.CheckArguments(b.arguments)) problems.push_back({at + "/arguments" + p.at, p.what});
+        }
     }
+}
+
+bool Button::CheckBinding(std::string& why) const {
+    std::vector<ContentProblem> problems;
+    CheckContent(problems);
+    why.clear();
+    for (const ContentProblem& p : problems) why += (why.empty() ? "" : "\n") + p.field + ": " + p.what;
     return why.empty();
 }
 

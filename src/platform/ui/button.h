@@ -1,6 +1,7 @@
 #pragma once
 // A pressable widget. A click runs, in order, the operations bound in the scene data
-//   "onClick": [ { "target": "Screens/WinScreen", "operation": "NextButtonClicked" } ]
+//   "onClick": [ { "target": "Screens/WinScreen", "operation": "NextButtonClicked" },
+//                { "target": "UICanvas", "operation": "ShowDisplayUIScreen", "arguments": ["CoinScreen", 0, true] } ]
 // (the first component on the target object that has the operation runs it), then the listeners
 // added in code. A tap clicks it through the EventSystem; code paths and the autoplay bot call
 // Click(), which honours the interactable flag exactly as a finger does.
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/operations.h"
 
 class FieldVisitor;
 
 struct ButtonBinding {
     Ref<GameObject> target;
     std::string operation;
+    OperationArguments arguments;  // constants for the operation's parameters, in order
     void VisitFields(FieldVisitor& v);
 };
 
@@ -47,9 +50,11 @@ class Button : public Component {
     bool Click();
     int clickCount() const { return m_clicks; }
 
-    // Checks every binding once the scene is built: a target object that exists, and a component
-    // on it with the named operation. Lists every problem in `why` (one per line).
+    // Checks every binding once the scene is built: a target object that exists, a component on it
+    // with the named operation, and arguments that fit its parameters. Lists every problem in
+    // `why`, one per line, each starting with its place in the button's fields ("onClick/0: ...").
     bool CheckBinding(std::string& why) const;
+    void CheckContent(std::vector<ContentProblem>& problems) const override;
 
     void VisitFields(FieldVisitor& v) override;
 

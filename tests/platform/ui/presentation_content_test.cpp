@@ -74,10 +74,11 @@ TEST_F(PresentationContentTest, BindingCheckReportsMissingTargetsAndOperations) 
         FAIL() << "a broken binding must not build";
     } catch (const AssetLoadError& e) {
         const std::string text = e.what();
-        EXPECT_NE(text.find("Screens/Typo: Button onClick/0"), std::string::npos) << text;
+        // Each names the field it is about, then the button and why.
+        EXPECT_NE(text.find("/children/1/components/1/fields/onClick/0/operation: Screens/Typo: Button"), std::string::npos) << text;
         EXPECT_NE(text.find("\"NextButtonClick\""), std::string::npos) << text;
-        EXPECT_NE(text.find("Screens/NoOperation: Button onClick/0: no operation"), std::string::npos) << text;
-        EXPECT_NE(text.find("Screens/NoTarget: Button onClick/0: no target"), std::string::npos) << text;
+        EXPECT_NE(text.find("/children/2/components/1/fields/onClick/0/operation: Screens/NoOperation: Button no operation"), std::string::npos) << text;
+        EXPECT_NE(text.find("/children/3/components/1/fields/onClick/0/target: Screens/NoTarget: Button no target"), std::string::npos) << text;
     }
 }
 

@@ -1,0 +1,67 @@
+#include "platform/operations.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace operation_args {
+
+int EnumValue(const OperationParameter& param, const OperationArgument& arg) {
+    if (!param.nameOf) return -1;
+    // Name functions answer "Unknown" for numbers outside their enumeration.
+    const auto named = [&](int v) {
+        const char* n = param.nameOf(v);
+        return n && std::string_view(n) != "Unknown";
+    };
+    if (arg.kind == OperationArgument::Kind::String) {
+        for (int v = 0; v < 256; ++v)
+            if (named(v) && arg.text == param.nameOf(v)) return v;
+        return -1;
+    }
+    if (arg.kind == OperationArgument::Kind::Number && arg.integer && arg.number >= 0 && arg.number < 256 && named(static_cast<int>(arg.number)))
+        return static_cast<int>(arg.number);
+    return -1;
+}
+
+std::string Mismatch(const OperationParameter& param, const OperationArgument& arg) {
+    using Kind = OperationArgument::Kind;
+    switch (param.type) {
+        case ArgumentType::Bool:
+            return arg.kind == Kind::Bool ? "" : "must be true or false";
+        case ArgumentType::Int:
+            if (arg.kind != Kind::Number || !arg.integer) return "must be a whole number";
+            if (arg.number < INT32_MIN || arg.number > INT32_MAX) return "is out of the 32-bit range";
+            return "";
+        case ArgumentType::Float:
+            if (arg.kind != Kind::Number) return "must be a number";
+            if (!std::isfinite(arg.number) || std::abs(arg.number) > 1e30) return "must be a number of sensible size";
+            return "";
+        case ArgumentType::String:
+            return arg.kind == Kind::String ? "" : "must be a string";
+        case ArgumentType::Enum: {
+            if (EnumValue(param, arg) >= 0) return "";
+            std::string names;
+            for (int v = 0; v < 256 && param.nameOf; ++v) {
+                const char* n = param.nameOf(v);
+                if (!n || std::string_view(n) == "Unknown") continue;
+                names += (names.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+            }
+            return "must be one of " + names;
+        }
+    }
+    return "has an unknown parameter type";
+}
+
+}  // namespace operation_args
+
+std::vector<OperationFinder::ArgumentProblem> OperationFinder::CheckArguments(const OperationArguments& args) const {
+    if (args.size() != m_parameters.size()) {
+        std::string types;
+        for (const OperationParameter& p : m_parameters) types += (types.empty() ? "" : ", ") + std::string(p.typeName);
+        return {{"", "\"" + m_name + "\" takes " + std::to_string(m_parameters.size()) + " argument" + (m_parameters.size() == 1 ? "" : "s") +
+                         (types.empty() ? "" : " (" + types + ")") + ", " + std::to_string(args.size()) + " given"}};
+    }
+    std::vector<ArgumentProblem> problems;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (std::string why = operation_args::Mismatch(m_parameters[i], args[i]); !why.empty()) problems.push_back({"/" + std::to_string(i), why});
+    return problems;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One reward of a day's unlock popups: what it shows, from which mini-level its progress shows and
+// at which one it unlocks. A plain record in the poper's list; only its state changes in play, and
+// it starts at none with every scene load (nothing of the rewards is saved).
+#include <cstdint>
+#include <string>
+
+#include "flow/events/rewards_events.h"
+#include "platform/ref.h"
+
+class FieldVisitor;
+class GameObject;
+
+enum class UnlockableItemType : int32_t { FoodItem = 0, LunchBox = 1, SpecialCharacter = 2 };
+enum class UnlockableItemPopState : int32_t { none = 0, locked = 1, Unlocked = 2, Claimed = 3 };
+
+constexpr const char* ToString(UnlockableItemType t) {
+    switch (t) {
+        case UnlockableItemType::FoodItem: return "FoodItem";
+        case UnlockableItemType::LunchBox: return "LunchBox";
+        case UnlockableItemType::SpecialCharacter: return "SpecialCharacter";
+    }
+    return "Unknown";
+}
+
+constexpr const char* ToString(UnlockableItemPopState s) {
+    switch (s) {
+        case UnlockableItemPopState::none: return "none";
+        case UnlockableItemPopState::locked: return "locked";
+        case UnlockableItemPopState::Unlocked: return "Unlocked";
+        case UnlockableItemPopState::Claimed: return "Claimed";
+    }
+    return "Unknown";
+}
+
+struct UnlockableItemPop : UnlockableItemPopEvents {
+    std::string Name;         // for the designer only
+    Ref<GameObject> Item;     // shown only while its popup is open
+    int ShowFrom = 0;
+    int UnlockAtLvl = 0;
+    bool ShowAtEveryLvl = false;
+    bool ShowProgressBar = false;
+    UnlockableItemType ItemType = UnlockableItemType::FoodItem;
+    UnlockableItemPopState State = UnlockableItemPopState::none;
+    UnlockableItemPopState state_Visulize = UnlockableItemPopState::none;
+
+    void ChangeState(UnlockableItemPopState state);
+    void VisitFields(FieldVisitor& v);
+};

@@ -1,0 +1,70 @@
+// The three reward components of the popups' display objects.
+#include "flow/events/rewards_events.h"
+#include "platform/animator.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "rewards/unlockable_food_item.h"
+#include "rewards/unlockable_lunch_box.h"
+#include "rewards/unlockable_special_character.h"
+
+namespace {
+void Play(const Ref<FeedbackPlayer>& fb) {
+    if (fb) fb->PlayFeedbacks();
+}
+}  // namespace
+
+// The bar events are static: whichever bar completes, every reward on screen reacts. The popups
+// show one reward at a time, so that is the one on screen.
+
+void UnlockableFoodItem::VisitFields(FieldVisitor& v) {
+    v.Field("foodItem", foodItem);
+    v.Field("claimed_FB", claimed_FB);
+    v.Field("unlocked_FB", unlocked_FB);
+}
+void UnlockableFoodItem::OnActivate() {
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableFoodItem::OnProgressCompletedlyFilled>(this);
+}
+void UnlockableFoodItem::OnDeactivate() {
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableFoodItem::OnProgressCompletedlyFilled>(this);
+}
+void UnlockableFoodItem::OnProgressCompletedlyFilled() {
+    Play(claimed_FB);
+    Play(unlocked_FB);
+}
+
+void UnlockableSpecialCharacter::VisitFields(FieldVisitor& v) {
+    v.Field("specialCharacter", specialCharacter);
+    v.Field("claimed_FB", claimed_FB);
+    v.Field("unlocked_FB", unlocked_FB);
+}
+void UnlockableSpecialCharacter::OnActivate() {
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(this);
+}
+void UnlockableSpecialCharacter::OnDeactivate() {
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(this);
+}
+void UnlockableSpecialCharacter::OnProgressCompletedlyFilled() {
+    Play(claimed_FB);
+    Play(unlocked_FB);
+}
+
+void UnlockableLunchBox::VisitFields(FieldVisitor& v) {
+    v.Field("lunchBox", lunchBox);
+    v.Field("claimed_FB", claimed_FB);
+    v.Field("unlocked_FB", unlocked_FB);
+}
+void UnlockableLunchBox::OnActivate() {
+    UnlockablePoperEvents::s_LunchboxUnlocked_event.Subscribe<&UnlockableLunchBox::OpenLunchBox>(this);
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableLunchBox::EnableBox>(this);
+}
+void UnlockableLunchBox::OnDeactivate() {
+    UnlockablePoperEvents::s_LunchboxUnlocked_event.Unsubscribe<&UnlockableLunchBox::OpenLunchBox>(this);
+    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableLunchBox::EnableBox>(this);
+}
+void UnlockableLunchBox::OpenLunchBox() {
+    animator = lunchBox ? lunchBox->GetComponent<Animator>() : nullptr;
+    if (animator) animator->SetTrigger("OPEN");
+    Play(claimed_FB);
+}
+void UnlockableLunchBox::EnableBox() { Play(unlocked_FB); }
