@@ -140,6 +140,8 @@ void AutoplayBot::Decide(InputState& next) {
         }
     }
 
+    if (PressPopupButton(next)) return;
+
     LunchBox* box = ActiveBox();
     if (box && box->State != LunchBoxState::FinishClosed) m_idle.Offered(engine.time());
     if (m_idle.Expired(engine.time())) {

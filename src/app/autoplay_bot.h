@@ -37,6 +37,8 @@ private:
     enum class Phase { Idle, Pressing, Holding, Releasing };
 
     void Decide(InputState& next);
+    // The reward popups' Continue and Claim, once shown (bot_popups.cpp).
+    bool PressPopupButton(InputState& next);
     bool TapScreen(glm::vec2 screen, InputState& next);
     bool PlayBox(LunchBox& box, InputState& next);
     bool SelectSet(FoodItemSet& set, InputState& next);
@@ -76,4 +78,5 @@ private:
     int m_scrollSteps = 0;
     int m_settleFrames = 0;
     int m_calmFrames = 0;
+    int m_popupLook = 0;
 };

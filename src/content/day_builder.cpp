@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "box/box_filling.h"
+#include "content/day_rewards.h"
 #include "content/json_file.h"
 #include "content/json_reader.h"
 #include "placing/three_d_scroll_bar.h"
@@ -672,7 +673,7 @@ std::optional<DaySpec> ReadDay(const json& doc, const std::string& file, const F
         return std::nullopt;
     }
     ObjectReader r(in, doc, "");
-    r.ReportUnknownKeys({"name", "coinsReward", "miniLevels", "comment"}, "unknown key of a day");
+    r.ReportUnknownKeys({"name", "coinsReward", "miniLevels", "rewards", "comment"}, "unknown key of a day");
     DaySpec day;
     day.name = r.String("name").value_or("Day");
     day.coinsReward = r.Integer("coinsReward", kCoinsReward, std::nullopt, "must be a whole number of coins from 0 to 100000").value_or(0);
@@ -803,8 +804,12 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
     if (!day) return std::nullopt;
     const std::map<std::string, BoxLayout> layouts = LoadLayouts(assetsDir, *day, file, errors);
     CheckSets(*day, layouts, file, errors);
+    json around = json::array();  // the popups, the day's bar and the hints
+    AddDayRewardsAndGuidance(around, *doc, file, catalogue, errors);
     if (errors.list().size() != before) return std::nullopt;
-    return BuildDayScene(*day, layouts, catalogue);
+    json scene = BuildDayScene(*day, layouts, catalogue);
+    for (json& o : around) scene["objects"].push_back(std::move(o));
+    return scene;
 }
 
 std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {

@@ -1,0 +1,582 @@
+#include "content/day_rewards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/json_file.h"
+
+using nlohmann::json;
+
+namespace {
+
+// --- interface pieces, in canvas units of the reference phone (1080 x 2340) ------------------------
+
+// The palette of the overlay screens.
+constexpr const char* kInk = "#3B2A1A";
+constexpr const char* kPanel = "#FFF8EB";
+constexpr const char* kGreen = "#5CC46B";
+constexpr const char* kOrange = "#F28C38";
+constexpr const char* kGold = "#FFC93C";
+constexpr const char* kSand = "#E8DCC8";
+
+json Obj(const std::string& name, bool active = true) {
+    json o = {{"name", name}};
+    if (!active) o["active"] = false;
+    return o;
+}
+
+json& AddChild(json& parent, json child) {
+    if (!parent.contains("children")) parent["children"] = json::array();
+    parent["children"].push_back(std::move(child));
+    return parent["children"].back();
+}
+
+void AddComponent(json& o, const std::string& type, json fields = json::object()) {
+    json c = {{"type", type}};
+    if (!fields.empty()) c["fields"] = std::move(fields);
+    if (!o.contains("components")) o["components"] = json::array();
+    o["components"].push_back(std::move(c));
+}
+
+// A rect pinned at `anchor` (fractions of the parent), placed by its centre.
+json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {{"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
+}
+
+// A rect covering its parent.
+json Stretch() { return {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}}; }
+
+// A plain widget placed in its parent's middle.
+json Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool active = true) {
+    json o = Obj(name, active);
+    AddComponent(o, "RectTransform", Rect({0.5f, 0.5f}, position, size));
+    return o;
+}
+
+// A shape: "card" (a rounded card), "disc" or "ring", which never takes touches.
+json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const std::string& colour, bool active = true) {
+    json o = Widget(name, position, size, active);
+    AddComponent(o, "Image", {{"sprite", sprite}, {"color", colour}, {"raycastTarget", false}});
+    return o;
+}
+
+json Text(const std::string& name, glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize, const std::string& colour,
+          bool active = true) {
+    json o = Widget(name, position, size, active);
+    AddComponent(o, "TextLabel", {{"text", text}, {"fontSize", fontSize}, {"color", colour}, {"alignment", "Center"}});
+    return o;
+}
+
+json Sound(const std::string& clip, float volume = 1.0f, float pitch = 1.0f) {
+    return {{"clip", clip}, {"volume", volume}, {"minPitch", pitch}, {"maxPitch", pitch}};
+}
+
+json Feedback(const std::string& name, json steps) {
+    json o = Obj(name);
+    AddComponent(o, "FeedbackPlayer", std::move(steps));
+    return o;
+}
+
+std::string Hex(glm::vec3 c) {
+    char out[16];
+    std::snprintf(out, sizeof out, "#%02X%02X%02X", static_cast<int>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
+                  static_cast<int>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)), static_cast<int>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)));
+    return out;
+}
+
+// A pointing hand: a palm with a raised finger.
+json Hand(const std::string& name, glm::vec2 position, float size, bool active = true) {
+    json hand = Widget(name, position, {size, size}, active);
+    AddChild(hand, Shape("Finger", "card", {-size * 0.08f, size * 0.2f}, {size * 0.26f, size * 0.6f}, "#FFE3CC"));
+    AddChild(hand, Shape("Palm", "disc", {0.0f, -size * 0.18f}, {size * 0.62f, size * 0.56f}, "#FFE3CC"));
+    AddChild(hand, Shape("Tip", "disc", {-size * 0.08f, size * 0.46f}, {size * 0.2f, size * 0.2f}, "#FFFFFF80"));
+    return hand;
+}
+
+// --- pictures drawn from shapes ---------------------------------------------------------------------
+
+// A food's look, seen from the front and a little above as on the table: each primitive's box,
+// turned as authored, becomes a card, disc or ring; far parts are drawn first. Long food is turned
+// to lie across the picture. The picture is fitted into a square of `size`.
+json FoodPicture(const std::string& name, const FoodItemData& food, float size) {
+    json picture = Widget(name, {0, 0}, {size, size});
+    struct Part {
+        glm::vec2 min, max;
+        float depth;
+        std::string sprite, colour;
+    };
+    std::vector<Part> parts;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    const Bounds whole = LookBounds(food.look);
+    const bool turn90 = whole.max.z - whole.min.z > (whole.max.x - whole.min.x) * 1.2f;
+    for (const FoodPrimitive& p : food.look) {
+        const Bounds mb = MeshBounds(p.shape);
+        const glm::mat3 turn = glm::mat3_cast(p.Rotation());
+        glm::vec3 bmin(1e9f), bmax(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 c{corner & 1 ? mb.max.x : mb.min.x, corner & 2 ? mb.max.y : mb.min.y, corner & 4 ? mb.max.z : mb.min.z};
+            glm::vec3 w = p.position + turn * (c * p.scale);
+            if (turn90) w = {w.z, w.y, -w.x};
+            bmin = glm::min(bmin, w);
+            bmax = glm::max(bmax, w);
+        }
+        // Height shows as height, depth a little higher up the picture.
+        const glm::vec2 mn{bmin.x, bmin.y + bmin.z * 0.45f}, mx{bmax.x, bmax.y + bmax.z * 0.45f};
+        const MeshKind k = p.shape.kind;
+        const std::string sprite = k == MeshKind::Sphere || k == MeshKind::Hemisphere ? "disc" : k == MeshKind::Torus ? "ring" : "card";
+        parts.push_back({mn, mx, (bmin.z + bmax.z) * 0.5f, sprite, Hex(glm::vec3(p.colour))});
+        lo = glm::min(lo, mn);
+        hi = glm::max(hi, mx);
+    }
+    if (parts.empty()) return picture;
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.depth > b.depth; });
+    const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-3f));
+    const float scale = size / std::max(extent.x, extent.y);
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        const glm::vec2 at = ((p.min + p.max) * 0.5f - centre) * scale;
+        const glm::vec2 dims = glm::max((p.max - p.min) * scale, glm::vec2(4.0f));
+        AddChild(picture, Shape("Part" + std::to_string(i), p.sprite, at, dims, p.colour));
+    }
+    return picture;
+}
+
+struct BoxLook {
+    std::string colour = "#7BD3EA", lidColour = "#4DB6D0", insideColour = "#FFF6EC";
+};
+
+// A lunch box with its lid shut; its animator lifts the lid on "OPEN" and shows the food inside.
+json BoxPicture(const std::string& name, const BoxLook& look, float size) {
+    json box = Widget(name, {0, 0}, {size, size});
+    AddComponent(box, "Animator", {{"controller", "reward_lunch_box"}});
+    AddChild(box, Shape("Body", "card", {0, -size * 0.14f}, {size * 0.9f, size * 0.5f}, look.colour));
+    json contents = Widget("Contents", {0, -size * 0.02f}, {size * 0.8f, size * 0.3f}, false);
+    AddChild(contents, Shape("Inside", "card", {0, 0}, {size * 0.78f, size * 0.22f}, look.insideColour));
+    const char* foods[] = {"#FF6B6B", "#FFD447", "#7BD35A", "#FF9F43"};
+    for (int i = 0; i < 4; ++i)
+        AddChild(contents, Shape("Food" + std::to_string(i), "disc", {(i - 1.5f) * size * 0.18f, size * 0.05f}, {size * 0.17f, size * 0.17f}, foods[i]));
+    AddChild(box, std::move(contents));
+    AddChild(box, Shape("Band", "card", {0, -size * 0.18f}, {size * 0.9f, size * 0.06f}, "#FFFFFF99"));
+    AddChild(box, Shape("LidClosed", "card", {0, size * 0.14f}, {size * 0.96f, size * 0.16f}, look.lidColour));
+    AddChild(box, Shape("LidOpen", "card", {0, size * 0.4f}, {size * 0.9f, size * 0.12f}, look.lidColour, false));
+    return box;
+}
+
+struct CharacterLook {
+    std::string skin = "#FFD9B3", outfit = "#FF8FA3", hat = "chef";
+};
+
+// A friendly character: a round face with eyes, cheeks and a smile, a body and a hat.
+json CharacterPicture(const std::string& name, const CharacterLook& look, float size) {
+    json c = Widget(name, {0, 0}, {size, size});
+    const float s = size;
+    AddChild(c, Shape("Body", "card", {0, -s * 0.3f}, {s * 0.62f, s * 0.4f}, look.outfit));
+    AddChild(c, Shape("Head", "disc", {0, s * 0.08f}, {s * 0.5f, s * 0.5f}, look.skin));
+    AddChild(c, Shape("EyeLeft", "disc", {-s * 0.09f, s * 0.12f}, {s * 0.06f, s * 0.07f}, kInk));
+    AddChild(c, Shape("EyeRight", "disc", {s * 0.09f, s * 0.12f}, {s * 0.06f, s * 0.07f}, kInk));
+    AddChild(c, Shape("CheekLeft", "disc", {-s * 0.15f, s * 0.03f}, {s * 0.08f, s * 0.05f}, "#FF8FA380"));
+    AddChild(c, Shape("CheekRight", "disc", {s * 0.15f, s * 0.03f}, {s * 0.08f, s * 0.05f}, "#FF8FA380"));
+    AddChild(c, Shape("Smile", "card", {0, -s * 0.02f}, {s * 0.12f, s * 0.03f}, kInk));
+    if (look.hat == "chef") {
+        AddChild(c, Shape("HatBand", "card", {0, s * 0.32f}, {s * 0.36f, s * 0.1f}, "#FFFFFF"));
+        AddChild(c, Shape("HatTop", "disc", {0, s * 0.42f}, {s * 0.36f, s * 0.2f}, "#FFFFFF"));
+    } else if (look.hat == "cap") {
+        AddChild(c, Shape("Cap", "card", {0, s * 0.3f}, {s * 0.46f, s * 0.12f}, look.outfit));
+        AddChild(c, Shape("Peak", "card", {s * 0.16f, s * 0.25f}, {s * 0.26f, s * 0.05f}, look.outfit));
+    } else if (look.hat == "bow") {
+        AddChild(c, Shape("BowLeft", "disc", {-s * 0.07f, s * 0.34f}, {s * 0.14f, s * 0.1f}, look.outfit));
+        AddChild(c, Shape("BowRight", "disc", {s * 0.07f, s * 0.34f}, {s * 0.14f, s * 0.1f}, look.outfit));
+        AddChild(c, Shape("Knot", "disc", {0, s * 0.34f}, {s * 0.06f, s * 0.06f}, kInk));
+    }
+    return c;
+}
+
+// --- the day file's rewards --------------------------------------------------------------------------
+
+struct RewardSpec {
+    std::string name, caption, kind;
+    int showFrom = 1, unlockAt = 1;
+    bool progressBar = true;
+    const FoodItemData* food = nullptr;
+    BoxLook box;
+    CharacterLook character;
+};
+
+bool IsColour(const json& j) {
+    if (!j.is_string()) return false;
+    const std::string s = j.get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    return std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; });
+}
+
+// Reads a look object of colour keys (and, for characters, a hat); false after reporting errors.
+bool ReadLook(const json& j, const std::string& ptr, const std::string& file, const std::map<std::string, std::string*>& colours,
+              std::string* hat, AssetErrors& errors) {
+    if (!j.is_object()) {
+        errors.Add(file, ptr, "must be an object of colours");
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [k, v] : j.items()) {
+        const std::string kp = ptr + "/" + PointerToken(k);
+        if (auto it = colours.find(k); it != colours.end()) {
+            if (IsColour(v)) *it->second = v.get<std::string>();
+            else ok = false, errors.Add(file, kp, "must be a colour \"#RRGGBB\"");
+        } else if (hat && k == "hat") {
+            static const std::set<std::string> hats = {"chef", "cap", "bow", "none"};
+            if (v.is_string() && hats.count(v.get<std::string>())) *hat = v.get<std::string>();
+            else ok = false, errors.Add(file, kp, "must be \"chef\", \"cap\", \"bow\" or \"none\"");
+        } else {
+            ok = false;
+            errors.Add(file, kp, "unknown key");
+        }
+    }
+    return ok;
+}
+
+std::vector<RewardSpec> ReadRewards(const json& day, const std::string& file, int miniLevels, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    std::vector<RewardSpec> out;
+    if (!day.contains("rewards") || !day["rewards"].is_array() || day["rewards"].empty()) {
+        errors.Add(file, "/rewards", "missing or empty: the rewards the day's popups show");
+        return out;
+    }
+    static const std::set<std::string> keys = {"name", "kind", "food", "box", "character", "showFrom", "unlockAt", "progressBar", "caption", "comment"};
+    const json& list = day["rewards"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& r = list[i];
+        const std::string ptr = "/rewards/" + std::to_string(i);
+        if (!r.is_object()) {
+            errors.Add(file, ptr, "must be an object");
+            continue;
+        }
+        const size_t before = errors.list().size();
+        for (const auto& [k, v] : r.items())
+            if (!keys.count(k)) errors.Add(file, ptr + "/" + PointerToken(k), "unknown key of a reward");
+        RewardSpec s;
+        if (!r.contains("name") || !r["name"].is_string() || r["name"].get<std::string>().empty()) errors.Add(file, ptr + "/name", "missing or not a name");
+        else s.name = r["name"].get<std::string>();
+        s.caption = s.name;
+        if (r.contains("caption")) {
+            if (!r["caption"].is_string()) errors.Add(file, ptr + "/caption", "must be a string");
+            else s.caption = r["caption"].get<std::string>();
+        }
+        const std::string kind = r.value("kind", std::string());
+        const std::map<std::string, std::string> kindKey = {{"FoodItem", "food"}, {"LunchBox", "box"}, {"SpecialCharacter", "character"}};
+        if (!kindKey.count(kind)) {
+            errors.Add(file, ptr + "/kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");
+            continue;
+        }
+        s.kind = kind;
+        for (const auto& [otherKind, otherKey] : kindKey)
+            if (otherKind != kind && r.contains(otherKey)) errors.Add(file, ptr + "/" + otherKey, "belongs to a " + otherKind + " reward, not a " + kind + " one");
+        const std::string lookKey = kindKey.at(kind);
+        if (!r.contains(lookKey)) {
+            errors.Add(file, ptr + "/" + lookKey, "missing: what a " + kind + " reward shows");
+        } else if (kind == "FoodItem") {
+            const json& f = r["food"];
+            const std::optional<FoodItemType> type = f.is_string() ? FoodItemTypeFromString(f.get<std::string>()) : std::nullopt;
+            s.food = type ? catalogue.Find(*type) : nullptr;
+            if (!s.food || s.food->Type == FoodItemType::none) errors.Add(file, ptr + "/food", "must name a food of the catalogue");
+        } else if (kind == "LunchBox") {
+            ReadLook(r["box"], ptr + "/box", file, {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}},
+                     nullptr, errors);
+        } else {
+            ReadLook(r["character"], ptr + "/character", file, {{"skin", &s.character.skin}, {"outfit", &s.character.outfit}}, &s.character.hat,
+                     errors);
+        }
+        const auto number = [&](const char* key, int& value) {
+            if (!r.contains(key)) return false;
+            if (!r[key].is_number_integer() || r[key].get<int64_t>() < 1 || r[key].get<int64_t>() > 1000) {
+                errors.Add(file, ptr + "/" + key, "must be a mini-level number from 1");
+                return false;
+            }
+            value = r[key].get<int>();
+            return true;
+        };
+        number("showFrom", s.showFrom);
+        if (!r.contains("unlockAt")) errors.Add(file, ptr + "/unlockAt", "missing: the mini-level number at which the reward unlocks");
+        else if (number("unlockAt", s.unlockAt)) {
+            if (s.unlockAt < s.showFrom) errors.Add(file, ptr + "/unlockAt", "must not be below showFrom (" + std::to_string(s.showFrom) + ")");
+            else if (s.unlockAt > miniLevels)
+                errors.Add(file, ptr + "/unlockAt", "the day has " + std::to_string(miniLevels) + " boxes; the reward would never unlock");
+        }
+        if (r.contains("progressBar")) {
+            if (!r["progressBar"].is_boolean()) errors.Add(file, ptr + "/progressBar", "must be true or false");
+            else s.progressBar = r["progressBar"].get<bool>();
+        }
+        if (!s.progressBar && r.contains("showFrom"))
+            errors.Add(file, ptr + "/showFrom", "a reward without a progress bar shows only at unlockAt");
+        if (errors.list().size() == before) out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// --- the popups ----------------------------------------------------------------------------------------
+
+constexpr float kPicture = 420.0f;
+
+// A reward's display object: its picture, its bar (with frame, mask, percentage and the caption
+// that replaces them) and its effects.
+json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
+    const std::string name = "Reward" + std::to_string(index);
+    const std::string at = path + "/" + name;
+    json item = Widget(name, {0, 140}, {800, 900}, false);
+    json picture = r.kind == "FoodItem" ? FoodPicture("Picture", *r.food, kPicture)
+                   : r.kind == "LunchBox" ? BoxPicture("Picture", r.box, kPicture)
+                                          : CharacterPicture("Picture", r.character, kPicture);
+    picture["components"][0]["fields"]["anchoredPosition"] = {0, 90};
+    AddChild(item, std::move(picture));
+    AddChild(item, Text("Name", {0, 360}, {760, 100}, r.name, 64, kInk));
+    // Shown once the reward is won; a reward without a bar is won when its popup opens.
+    // Shown once the reward is won, under the full bar; a reward without a bar is won when its
+    // popup opens, and says so where the bar would be.
+    AddChild(item, Text("Caption", {0, r.progressBar ? -330.0f : -230.0f}, {840, 100}, r.caption, 64, "#E09A1A", !r.progressBar));
+    if (r.progressBar) {
+        AddChild(item, Shape("BarBox", "card", {0, -210}, {660, 96}, kSand));
+        json fill = Shape("BarFill", "card", {0, -210}, {640, 76}, kGreen);
+        fill["components"][1]["fields"]["fillMethod"] = "Horizontal";
+        AddChild(item, std::move(fill));
+        // The glass over the bar.
+        AddChild(item, Shape("BarMask", "card", {0, -192}, {620, 20}, "#FFFFFF66"));
+        AddChild(item, Text("Percent", {0, -210}, {400, 90}, "0%", 56, kInk));
+    }
+    json effects = Obj("Effects");
+    AddChild(effects, Feedback("Claimed", {{"sounds", json::array({Sound("chime", 0.9f, 1.2f)})},
+                                           {"particles", json::array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
+    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("chime")})},
+                                            {"scalePunches", json::array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
+    AddChild(item, std::move(effects));
+
+    const json feedback = {{"claimed_FB", at + "/Effects/Claimed"}, {"unlocked_FB", at + "/Effects/Unlocked"}};
+    json fields = feedback;
+    if (r.kind == "FoodItem") {
+        fields["foodItem"] = at + "/Picture";
+        AddComponent(item, "UnlockableFoodItem", fields);
+    } else if (r.kind == "LunchBox") {
+        fields["lunchBox"] = at + "/Picture";
+        AddComponent(item, "UnlockableLunchBox", fields);
+    } else {
+        fields["specialCharacter"] = at + "/Picture";
+        AddComponent(item, "UnlockableSpecialCharacter", fields);
+    }
+    if (r.progressBar)
+        AddComponent(item, "UnlockableProgressBar",
+                     {{"barFillImage", at + "/BarFill"}, {"maskImage", at + "/BarMask"}, {"boxImage", at + "/BarBox"},
+                      {"progressText", at + "/Percent"}, {"itemTextGobj", at + "/Caption"}});
+    return item;
+}
+
+json Frame(const std::string& name, const std::string& colour, const std::string& title, const std::string& subtitle, bool glow) {
+    json frame = Widget(name, {0, 140}, {920, 1240}, false);
+    AddChild(frame, Shape("Panel", "card", {0, 0}, {920, 1240}, colour));
+    if (glow) {
+        AddChild(frame, Shape("Shine", "disc", {0, 90}, {560, 560}, "#FFE9A8"));
+        AddChild(frame, Shape("Glow", "ring", {0, 90}, {600, 600}, "#FFC93C99"));
+    }
+    AddChild(frame, Text("Title", {0, 530}, {860, 130}, title, 88, kInk));
+    AddChild(frame, Text("Subtitle", {0, -460}, {860, 90}, subtitle, 48, "#7A6552"));
+    return frame;
+}
+
+json Button(const std::string& name, const std::string& text, const std::string& colour, const std::string& operation, const std::string& target) {
+    json b = Widget(name, {0, -700}, {560, 180}, false);
+    AddComponent(b, "Image", {{"color", colour}});
+    AddComponent(b, "Button", {{"onClick", json::array({{{"target", target}, {"operation", operation}}})}});
+    AddChild(b, Text("Label", {0, 0}, {560, 180}, text, 80, "#FFFFFF"));
+    return b;
+}
+
+json Popups(const std::vector<RewardSpec>& rewards) {
+    const std::string root = "RewardPopups";
+    json popups = Obj(root);
+    AddComponent(popups, "Canvas", {{"sortOrder", 5}});
+    json background = Obj("Background", false);
+    AddComponent(background, "RectTransform", Stretch());
+    AddComponent(background, "Image", {{"color", "#1E140AB3"}});  // takes the touches meant for the table
+    AddChild(popups, std::move(background));
+    AddChild(popups, Frame("LockedFrame", kPanel, "Almost there!", "Pack more boxes to unlock it", false));
+    AddChild(popups, Frame("UnlockedFrame", "#FFF1C9", "Unlocked!", "It is yours", true));
+    json items = Obj("Rewards");
+    AddComponent(items, "RectTransform", Stretch());
+    json pops = json::array();
+    for (size_t i = 0; i < rewards.size(); ++i) {
+        const RewardSpec& r = rewards[i];
+        AddChild(items, RewardItem(r, i, root + "/Rewards"));
+        pops.push_back({{"Name", r.name},
+                        {"Item", root + "/Rewards/Reward" + std::to_string(i)},
+                        {"ShowFrom", r.progressBar ? r.showFrom : r.unlockAt},
+                        {"UnlockAtLvl", r.unlockAt},
+                        {"ShowAtEveryLvl", r.progressBar},
+                        {"ShowProgressBar", r.progressBar},
+                        {"ItemType", r.kind}});
+    }
+    AddChild(popups, std::move(items));
+    AddChild(popups, Button("ClaimButton", "Claim", kGreen, "ClaimButtonClicked", root));
+    AddChild(popups, Button("ContinueButton", "Continue", kOrange, "ContinueButtonClicked", root));
+    json effects = Obj("Effects");
+    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("chime", 1.0f, 1.1f)})},
+                                            {"scalePunches", json::array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
+    AddChild(effects, Feedback("Claim", {{"sounds", json::array({Sound("pop")})}, {"haptics", json::array({{{"strength", 0.4}}})}}));
+    AddChild(popups, std::move(effects));
+    AddComponent(popups, "UnlockablePoper",
+                 {{"Description", "The rewards of the day, in popup order"},
+                  {"itemPops", pops},
+                  {"backgroundScreen_Gobj", root + "/Background"},
+                  {"unlockedUI_Gobj", root + "/UnlockedFrame"},
+                  {"lockedUI_Gobj", root + "/LockedFrame"},
+                  {"claim_Button", root + "/ClaimButton"},
+                  {"continue_Button", root + "/ContinueButton"},
+                  {"unlocked_FB", root + "/Effects/Unlocked"},
+                  {"claimButtonClicked_FB", root + "/Effects/Claim"}});
+    return popups;
+}
+
+// --- the day's progress between boxes ----------------------------------------------------------------
+
+json DayProgress(int miniLevels) {
+    const std::string root = "DayProgress";
+    json progress = Obj(root);
+    AddComponent(progress, "Canvas", {{"sortOrder", 2}});
+    json caption = Obj("Caption");
+    AddComponent(caption, "RectTransform", Rect({0.5f, 1.0f}, {0, -300}, {520, 120}));
+    AddChild(caption, Shape("Pill", "card", {0, 0}, {520, 120}, "#FFF8EBE6"));
+    AddChild(caption, Text("DayText", {0, 0}, {500, 110}, "DAY-1", 76, kInk));
+    AddChild(progress, std::move(caption));
+
+    // One step of the fill per finished box: slot i sits where i steps of the fill end.
+    constexpr float kLength = 760.0f, kStep = 0.25f;
+    json bar = Obj("Bar");
+    AddComponent(bar, "RectTransform", Rect({0.5f, 1.0f}, {0, -450}, {kLength + 160, 150}));
+    AddChild(bar, Shape("Backing", "card", {0, 0}, {kLength + 160, 150}, "#FFF8EBD9"));
+    AddChild(bar, Shape("Track", "card", {0, 0}, {kLength, 30}, kSand));
+    json fill = Shape("Fill", "card", {0, 0}, {kLength, 30}, kGreen);
+    fill["components"][1]["fields"]["fillMethod"] = "Horizontal";
+    AddComponent(fill, "LevelProgressBar", {{"fillImage", root + "/Bar/Fill"}});
+    AddChild(bar, std::move(fill));
+    // The day's end: the coins that wait after the last box.
+    AddChild(bar, Shape("Goal", "disc", {kLength * 0.5f, 0}, {84, 84}, kGold));
+    AddChild(bar, Shape("GoalRing", "ring", {kLength * 0.5f, 0}, {84, 84}, "#E09A1A"));
+    json slots = json::array();
+    for (int i = 0; i < miniLevels; ++i) {
+        const std::string name = "Slot" + std::to_string(i + 1);
+        const float x = -kLength * 0.5f + kLength * std::min(1.0f, kStep * static_cast<float>(i));
+        json slot = Widget(name, {x, 0}, {130, 130});
+        const std::string number = std::to_string(i + 1);
+        json done = Widget("Completed", {0, 0}, {130, 130}, false);
+        AddChild(done, Shape("Disc", "disc", {0, 0}, {96, 96}, kGreen));
+        AddChild(done, Text("Number", {0, 0}, {96, 96}, number, 48, "#FFFFFF"));
+        json current = Widget("Current", {0, 0}, {130, 130}, false);
+        AddChild(current, Shape("Halo", "disc", {0, 0}, {130, 130}, "#FFC93C66"));
+        AddChild(current, Shape("Disc", "disc", {0, 0}, {108, 108}, kGold));
+        AddChild(current, Text("Number", {0, 0}, {108, 108}, number, 56, kInk));
+        json next = Widget("Next", {0, 0}, {130, 130});
+        AddChild(next, Shape("Disc", "disc", {0, 0}, {88, 88}, kPanel));
+        AddChild(next, Shape("Ring", "ring", {0, 0}, {88, 88}, "#C9B79C"));
+        AddChild(next, Text("Number", {0, 0}, {88, 88}, number, 44, "#9C8A74"));
+        AddChild(slot, std::move(done));
+        AddChild(slot, std::move(current));
+        AddChild(slot, std::move(next));
+        const std::string at = root + "/Bar/" + name;
+        AddComponent(slot, "NarrativePBSlot", {{"currentLevel", at + "/Current"}, {"completedLevel", at + "/Completed"}, {"nextLevel", at + "/Next"}});
+        AddChild(bar, std::move(slot));
+        slots.push_back(at);
+    }
+    AddChild(progress, std::move(bar));
+    AddComponent(progress, "NarrativeProgressBar",
+                 {{"groupedBar_Gobj", root + "/Bar"}, {"currentNarrativeUI_Gobj", root + "/Caption"}, {"barFill_Image", root + "/Bar/Fill"},
+                  {"slots", slots}, {"currentNarrative_text", root + "/Caption/DayText"}});
+    return progress;
+}
+
+// --- the guidance ----------------------------------------------------------------------------------------
+
+// A hint card above the shelf, with a tapping hand.
+json Hint(const std::string& name, const std::string& text) {
+    json hint = Obj(name, false);
+    AddComponent(hint, "RectTransform", Rect({0.5f, 0.0f}, {0, 780}, {960, 190}));
+    AddChild(hint, Shape("Card", "card", {0, 0}, {960, 190}, "#FFF8EBF2"));
+    AddChild(hint, Hand("Hand", {-390, 0}, 130));
+    json label = Text("Text", {70, 0}, {780, 170}, text, 46, kInk);
+    label["components"][1]["fields"]["alignment"] = "Left";
+    AddChild(hint, std::move(label));
+    return hint;
+}
+
+json Guidance(const std::vector<const FoodItemData*>& firstBox) {
+    const std::string root = "Guidance";
+    json guidance = Obj(root);
+    AddComponent(guidance, "Canvas", {{"sortOrder", 3}});
+
+    json food = Obj("FoodHints");
+    AddComponent(food, "RectTransform", Stretch());
+    AddComponent(food, "Animator", {{"controller", "tutorial_food_hints"}});
+    AddChild(food, Hint("TacoHint", "Tacos lie in the long slots: hold your finger over one"));
+    AddChild(food, Hint("JuiceHint", "Hold your finger over a small slot to stand the juice in it"));
+    AddChild(food, Hint("YoghurtHint", "Yoghurt fits a small slot: hold your finger over it"));
+    AddChild(food, Hint("BlackberryHint", "Drag your finger across the box to scatter the blackberries"));
+    AddComponent(food, "TutorialRegularLvl",
+                 {{"FoodItemSet1", root + "/FoodHints/TacoHint"}, {"FoodItemSet2", root + "/FoodHints/JuiceHint"},
+                  {"FoodItemSet3", root + "/FoodHints/YoghurtHint"}, {"FoodItemSet4", root + "/FoodHints/BlackberryHint"}});
+    AddChild(guidance, std::move(food));
+
+    json special = Obj("SpecialHint");
+    AddComponent(special, "RectTransform", Stretch());
+    AddChild(special, Hint("PickHint", "Pick up an item and drop it on its outline"));
+    AddComponent(special, "TutorialSpecialLvl", {{"specialItemsTuts", {root + "/SpecialHint/PickHint"}}});
+    AddChild(guidance, std::move(special));
+
+    // What the first box asks for, at the top left while it is packed.
+    json target = Obj("Target");
+    AddComponent(target, "RectTransform", Stretch());
+    json picture = Obj("Picture", false);
+    const float width = 150.0f + 110.0f * static_cast<float>(std::max<size_t>(firstBox.size(), 1));
+    AddComponent(picture, "RectTransform", Rect({0.0f, 1.0f}, {40 + width * 0.5f, -330}, {width, 150}));
+    AddChild(picture, Shape("Card", "card", {0, 0}, {width, 150}, "#FFF8EBE6"));
+    AddChild(picture, Text("Label", {-width * 0.5f + 75, 0}, {130, 80}, "Pack", 44, kInk));
+    for (size_t i = 0; i < firstBox.size(); ++i) {
+        json icon = FoodPicture("Food" + std::to_string(i), *firstBox[i], 96);
+        icon["components"][0]["fields"]["anchoredPosition"] = {-width * 0.5f + 185 + 110.0f * static_cast<float>(i), 0};
+        AddChild(picture, std::move(icon));
+    }
+    AddChild(target, std::move(picture));
+    AddComponent(target, "TargetImageShower", {{"targetImage", root + "/Target/Picture"}});
+    AddChild(guidance, std::move(target));
+
+    // The hand that slides with the finger (for filming; shown with the developer keys).
+    json guide = Obj("HandGuide");
+    AddComponent(guide, "RectTransform", Stretch());
+    json hand = Hand("Hand", {0, 0}, 160, false);
+    hand["components"][0]["fields"]["anchorMin"] = {0.5, 0.0};
+    hand["components"][0]["fields"]["anchorMax"] = {0.5, 0.0};
+    hand["components"][0]["fields"]["anchoredPosition"] = {0, 330};
+    AddChild(guide, std::move(hand));
+    AddChild(guide, Text("Dash", {0, -900}, {600, 60}, "", 36, kInk, false));
+    AddComponent(guide, "HandMovement", {{"HandRect", root + "/HandGuide/Hand"}, {"dashText", root + "/HandGuide/Dash"}, {"hand", root + "/HandGuide/Hand"}});
+    AddChild(guidance, std::move(guide));
+    return guidance;
+}
+
+}  // namespace
+
+void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    const json& levels = day["miniLevels"];
+    const int miniLevels = static_cast<int>(levels.size());
+    const std::vector<RewardSpec> rewards = ReadRewards(day, file, miniLevels, catalogue, errors);
+    if (rewards.empty()) return;
+    std::vector<const FoodItemData*> firstBox;
+    for (const json& set : levels[0].value("sets", json::array()))
+        if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set.value("food", std::string())))
+            if (const FoodItemData* f = catalogue.Find(*t)) firstBox.push_back(f);
+    objects.push_back(DayProgress(miniLevels));
+    objects.push_back(Guidance(firstBox));
+    objects.push_back(Popups(rewards));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What a day scene shows around its boxes, made from the day file: the unlock popups with the day's
+// rewards, the day's progress bar between boxes, the food and special-level hints, the picture of
+// the first box's target and the hand. Everything is drawn from the interface's own shapes (cards,
+// discs, rings) and labels, in the look of the overlay screens.
+//
+// The rewards of a day, in popup order:
+//   "rewards": [
+//     { "name": "Taco", "kind": "FoodItem", "food": "Taco", "showFrom": 1, "unlockAt": 4 },
+//     { "name": "Sunny box", "kind": "LunchBox", "box": { "colour": "#7BD3EA", "lidColour": "#4DB6D0" },
+//       "unlockAt": 2, "progressBar": false },
+//     { "name": "Chef Momo", "kind": "SpecialCharacter",
+//       "character": { "skin": "#FFD9B3", "outfit": "#FF8FA3", "hat": "chef" }, "showFrom": 2, "unlockAt": 4 } ]
+// A reward with a progress bar ("progressBar", default true) shows its progress after every
+// mini-level from "showFrom" (default 1) and is claimed at "unlockAt"; one without shows a single
+// unlock popup at "unlockAt". "caption" (default: the name) is what the reward reads once won.
+// Mini-level numbers count the day's boxes from 1.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/asset_errors.h"
+#include "content/food_catalogue.h"
+
+// Appends the objects to `objects` (the scene document's roots). `day` is the day file, already
+// checked but for its "rewards"; errors name `file` and the pointer into it.
+void AddDayRewardsAndGuidance(nlohmann::json& objects, const nlohmann::json& day, const std::string& file, const FoodCatalogue& catalogue,
+                              AssetErrors& errors);

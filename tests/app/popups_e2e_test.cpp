@@ -1,0 +1,50 @@
+// A day played by the bot through the real binary: after each box the popups open and close in
+// the day flow's order, the bar reports, the last box's reward is claimed, and the score moves.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(PopupsEndToEnd, EachBoxOpensAndClosesThePopupsInTheDayFlowsOrder) {
+    TempDir d;
+    const std::string trace = (d.path() / "t.jsonl").string();
+    const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    // The day's story as short words, from the events and advertisement lines that matter here.
+    std::vector<std::string> story;
+    int scoreUpdates = 0;
+    std::istringstream in(ReadFile(trace));
+    for (std::string line; std::getline(in, line);) {
+        const json l = json::parse(line);
+        if (l["kind"] == "log" && l["text"].get<std::string>().find("location=unlockedItem") != std::string::npos) story.push_back("ad:unlockedItem");
+        if (l["kind"] == "scene" && l["what"] == "load started" && l.value("index", 0) == 2) break;  // the next day
+        if (l["kind"] != "event") continue;
+        const std::string name = l["name"];
+        if (name == "ScoreManager.s_ScoreUpdated_event") ++scoreUpdates;
+        if (name == "MiniLevel.s_OnStateChanged_event" && (l["args"][0] == "ShowPopups" || l["args"][0] == "Completed")) story.push_back(l["args"][0]);
+        const std::string prefix[] = {"UnlockablePoper.", "UnlockableProgressBar."};
+        for (const std::string& p : prefix)
+            if (name.rfind(p, 0) == 0) story.push_back(name.substr(p.size()));
+    }
+    // Day 1 shows its taco's progress after each box, from 25 % to 100 % at the fourth.
+    std::vector<std::string> expected;
+    for (int box = 1; box <= 3; ++box)
+        expected.insert(expected.end(), {"ShowPopups", "s_PopupsOpned_event", "s_BarFilled_event", "s_AllPopupsClosed_event", "Completed"});
+    expected.insert(expected.end(), {"ShowPopups", "s_PopupsOpned_event", "s_BarFilledCompletely_event", "ad:unlockedItem",
+                                     "s_FoodItemUnlocked_event", "s_AllPopupsClosed_event", "Completed"});
+    EXPECT_EQ(story, expected);
+    EXPECT_GT(scoreUpdates, 20) << "every item and praise word scores";
+}
+
+}  // namespace
