@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/json_file.h"
+#include "content/json_reader.h"
 
 using nlohmann::json;
 
@@ -211,112 +212,83 @@ struct RewardSpec {
     CharacterLook character;
 };
 
-bool IsColour(const json& j) {
-    if (!j.is_string()) return false;
-    const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    return std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; });
-}
-
-// Reads a look object of colour keys (and, for characters, a hat); false after reporting errors.
-bool ReadLook(const json& j, const std::string& ptr, const std::string& file, const std::map<std::string, std::string*>& colours,
-              std::string* hat, AssetErrors& errors) {
+// Reads the colours (and, for characters, the hat) of a look object over the defaults in place.
+void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::map<std::string, std::string*>& colours, std::string* hat) {
     if (!j.is_object()) {
-        errors.Add(file, ptr, "must be an object of colours");
-        return false;
+        in.Error(ptr, "must be an object of colours");
+        return;
     }
-    bool ok = true;
-    for (const auto& [k, v] : j.items()) {
-        const std::string kp = ptr + "/" + PointerToken(k);
-        if (auto it = colours.find(k); it != colours.end()) {
-            if (IsColour(v)) *it->second = v.get<std::string>();
-            else ok = false, errors.Add(file, kp, "must be a colour \"#RRGGBB\"");
-        } else if (hat && k == "hat") {
+    ObjectReader r(in, j, ptr);
+    for (const auto& [key, value] : j.items()) {
+        if (auto it = colours.find(key); it != colours.end()) {
+            if (in.Colour(value, r.At(key))) *it->second = value.get<std::string>();
+        } else if (hat && key == "hat") {
             static const std::set<std::string> hats = {"chef", "cap", "bow", "none"};
-            if (v.is_string() && hats.count(v.get<std::string>())) *hat = v.get<std::string>();
-            else ok = false, errors.Add(file, kp, "must be \"chef\", \"cap\", \"bow\" or \"none\"");
+            const std::optional<std::string> h = in.String(value, r.At(key));
+            if (h && hats.count(*h)) *hat = *h;
+            else if (h) r.Bad(key, "must be \"chef\", \"cap\", \"bow\" or \"none\"");
         } else {
-            ok = false;
-            errors.Add(file, kp, "unknown key");
+            r.Bad(key, "unknown key of a look");
         }
     }
-    return ok;
+}
+
+constexpr NumberRange kMiniLevelNumber{1, 1000};
+
+std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::string& ptr, int miniLevels, const FoodCatalogue& catalogue) {
+    if (!j.is_object()) {
+        in.Error(ptr, "must be an object");
+        return std::nullopt;
+    }
+    const size_t before = in.Mark();
+    ObjectReader r(in, j, ptr);
+    r.ReportUnknownKeys({"name", "kind", "food", "box", "character", "showFrom", "unlockAt", "progressBar", "caption", "comment"},
+                        "unknown key of a reward");
+    RewardSpec s;
+    s.name = r.String("name", std::nullopt, true).value_or("");
+    s.caption = r.String("caption", s.name).value_or(s.name);
+    const std::map<std::string, std::string> lookKey = {{"FoodItem", "food"}, {"LunchBox", "box"}, {"SpecialCharacter", "character"}};
+    s.kind = r.String("kind", std::nullopt, false, "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"").value_or("");
+    if (!s.kind.empty() && !lookKey.count(s.kind)) r.Bad("kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");
+    if (!in.FailedSince(before)) {
+        for (const auto& [otherKind, otherKey] : lookKey)
+            if (otherKind != s.kind && r.Has(otherKey.c_str())) r.Bad(otherKey, "belongs to a " + otherKind + " reward, not a " + s.kind + " one");
+        const std::string& key = lookKey.at(s.kind);
+        if (const json* look = r.Optional(key.c_str()); !look) {
+            r.Bad(key, "missing: what a " + s.kind + " reward shows");
+        } else if (s.kind == "FoodItem") {
+            const std::optional<FoodItemType> type = in.Name<FoodItemType>(*look, r.At(key), FoodItemTypeFromString, "food");
+            s.food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
+            if (type && !s.food) r.Bad(key, "must name a food of the catalogue");
+        } else if (s.kind == "LunchBox") {
+            ReadLook(in, *look, r.At(key), {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}}, nullptr);
+        } else {
+            ReadLook(in, *look, r.At(key), {{"skin", &s.character.skin}, {"outfit", &s.character.outfit}}, &s.character.hat);
+        }
+    }
+    s.progressBar = r.Bool("progressBar", true).value_or(true);
+    const char* numberText = "must be a mini-level number from 1";
+    s.showFrom = r.Integer("showFrom", kMiniLevelNumber, 1, numberText).value_or(1);
+    const std::optional<int32_t> unlockAt = r.Integer("unlockAt", kMiniLevelNumber, std::nullopt, numberText);
+    if (unlockAt) {
+        s.unlockAt = *unlockAt;
+        if (s.unlockAt < s.showFrom) r.Bad("unlockAt", "must not be below showFrom (" + std::to_string(s.showFrom) + ")");
+        else if (s.unlockAt > miniLevels)
+            r.Bad("unlockAt", "the day has " + std::to_string(miniLevels) + " boxes; the reward would never unlock");
+    }
+    if (!s.progressBar && r.Has("showFrom")) r.Bad("showFrom", "a reward without a progress bar shows only at unlockAt");
+    if (in.FailedSince(before)) return std::nullopt;
+    return s;
 }
 
 std::vector<RewardSpec> ReadRewards(const json& day, const std::string& file, int miniLevels, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    JsonReader in(file, errors);
+    ObjectReader r(in, day, "");
     std::vector<RewardSpec> out;
-    if (!day.contains("rewards") || !day["rewards"].is_array() || day["rewards"].empty()) {
-        errors.Add(file, "/rewards", "missing or empty: the rewards the day's popups show");
-        return out;
-    }
-    static const std::set<std::string> keys = {"name", "kind", "food", "box", "character", "showFrom", "unlockAt", "progressBar", "caption", "comment"};
-    const json& list = day["rewards"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        const json& r = list[i];
-        const std::string ptr = "/rewards/" + std::to_string(i);
-        if (!r.is_object()) {
-            errors.Add(file, ptr, "must be an object");
-            continue;
-        }
-        const size_t before = errors.list().size();
-        for (const auto& [k, v] : r.items())
-            if (!keys.count(k)) errors.Add(file, ptr + "/" + PointerToken(k), "unknown key of a reward");
-        RewardSpec s;
-        if (!r.contains("name") || !r["name"].is_string() || r["name"].get<std::string>().empty()) errors.Add(file, ptr + "/name", "missing or not a name");
-        else s.name = r["name"].get<std::string>();
-        s.caption = s.name;
-        if (r.contains("caption")) {
-            if (!r["caption"].is_string()) errors.Add(file, ptr + "/caption", "must be a string");
-            else s.caption = r["caption"].get<std::string>();
-        }
-        const std::string kind = r.value("kind", std::string());
-        const std::map<std::string, std::string> kindKey = {{"FoodItem", "food"}, {"LunchBox", "box"}, {"SpecialCharacter", "character"}};
-        if (!kindKey.count(kind)) {
-            errors.Add(file, ptr + "/kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");
-            continue;
-        }
-        s.kind = kind;
-        for (const auto& [otherKind, otherKey] : kindKey)
-            if (otherKind != kind && r.contains(otherKey)) errors.Add(file, ptr + "/" + otherKey, "belongs to a " + otherKind + " reward, not a " + kind + " one");
-        const std::string lookKey = kindKey.at(kind);
-        if (!r.contains(lookKey)) {
-            errors.Add(file, ptr + "/" + lookKey, "missing: what a " + kind + " reward shows");
-        } else if (kind == "FoodItem") {
-            const json& f = r["food"];
-            const std::optional<FoodItemType> type = f.is_string() ? FoodItemTypeFromString(f.get<std::string>()) : std::nullopt;
-            s.food = type ? catalogue.Find(*type) : nullptr;
-            if (!s.food || s.food->Type == FoodItemType::none) errors.Add(file, ptr + "/food", "must name a food of the catalogue");
-        } else if (kind == "LunchBox") {
-            ReadLook(r["box"], ptr + "/box", file, {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}},
-                     nullptr, errors);
-        } else {
-            ReadLook(r["character"], ptr + "/character", file, {{"skin", &s.character.skin}, {"outfit", &s.character.outfit}}, &s.character.hat,
-                     errors);
-        }
-        const auto number = [&](const char* key, int& value) {
-            if (!r.contains(key)) return false;
-            if (!r[key].is_number_integer() || r[key].get<int64_t>() < 1 || r[key].get<int64_t>() > 1000) {
-                errors.Add(file, ptr + "/" + key, "must be a mini-level number from 1");
-                return false;
-            }
-            value = r[key].get<int>();
-            return true;
-        };
-        number("showFrom", s.showFrom);
-        if (!r.contains("unlockAt")) errors.Add(file, ptr + "/unlockAt", "missing: the mini-level number at which the reward unlocks");
-        else if (number("unlockAt", s.unlockAt)) {
-            if (s.unlockAt < s.showFrom) errors.Add(file, ptr + "/unlockAt", "must not be below showFrom (" + std::to_string(s.showFrom) + ")");
-            else if (s.unlockAt > miniLevels)
-                errors.Add(file, ptr + "/unlockAt", "the day has " + std::to_string(miniLevels) + " boxes; the reward would never unlock");
-        }
-        if (r.contains("progressBar")) {
-            if (!r["progressBar"].is_boolean()) errors.Add(file, ptr + "/progressBar", "must be true or false");
-            else s.progressBar = r["progressBar"].get<bool>();
-        }
-        if (!s.progressBar && r.contains("showFrom"))
-            errors.Add(file, ptr + "/showFrom", "a reward without a progress bar shows only at unlockAt");
-        if (errors.list().size() == before) out.push_back(std::move(s));
-    }
+    // A day without rewards still runs its (empty) popups after every box.
+    r.Each("rewards", false, {0, 64}, "rewards", [&](const json& entry, const std::string& ptr) {
+        if (auto reward = ReadReward(in, entry, ptr, miniLevels, catalogue)) out.push_back(std::move(*reward));
+    });
     return out;
 }
 
@@ -568,14 +540,17 @@ json Guidance(const std::vector<const FoodItemData*>& firstBox) {
 }  // namespace
 
 void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
-    const json& levels = day["miniLevels"];
+    const json& levels = day["miniLevels"];  // a non-empty array, or the day's reader stopped before
     const int miniLevels = static_cast<int>(levels.size());
     const std::vector<RewardSpec> rewards = ReadRewards(day, file, miniLevels, catalogue, errors);
-    if (rewards.empty()) return;
+    // The first box's food, as far as it reads (a broken mini-level is reported by the day's reader).
     std::vector<const FoodItemData*> firstBox;
-    for (const json& set : levels[0].value("sets", json::array()))
-        if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set.value("food", std::string())))
-            if (const FoodItemData* f = catalogue.Find(*t)) firstBox.push_back(f);
+    const json& first = levels[0];
+    if (first.is_object() && first.contains("sets") && first["sets"].is_array())
+        for (const json& set : first["sets"])
+            if (set.is_object() && set.contains("food") && set["food"].is_string())
+                if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set["food"].get<std::string>()))
+                    if (const FoodItemData* f = catalogue.Find(*t); f && f->Type != FoodItemType::none) firstBox.push_back(f);
     objects.push_back(DayProgress(miniLevels));
     objects.push_back(Guidance(firstBox));
     objects.push_back(Popups(rewards));

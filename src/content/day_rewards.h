@@ -14,7 +14,7 @@
 // A reward with a progress bar ("progressBar", default true) shows its progress after every
 // mini-level from "showFrom" (default 1) and is claimed at "unlockAt"; one without shows a single
 // unlock popup at "unlockAt". "caption" (default: the name) is what the reward reads once won.
-// Mini-level numbers count the day's boxes from 1.
+// Mini-level numbers count the day's boxes from 1. A day without "rewards" shows no popup.
 #include <filesystem>
 #include <string>
 
