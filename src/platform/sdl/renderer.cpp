@@ -63,6 +63,15 @@ bool IsHandSprite(const std::string& sprite) {
     return false;
 }
 
+// Per-instance attributes of the mesh programs (see shaders.h): a mat4 takes four locations and
+// a mat3 three.
+constexpr GLuint kModelAttribute = 2;
+constexpr GLuint kNormalAttribute = 6;
+constexpr GLuint kColorAttribute = 9;
+constexpr GLuint kShadowsAttribute = 10;
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
 void CheckFramebuffer(const char* what) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError(std::string(what) + " framebuffer is incomplete (status " + std::to_string(status) + ")");
@@ -112,10 +121,8 @@ Renderer::Renderer(RenderSettings settings)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    m_uModel = m_mesh.Location("uModel");
-    m_uNormalMatrix = m_mesh.Location("uNormalMatrix");
-    m_uColor = m_mesh.Location("uColor");
-    m_uShadows = m_mesh.Location("uShadows");
+    glGenBuffers(1, &m_instanceVbo);
+    glGenBuffers(1, &m_shadowVbo);
     m_mesh.Use();
     m_mesh.Set("uShadowMap", 1);
     m_shape.Use();
@@ -137,6 +144,8 @@ Renderer::~Renderer() {
     }
     glDeleteVertexArrays(1, &m_quadVao);
     glDeleteBuffers(1, &m_quadVbo);
+    glDeleteBuffers(1, &m_instanceVbo);
+    glDeleteBuffers(1, &m_shadowVbo);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     if (m_shadowMap) glDeleteTextures(1, &m_shadowMap);
 }
@@ -200,6 +209,11 @@ const Renderer::GpuMesh& Renderer::Upload(const MeshData& data) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    for (GLuint a = kModelAttribute; a <= kShadowsAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointMeshInstances(0);
     glBindVertexArray(0);
     return m_meshes.emplace(&data, m).first->second;
 }
@@ -294,35 +308,89 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     m_depth.Use();
-    const GLint uLightModel = m_depth.Location("uLightModel");
+    // One instanced draw per mesh; m_items is sorted by mesh.
+    m_shadowInstances.clear();
+    m_batches.clear();
     for (const DrawItem& item : m_items) {
         if (!item.castShadows || item.color.a < 0.999f) continue;
-        const glm::mat4 m = lightViewProjection * item.world;
-        glUniformMatrix4fv(uLightModel, 1, GL_FALSE, &m[0][0]);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+        if (m_batches.empty() || m_batches.back().mesh != item.mesh)
+            m_batches.push_back({item.mesh, false, static_cast<GLsizei>(m_shadowInstances.size()), 0});
+        m_shadowInstances.push_back(lightViewProjection * item.world);
+        ++m_batches.back().count;
         ++m_stats.shadowCasters;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadowInstances.size() * sizeof(glm::mat4)), m_shadowInstances.data(),
+                 GL_STREAM_DRAW);
+    for (const Batch& b : m_batches) {
+        glBindVertexArray(b.mesh->vao);
+        PointShadowInstances(b.first);
+        DrawCalls(b.mesh->count, b.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return lightViewProjection;
 }
 
-void Renderer::DrawMesh(const DrawItem& item, bool receive) {
+void Renderer::PointMeshInstances(GLsizei first) const {
+    static_assert(sizeof(Instance) == 30 * sizeof(float), "instances are packed floats");
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    const GLsizei stride = sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + (16 + c * 3) * sizeof(float)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + 25 * sizeof(float)));
+    glVertexAttribPointer(kShadowsAttribute, 1, GL_FLOAT, GL_FALSE, stride, Offset(base + 29 * sizeof(float)));
+}
+
+void Renderer::PointShadowInstances(GLsizei first) const {
+    const size_t base = static_cast<size_t>(first) * sizeof(glm::mat4);
+    glBindBuffer(GL_ARRAY_BUFFER, m_shadowVbo);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), Offset(base + c * 4 * sizeof(float)));
+}
+
+void Renderer::DrawCalls(GLsizei indices, GLsizei instances) {
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, instances);
+    ++m_stats.drawCalls;
+    m_stats.triangles += indices / 3 * instances;
+}
+
+int Renderer::Winding(const DrawItem& item) {
+    const float det = glm::determinant(glm::mat3(item.world));
+    if (std::abs(det) < 1e-12f) return 0;  // squashed flat: nothing to see
+    return det < 0.0f ? -1 : 1;
+}
+
+void Renderer::AddInstance(const DrawItem& item, bool receive) {
     const glm::mat3 linear(item.world);
-    const float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
+    m_instances.push_back({item.world, glm::inverseTranspose(linear), item.color, receive ? 1.0f : 0.0f});
+}
+
+void Renderer::AddBatch(const GpuMesh& mesh, bool mirrored) {
+    const GLsizei last = static_cast<GLsizei>(m_instances.size()) - 1;
+    if (!m_batches.empty() && m_batches.back().mesh == &mesh && m_batches.back().mirrored == mirrored &&
+        m_batches.back().first + m_batches.back().count == last) {
+        ++m_batches.back().count;
+        return;
+    }
+    m_batches.push_back({&mesh, mirrored, last, 1});
+}
+
+void Renderer::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(Instance)), m_instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::DrawBatch(const Batch& batch) {
     // The camera's view mirrors the world (see Camera), so front faces wind clockwise on screen;
     // a mirrored object flips that once more.
-    glFrontFace(det < 0.0f ? GL_CCW : GL_CW);
-    if (item.mesh->closed) glEnable(GL_CULL_FACE);
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    if (batch.mesh->closed) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
-    const glm::mat3 normal = glm::inverseTranspose(linear);
-    glUniformMatrix4fv(m_uModel, 1, GL_FALSE, &item.world[0][0]);
-    glUniformMatrix3fv(m_uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
-    glUniform4fv(m_uColor, 1, &item.color.x);
-    glUniform1i(m_uShadows, receive ? 1 : 0);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(batch.mesh->vao);
+    PointMeshInstances(batch.first);
+    DrawCalls(batch.mesh->count, batch.count);
 }
 
 void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
@@ -371,46 +439,69 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    for (const DrawItem& item : m_items) {
-        if (!(item.layerBit & mask) || item.color.a < 0.999f) continue;
-        DrawMesh(item, shadows && item.receiveShadows);
-        ++m_stats.meshes;
+    // Opaque meshes: a batch per mesh and winding.
+    m_instances.clear();
+    m_batches.clear();
+    for (const int winding : {1, -1}) {
+        for (const DrawItem& item : m_items) {
+            if (!(item.layerBit & mask) || item.color.a < 0.999f) continue;
+            if (winding == 1) ++m_stats.meshes;
+            if (Winding(item) != winding) continue;
+            AddInstance(item, shadows && item.receiveShadows);
+            AddBatch(*item.mesh, winding < 0);
+        }
     }
-
     if (effects && (mask & 1u)) {
         for (const Particle& p : effects->particles()) {
             const float life = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
             const float s = p.size * std::sqrt(std::max(life, 0.0f));
             if (s <= 0.0f) continue;
-            DrawItem bead{nullptr, m_particleMesh, glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(s)),
-                          glm::vec4(glm::vec3(p.color), 1.0f), 1u, false, false};
-            DrawMesh(bead, false);
+            const DrawItem bead{nullptr, m_particleMesh, glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(s)),
+                                glm::vec4(glm::vec3(p.color), 1.0f), 1u, false, false};
+            AddInstance(bead, false);
+            AddBatch(*m_particleMesh, false);
             ++m_stats.particles;
         }
     }
+    const size_t opaqueBatches = m_batches.size();
 
-    // See-through meshes and sprites, back to front (sprites by their sorting order first).
+    // See-through meshes and sprites, back to front (sprites by their sorting order first); each
+    // see-through mesh is a batch of its own.
     struct Clear {
         float order;
         float depth;
         const DrawItem* mesh;
         SpriteRenderer* sprite;
+        size_t batch;  // of a see-through mesh; kNoBatch when there is nothing to draw
     };
+    constexpr size_t kNoBatch = static_cast<size_t>(-1);
     std::vector<Clear> clear;
     for (const DrawItem& item : m_items) {
         if (!(item.layerBit & mask) || item.color.a >= 0.999f) continue;
         const glm::vec4 c = view * item.world[3];
-        clear.push_back({0.0f, -c.z, &item, nullptr});
+        clear.push_back({0.0f, -c.z, &item, nullptr, kNoBatch});
     }
     for (SpriteRenderer* s : Engine::Get().FindObjectsOfType<SpriteRenderer>()) {
         if (!((1u << (s->gameObject().layer() & 31)) & mask) || s->color.a <= 0.001f) continue;
         const glm::vec4 c = view * glm::vec4(s->transform().position(), 1.0f);
-        clear.push_back({static_cast<float>(s->sortingOrder), -c.z, nullptr, s});
+        clear.push_back({static_cast<float>(s->sortingOrder), -c.z, nullptr, s, kNoBatch});
     }
-    if (clear.empty()) return;
     std::stable_sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) {
         return a.order != b.order ? a.order < b.order : a.depth > b.depth;
     });
+    for (Clear& c : clear) {
+        if (!c.mesh) continue;
+        const int winding = Winding(*c.mesh);
+        if (winding == 0) continue;  // squashed flat: stays without a batch
+        c.batch = m_batches.size();
+        AddInstance(*c.mesh, shadows && c.mesh->receiveShadows);
+        m_batches.push_back({c.mesh->mesh, winding < 0, static_cast<GLsizei>(m_instances.size()) - 1, 1});
+    }
+
+    UploadInstances();
+    for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(m_batches[i]);
+
+    if (clear.empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -421,7 +512,7 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
                 m_mesh.Use();
                 meshProgram = true;
             }
-            DrawMesh(*c.mesh, shadows && c.mesh->receiveShadows);
+            if (c.batch != kNoBatch) DrawBatch(m_batches[c.batch]);
             ++m_stats.meshes;
             continue;
         }
@@ -456,6 +547,8 @@ void Renderer::Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const
     if (style.texture) glBindTexture(GL_TEXTURE_2D, style.texture);
     glBindVertexArray(m_quadVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++m_stats.drawCalls;
+    m_stats.triangles += 2;
 }
 
 void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment) {

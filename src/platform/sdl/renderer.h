@@ -71,7 +71,9 @@ public:
     int samples() const { return m_samples; }
 
     struct Stats {
-        int meshes = 0;      // mesh draws in the camera passes
+        int drawCalls = 0;   // every draw call of the frame, interface included
+        int triangles = 0;   // triangles of those draws
+        int meshes = 0;      // meshes drawn in the camera passes (instances, not calls)
         int shadowCasters = 0;
         int sprites = 0;
         int particles = 0;
@@ -116,7 +118,28 @@ private:
     glm::mat4 RenderShadowMap(const KeyLight& key);
     void DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
                     const FeedbackEffects* effects);
-    void DrawMesh(const DrawItem& item, bool receive);
+    // Meshes go to the GPU in batches of one mesh drawn with the same winding, one instance each.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+        glm::vec4 color;
+        float shadows;
+    };
+    struct Batch {
+        const GpuMesh* mesh;
+        bool mirrored;
+        GLsizei first, count;  // instances
+    };
+    // 1, or -1 for a mirrored world matrix; 0 when squashed flat (nothing to see).
+    static int Winding(const DrawItem& item);
+    void AddInstance(const DrawItem& item, bool receive);
+    void AddBatch(const GpuMesh& mesh, bool mirrored);
+    void UploadInstances();
+    void DrawBatch(const Batch& batch);
+    // Points a mesh's per-instance attributes at the instance buffers, from instance `first`.
+    void PointMeshInstances(GLsizei first) const;
+    void PointShadowInstances(GLsizei first) const;
+    void DrawCalls(GLsizei indices, GLsizei instances);  // counts a draw in the stats
     void DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, const OverlayState& overlay);
     void DrawWidget(const ShownWidget& w, float alpha, float unit);
     void DrawJoysticks();
@@ -143,8 +166,9 @@ private:
     std::unordered_map<const MeshData*, GpuMesh> m_meshes;  // the mesh library keeps every mesh for the run
     const GpuMesh* m_particleMesh = nullptr;
     std::vector<DrawItem> m_items;
+    std::vector<Instance> m_instances;       // of the camera pass being drawn
+    std::vector<Batch> m_batches;
+    std::vector<glm::mat4> m_shadowInstances;
+    GLuint m_instanceVbo = 0, m_shadowVbo = 0;
     Stats m_stats;
-
-    // Hot uniform locations of the mesh program.
-    GLint m_uModel = -1, m_uNormalMatrix = -1, m_uColor = -1, m_uShadows = -1;
 };

@@ -7,21 +7,29 @@ namespace shaders {
 // Lit meshes: a soft hemisphere ambient, a wrapped directional key light with a filtered shadow
 // map, a few spot and point lights, a faint rim so round food reads against the box. Scene colours
 // are sRGB; lighting is done in linear light.
+// Drawn instanced: each instance brings its model and normal matrices, colour and whether it
+// receives the key light's shadow.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in float aShadows;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out int vShadows;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vLight = uLightViewProjection * world;
+    vColor = aColor;
+    vShadows = aShadows > 0.5 ? 1 : 0;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -32,15 +40,15 @@ precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
+flat in vec4 vColor;
+flat in int vShadows;         // the key light casts, and this renderer receives
 out vec4 fragColor;
 
-uniform vec4 uColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uKeyDirection;   // where the key light travels
 uniform vec3 uKeyColor;       // linear, intensity included
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
-uniform int uShadows;         // the key light casts, and this renderer receives
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform float uShadowBias;
@@ -52,7 +60,7 @@ uniform vec4 uLocalColor[4];      // linear rgb, w = cos of the inner cone
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 float keyShadow(float nDotL) {
-    if (uShadows == 0) return 1.0;
+    if (vShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - clamp(nDotL, 0.0, 1.0)));
@@ -70,7 +78,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPosition - vWorld);
     vec3 l = -normalize(uKeyDirection);
-    vec3 albedo = toLinear(uColor.rgb);
+    vec3 albedo = toLinear(vColor.rgb);
 
     float nDotL = dot(n, l);
     float wrapped = max((nDotL + 0.35) / 1.35, 0.0);
@@ -99,14 +107,14 @@ void main() {
     }
     // A gentle shoulder keeps bright colours from clipping flat.
     color = color / (1.0 + 0.12 * color);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uColor.a);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a);
 }
 )";
 
 inline constexpr const char* kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uLightModel;
-void main() { gl_Position = uLightModel * vec4(aPosition, 1.0); }
+layout(location = 2) in mat4 aLightModel;  // per instance: the light's view-projection times the model
+void main() { gl_Position = aLightModel * vec4(aPosition, 1.0); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(#version 300 es
