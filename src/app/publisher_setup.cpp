@@ -1,4 +1,5 @@
 #include "app/game_app.h"
+#include "platform/input.h"
 #include "publisher/offline_publisher_kit.h"
 #include "publisher/pelra_manager.h"
 
@@ -13,9 +14,14 @@ void InstallPublisherKit(const RunOptions& options, const ProjectSettings& setti
         case AdsMode::Simulated: config.adsMode = OfflineAdsMode::Simulated; break;
     }
     OfflinePublisherKit::Install(config);
+    // An interstitial on screen takes every press that starts while it shows.
+    Input::SetCover([](glm::vec2) { return OfflinePublisherKit::IsInterstitialShowing(); });
 }
 
-void UninstallPublisherKit() { OfflinePublisherKit::Reset(); }
+void UninstallPublisherKit() {
+    Input::SetCover(nullptr);
+    OfflinePublisherKit::Reset();
+}
 
 void ApplyPublisherLinks(const ProjectSettings& settings) {
     PelraManager* manager = PelraManager::Instance.Get();

@@ -40,13 +40,16 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_audio = std::make_unique<Audio>(options.mute);
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
     m_input = std::make_shared<SdlInput>();
-    // A tap on the interstitial's close button closes it early.
-    m_input->onBlockedPress = [](glm::vec2 at) {
-        if (OfflinePublisherKit::IsInterstitialShowing() && InterstitialCloseButton().Contains(at)) OfflinePublisherKit::CloseInterstitial();
-    };
 
     m_window->SyncScreen();
     m_app = std::make_unique<GameApp>(options);
+    // The interstitial on screen takes the presses that start while it shows; one on its close
+    // button closes it early.
+    Input::SetCover([](glm::vec2 at) {
+        if (!OfflinePublisherKit::IsInterstitialShowing()) return false;
+        if (InterstitialCloseButton().Contains(at)) OfflinePublisherKit::CloseInterstitial();
+        return true;
+    });
     // Switched only once nothing above can throw: the destructor switches them back.
     m_wasHeadless = Application::IsHeadless();
     Application::SetHeadless(false);
@@ -177,8 +180,6 @@ bool WindowedGame::Step(double dt) {
         if (!m_drawn && !m_minimised) Draw();  // keep the window's picture while it waits
         return true;
     }
-    // An advertisement covers the game: a tap on it must not reach what is beneath.
-    m_input->SetBlocked(OfflinePublisherKit::IsInterstitialShowing());
     engine.Frame(offscreen() ? kOffscreenFrame : dt);
     m_effects->Update(engine.time(), engine.deltaTime());
     Draw();

@@ -27,12 +27,21 @@ void ApplyRelease(InputState& next) {
 }
 
 void Input::Poll(int64_t frame) {
-    const InputState previous = Current();
+    const InputState previous = Raw();
     InputState next;
     next.pointerPosition = previous.pointerPosition;
     next.pointerHeld = previous.pointerHeld && !previous.pointerUp;
     if (const auto& source = Source()) source->Poll(frame, previous, next);
     next.pointerDelta = next.pointerPosition - previous.pointerPosition;
+    Raw() = next;
+
+    bool& took = CoverTook();
+    if (next.pointerDown && CoverFn() && CoverFn()(next.pointerPosition)) took = true;
+    if (took) {
+        // The press is the cover's from its down to its up.
+        if (next.pointerUp || !next.pointerHeld) took = false;
+        next.pointerDown = next.pointerHeld = next.pointerUp = false;
+    }
     Current() = std::move(next);
 }
 

@@ -5,6 +5,7 @@
 //
 // Screen coordinates are pixels with the origin at the bottom left, x to the right, y up.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,19 +48,43 @@ public:
 
     static const InputState& State() { return Current(); }
 
+    // Something drawn over the game (an interstitial advertisement) takes the presses that start
+    // while it shows: such a press reaches neither the game nor a widget, not its down, its hold
+    // nor its up, whatever the source (window, bot, script). The cover is asked at each press with
+    // where it went down (it may act on it: a close button) and answers whether it took it. A
+    // press held from before the cover came still ends normally.
+    using Cover = std::function<bool(glm::vec2 at)>;
+    static void SetCover(Cover cover) { CoverFn() = std::move(cover); }
+
     // The engine's poll hook calls this once per frame.
     static void Poll(int64_t frame);
     static void SetSource(std::shared_ptr<InputSource> source) { Source() = std::move(source); }
     static const std::shared_ptr<InputSource>& GetSource() { return Source(); }
     static void Reset() {
         Current() = {};
+        Raw() = {};
+        CoverTook() = false;
         Source().reset();
     }
 
 private:
+    // What the game sees.
     static InputState& Current() {
         static InputState s;
         return s;
+    }
+    // What the source made, before the cover took its part: the source's own previous state.
+    static InputState& Raw() {
+        static InputState s;
+        return s;
+    }
+    static Cover& CoverFn() {
+        static Cover c;
+        return c;
+    }
+    static bool& CoverTook() {
+        static bool took = false;
+        return took;
     }
     static std::shared_ptr<InputSource>& Source() {
         static std::shared_ptr<InputSource> s;

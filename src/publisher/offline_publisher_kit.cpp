@@ -97,6 +97,9 @@ struct Kit {
     std::vector<std::string> breadcrumbs;
 
     std::optional<PendingInterstitial> interstitial;
+    // Callbacks of requests made while one showed: not shown, and run when that one closes, so
+    // that none of them lifts the game's gate while the advertisement is still on screen.
+    std::vector<std::function<void()>> waitingForClose;
     Ref<OfflineAdDriver> driver;
     std::optional<double> lastClosedAt;  // on the pacing clock
 
@@ -173,14 +176,18 @@ void Kit::Tick() {
     PendingInterstitial done = std::move(*interstitial);
     interstitial.reset();
     lastClosedAt = Now();
+    std::vector<std::function<void()>> waiting = std::move(waitingForClose);
+    waitingForClose.clear();
     Log::Debug("PelraInterstitials closed location=" + done.location);
     if (done.closed) done.closed();
+    for (const auto& callback : waiting) callback();
 }
 
 void Kit::DropInterstitial(const char* why) {
     if (!interstitial) return;
     Log::Debug("PelraInterstitials dropped location=" + interstitial->location + ": " + why);
     interstitial.reset();
+    waitingForClose.clear();
 }
 
 bool StartSimulatedInterstitial(Kit& kit, const std::string& location, std::function<void()>& closed) {
@@ -333,7 +340,9 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
             break;
         case OfflineAdsMode::Simulated:
             if (kit.interstitial) {
-                note = " (another is showing)";
+                Log::Debug("PelraInterstitials.Show location=" + location + " shown=false (another is showing; called back when it closes)");
+                if (closed) kit.waitingForClose.push_back(std::move(closed));
+                return false;
             } else if (paced = kit.TooSoon(); !paced.empty()) {
                 note = paced.c_str();
             } else if (StartSimulatedInterstitial(kit, location, closed)) {

@@ -4,7 +4,8 @@
 // per line), keeps consent and age in memory, and plays interstitials as the ads mode says:
 //   off        never shown: Show returns false, the callback runs at once
 //   instant    shown and closed at once: Show returns true, the callback runs at once
-//   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame
+//   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame;
+//              a request while one shows is not shown, and its callback waits for that one to close
 // Like a real network, it paces interstitials: none in the first seconds of a run and none until a
 // minimum time has passed since the last one closed; a request that comes too soon is answered
 // "not shown" and its callback runs at once. Every request is logged, shown or not:

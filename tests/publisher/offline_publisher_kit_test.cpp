@@ -143,6 +143,23 @@ TEST_F(OfflineKitTest, InterstitialsArePacedFromTheStartAndFromTheLastClose) {
     }
 }
 
+TEST_F(OfflineKitTest, ARequestWhileOneShowsIsNotShownAndCallsBackOnlyWhenThatOneCloses) {
+    OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 1.0));
+    Engine engine;
+    std::vector<std::string> closed;
+    EXPECT_TRUE(PelraInterstitials::Show("boxFinished", [&] { closed.push_back("boxFinished"); }));
+    engine.RunFrames(10, kFrame);
+    EXPECT_FALSE(PelraInterstitials::Show("undo", [&] { closed.push_back("undo"); }));
+    EXPECT_TRUE(closed.empty()) << "the game's gate stays down while the first is on screen";
+    EXPECT_EQ(OfflinePublisherKit::CurrentInterstitial()->location, "boxFinished");
+    engine.RunFrames(45, kFrame);
+    EXPECT_TRUE(closed.empty());
+    engine.RunFrames(10, kFrame);
+    EXPECT_EQ(closed, (std::vector<std::string>{"boxFinished", "undo"}));
+    engine.RunFrames(120, kFrame);
+    EXPECT_EQ(closed.size(), 2u) << "each callback once";
+}
+
 TEST_F(OfflineKitTest, SimulatedInterstitialCanChainTheNextOneFromItsCallback) {
     OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 0.5));
     Engine engine;

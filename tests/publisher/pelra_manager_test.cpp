@@ -143,16 +143,17 @@ TEST_F(PelraManagerTest, OverlappingInterstitialsKeepTheirOwnLocationAndContinua
     PelraManager& m = StartedManager();
     std::vector<std::string> continued;
     EXPECT_TRUE(m.ShowInterstitialAd("boxFinished", [&] { continued.push_back("boxFinished"); }));
-    EXPECT_FALSE(m.ShowInterstitialAd("undo", [&] { continued.push_back("undo"); }));  // one at a time
-    EXPECT_EQ(continued, std::vector<std::string>{"undo"});
+    // One at a time: the second is not shown and continues only once the first has closed.
+    EXPECT_FALSE(m.ShowInterstitialAd("undo", [&] { continued.push_back("undo"); }));
+    EXPECT_TRUE(continued.empty());
 
     engine.RunFrames(70, kFrame);
-    EXPECT_EQ(continued, (std::vector<std::string>{"undo", "boxFinished"}));
+    EXPECT_EQ(continued, (std::vector<std::string>{"boxFinished", "undo"}));
     EXPECT_EQ(log.Messages(LogType::Debug, "ShowInterstitialAd"),
               (std::vector<std::string>{"ShowInterstitialAd -> location = boxFinished, isShown = True",
-                                        "ShowInterstitialAd -> location = undo, OnContinueAction...",
                                         "ShowInterstitialAd -> location = undo, isShown = False",
-                                        "ShowInterstitialAd -> location = boxFinished, OnContinueAction..."}));
+                                        "ShowInterstitialAd -> location = boxFinished, OnContinueAction...",
+                                        "ShowInterstitialAd -> location = undo, OnContinueAction..."}));
 }
 
 TEST_F(PelraManagerTest, ShowRewardingAdReportsNoReward) {

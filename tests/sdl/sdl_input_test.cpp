@@ -110,20 +110,6 @@ TEST_F(SdlInputTest, KeysArriveOnceByTheirLowerCaseNames) {
     EXPECT_TRUE(Frame({}).keysDown.empty());
 }
 
-TEST_F(SdlInputTest, WhileBlockedPressesAreDroppedButAHeldPressStillEnds) {
-    Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
-    source->SetBlocked(true);
-    std::vector<glm::vec2> blockedPresses;
-    source->onBlockedPress = [&](glm::vec2 p) { blockedPresses.push_back(p); };
-    EXPECT_TRUE(Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10)}).pointerUp);
-    EXPECT_FALSE(Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}).pointerDown);
-    EXPECT_EQ(blockedPresses, (std::vector<glm::vec2>{{20.0f, 1150.0f}})) << "the cover hears the press it took (its close button)";
-    source->onBlockedPress = nullptr;
-    source->SetBlocked(false);
-    Frame({MouseButton(SDL_MOUSEBUTTONUP, 10, 10)});
-    EXPECT_TRUE(Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}).pointerDown);
-}
-
 TEST_F(SdlInputTest, LosingFocusReleasesAHeldPointer) {
     Frame({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
     source->ReleaseAll();

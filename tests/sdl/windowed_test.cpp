@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include <SDL.h>
 
@@ -23,6 +24,8 @@
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/widget_list.h"
+#include "publisher/offline_publisher_kit.h"
+#include "publisher/pelra_kit.h"
 #include "sdl/sdl_fixture.h"
 #include "support/temp_dir.h"
 
@@ -139,6 +142,92 @@ TEST_F(WindowedTest, LosingFocusPausesTheGameUntilItComesBack) {
     Push(*game, SDL_WINDOWEVENT_RESTORED);
     Steps(2);
     EXPECT_FALSE(game->paused());
+}
+
+// A click, as SDL delivers it, at a point in the game's pixels (origin bottom left).
+void PushClick(WindowedGame& game, glm::vec2 pixels) {
+    const glm::ivec2 window = game.window().windowSize(), drawable = game.window().drawableSize();
+    const float sx = static_cast<float>(drawable.x) / window.x, sy = static_cast<float>(drawable.y) / window.y;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = game.window().id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Sint32>(pixels.x / sx);
+        e.button.y = static_cast<Sint32>((static_cast<float>(drawable.y) - pixels.y) / sy);
+        SDL_PushEvent(&e);
+    }
+}
+
+// Clicks on an interstitial, from the step right after it comes up, reach neither the box's
+// buttons nor the game; one on its close button closes it.
+TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
+    TempDir data;
+    RunOptions options = Options(data);
+    options.ads = AdsMode::Simulated;
+    std::unique_ptr<WindowedGame> game;
+    try {
+        game = std::make_unique<WindowedGame>(options, Hidden());
+    } catch (const WindowError& e) {
+        GTEST_SKIP() << "no window: " << e.what();
+    }
+    OfflinePublisherKit::SetPacing(0.0, 0.0);  // the interstitial is asked for at once
+    int clicks = 0, taps = 0;
+    struct Counter {
+        static void Click(void* n) { ++*static_cast<int*>(n); }
+    };
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe(&clicks, &Counter::Click);
+    FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe(&clicks, &Counter::Click);
+    PlayerInputEvents::s_OnUserTapInp_event.Subscribe(&taps, &Counter::Click);
+    const auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(game->Step(kFrame));
+    };
+    Engine& engine = game->app().engine();
+    steps(60);
+    LunchBox* box = engine.FindObjectOfType<LunchBox>();
+    ASSERT_NE(box, nullptr);
+    box->ChangeState(LunchBoxState::Open, 0.0f);
+    steps(2);
+    box->ChangeState(LunchBoxState::Opened, 0.0f);
+    steps(30);
+    glm::vec2 reload{-1.0f};
+    for (const ShownWidget& w : ShownWidgets())
+        if (w.object->name == "Reload") reload = w.rect.center();
+    ASSERT_GE(reload.x, 0.0f) << "the Reload button shows";
+
+    // The advertisement starts inside a frame, as the game asks for it, and is drawn at its end;
+    // the click comes in before the next one.
+    struct Starter {
+        bool armed = true;
+        static void OnFrame(void* self, float, float) {
+            auto* s = static_cast<Starter*>(self);
+            if (!std::exchange(s->armed, false)) return;
+            PelraInterstitials::Show("boxFinished", [] {});
+        }
+    } starter;
+    PlayerInputEvents::s_JoystickInp_event.Subscribe(&starter, &Starter::OnFrame);
+    steps(1);
+    PlayerInputEvents::s_JoystickInp_event.Unsubscribe(&starter, &Starter::OnFrame);
+    ASSERT_TRUE(OfflinePublisherKit::IsInterstitialShowing());
+    PushClick(*game, reload);
+    steps(2);
+    PushClick(*game, {10.0f, 10.0f});
+    steps(2);
+    EXPECT_TRUE(OfflinePublisherKit::IsInterstitialShowing());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(taps, 0);
+
+    PushClick(*game, InterstitialCloseButton().centre);
+    steps(3);
+    EXPECT_FALSE(OfflinePublisherKit::IsInterstitialShowing()) << "its close button closes it";
+    EXPECT_EQ(taps, 0);
+    PushClick(*game, reload);
+    steps(3);
+    EXPECT_EQ(clicks, 1) << "and the game has its input back";
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe(&clicks, &Counter::Click);
+    FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe(&clicks, &Counter::Click);
+    PlayerInputEvents::s_OnUserTapInp_event.Unsubscribe(&taps, &Counter::Click);
 }
 
 TEST_F(WindowedTest, ClosingTheWindowQuitsAndKeepsWhatWasSaved) {

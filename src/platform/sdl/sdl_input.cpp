@@ -26,8 +26,7 @@ std::string SdlInput::KeyName(int32_t keycode) {
 }
 
 void SdlInput::Press(glm::vec2 p) {
-    if (m_blocked && !m_held && onBlockedPress) onBlockedPress(p);
-    if (m_blocked || m_held) return;
+    if (m_held) return;
     m_pending.push_back({Kind::Press, p, {}});
     m_held = true;
 }

@@ -24,11 +24,6 @@ public:
     // whether it was an input event.
     bool Handle(const SDL_Event& event, glm::ivec2 window, glm::ivec2 drawable);
 
-    // While something covers the game (an interstitial) new presses are dropped; a press that is
-    // already held still ends normally.
-    void SetBlocked(bool blocked) { m_blocked = blocked; }
-    // Told about a press that was dropped because the game is covered (the cover may have a button).
-    std::function<void(glm::vec2)> onBlockedPress;
     // Focus went away: a held pointer is released, as the game will not see the release.
     void ReleaseAll();
 
@@ -51,5 +46,4 @@ private:
     bool m_held = false;          // as the pending actions leave it
     int64_t m_finger = -1;        // the touch that is the pointer, while it is down
     bool m_mouseDown = false;
-    bool m_blocked = false;
 };
