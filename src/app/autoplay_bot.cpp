@@ -141,6 +141,7 @@ void AutoplayBot::Decide(InputState& next) {
     }
 
     if (PressPopupButton(next)) return;
+    if (PlayShowcase(next)) return;
 
     LunchBox* box = ActiveBox();
     if (box && box->State != LunchBoxState::FinishClosed) m_idle.Offered(engine.time());

@@ -41,6 +41,9 @@ private:
     bool PressPopupButton(InputState& next);
     bool TapScreen(glm::vec2 screen, InputState& next);
     bool PlayBox(LunchBox& box, InputState& next);
+    // The day-end showcase: taps free place points while boxes wait (bot_showcase.cpp). True
+    // while the showcase is on.
+    bool PlayShowcase(InputState& next);
     bool SelectSet(FoodItemSet& set, InputState& next);
     bool PlaceSlotFood(LunchBox& box, FoodItemSet& set, InputState& next);
     bool LayFreeFood(LunchBox& box, FoodItemSet& set, InputState& next);
@@ -79,4 +82,5 @@ private:
     int m_settleFrames = 0;
     int m_calmFrames = 0;
     int m_popupLook = 0;
+    double m_showcaseStarted = -1.0;  // game time the showcase began; -1 outside it
 };

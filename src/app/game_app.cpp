@@ -18,6 +18,7 @@
 #include "box/food_item.h"
 #include "content/json_file.h"
 #include "content/scene_builder.h"
+#include "content/showcase_content.h"
 #include "flow/events/all_events.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
@@ -51,6 +52,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         ValidateScene(*doc, entry.path, ctx, errors);
         // The later checks walk the tree the scene check has vouched for (its depth above all).
         if (errors.list().size() != mark) continue;
+        ValidateShowcase(*doc, entry.path, errors);
         controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
         if (scratch && errors.list().size() == mark) {
             Scene trial(entry.name, entry.index);

@@ -12,6 +12,8 @@
 #include "content/day_rewards.h"
 #include "content/json_file.h"
 #include "content/json_reader.h"
+#include "content/scene_doc.h"
+#include "content/showcase_content.h"
 #include "placing/three_d_scroll_bar.h"
 #include "presentation/box_framing.h"
 
@@ -20,79 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// --- small builders of scene-document pieces -----------------------------------------------------
-
-json V3(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
-
-json Obj(const std::string& name, glm::vec3 position = glm::vec3(0.0f)) {
-    json o = {{"name", name}};
-    if (position != glm::vec3(0.0f)) o["position"] = V3(position);
-    return o;
-}
-
-json& Children(json& o) {
-    if (!o.contains("children")) o["children"] = json::array();
-    return o["children"];
-}
-
-json& AddChild(json& parent, json child) {
-    Children(parent).push_back(std::move(child));
-    return Children(parent).back();
-}
-
-void AddComponent(json& o, const std::string& type, json fields = json::object(), bool enabled = true) {
-    json c = {{"type", type}};
-    if (!fields.empty()) c["fields"] = std::move(fields);
-    if (!enabled) c["enabled"] = false;
-    if (!o.contains("components")) o["components"] = json::array();
-    o["components"].push_back(std::move(c));
-}
-
-json Mesh(const std::string& kind, const std::string& colour, json extra = json::object()) {
-    json f = {{"mesh", kind}, {"color", colour}};
-    for (auto& [k, v] : extra.items()) f[k] = v;
-    return f;
-}
-
-// A visible block: mesh + optional solid collider.
-json Block(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& colour, const char* mesh = "RoundedBox") {
-    json o = Obj(name, pos);
-    o["scale"] = V3(size);
-    AddComponent(o, "MeshRenderer", Mesh(mesh, colour, {{"cornerRadius", 0.2}}));
-    return o;
-}
-
-json BoxColliderFields(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f), bool trigger = false) {
-    json f = {{"size", V3(size)}};
-    if (center != glm::vec3(0.0f)) f["center"] = V3(center);
-    if (trigger) f["isTrigger"] = true;
-    return f;
-}
-
-json Feedback(const std::string& name, json steps) {
-    json o = Obj(name);
-    AddComponent(o, "FeedbackPlayer", std::move(steps));
-    return o;
-}
-
-json Sound(const std::string& clip, float volume = 1.0f, float minPitch = 1.0f, float maxPitch = 1.0f) {
-    return {{"clip", clip}, {"volume", volume}, {"minPitch", minPitch}, {"maxPitch", maxPitch}};
-}
-
-// A rect anchored at a point of the screen (anchor in 0..1), in reference pixels.
-json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {{"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {0.5, 0.5}},
-            {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
-}
-
-json Label(const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& text, int fontSize,
-           const std::string& colour, bool active = true) {
-    json o = Obj(name);
-    if (!active) o["active"] = false;
-    AddComponent(o, "RectTransform", Rect(anchor, pos, size));
-    AddComponent(o, "TextLabel", {{"text", text}, {"fontSize", fontSize}, {"color", colour}, {"alignment", "Center"}});
-    return o;
-}
+using namespace scene_doc;
 
 // Bounds of a look in its own units (cells).
 Bounds BoundsOf(const FoodItemData& data) {
@@ -269,6 +199,7 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
     AddComponent(box, "LunchBoxNutrition");
     AddComponent(box, "Animator", {{"controller", "lunch_box_lid"}});
     AddComponent(box, "BoxFraming", {{"position", V3(b.camera.position)}, {"rotation", V3(b.camera.rotation)}, {"fieldOfView", b.camera.fieldOfView}});
+    AddComponent(box, "LunchBoxPlaceOffset", {{"offset", V3({0, kBoxRestHeight, 0})}});
 
     auto part = [&](json o, const char* partName, const char* layer) {
         o["layer"] = layer;
@@ -761,8 +692,14 @@ void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCa
 json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const FoodCatalogue& catalogue) {
     json scene = {{"name", day.name}, {"objects", json::array()}};
     json& objects = scene["objects"];
-    objects.push_back(MainCamera(day.miniLevels.empty() ? Framing{} : layouts.at(day.miniLevels.front().box).camera));
-    objects.push_back(Environment());
+    objects.push_back(DayMainCamera(MainCamera(day.miniLevels.empty() ? Framing{} : layouts.at(day.miniLevels.front().box).camera)));
+    objects.push_back(DayBackground());
+    objects.push_back(CameraRig());
+    {
+        json environment = Environment();
+        AddSceneries(environment);
+        objects.push_back(std::move(environment));
+    }
     objects.push_back(InputObject());
 
     std::set<FoodItemType> foods;
@@ -788,6 +725,8 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
     objects.push_back(std::move(lm));
     for (json& b : boxes) objects.push_back(std::move(b));
     for (json& s : shelves) objects.push_back(std::move(s));
+    objects.push_back(ShowcaseSet(static_cast<int>(day.miniLevels.size())));
+    objects.push_back(VideoMoments());
     objects.push_back(DayUI(shelfDepths));
     return scene;
 }
@@ -804,6 +743,7 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
     if (!day) return std::nullopt;
     const std::map<std::string, BoxLayout> layouts = LoadLayouts(assetsDir, *day, file, errors);
     CheckSets(*day, layouts, file, errors);
+    CheckShowcaseRoom(static_cast<int>(day->miniLevels.size()), file, errors);
     json around = json::array();  // the popups, the day's bar and the hints
     AddDayRewardsAndGuidance(around, *doc, file, catalogue, errors);
     if (errors.list().size() != before) return std::nullopt;

@@ -72,6 +72,20 @@ void LevelManager::GrantDayAndComplete() {
     GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 0.0f);
 }
 
+void LevelManager::GrantDayAndShowcase() {
+    CoinManager::Instance()->UpdateCoins(coinsRewardAmount);
+    // A scene without a showcase ends the day at once.
+    if (s_SendLunchBox_event.ListenerCount() == 0) {
+        GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 0.0f);
+        return;
+    }
+    // The boxes finished in this session, in the order they were played (a resumed day's earlier
+    // boxes were never packed here).
+    for (size_t i = 1; i < miniLevels.size(); ++i)
+        if (LunchBox* box = miniLevels[i].LunchBox.Get(); box && box->State == LunchBoxState::FinishClosed) s_SendLunchBox_event.Raise(box);
+    GameManager::Instance()->ChangeGameState(GameState::ShowCaseLunchBoxes, 0.0f);
+}
+
 Routine LevelManager::StartMiniLevels() {
     co_await Wait(0.1);
     const int count = static_cast<int>(miniLevels.size());
@@ -150,6 +164,6 @@ Routine LevelManager::StartMiniLevels() {
             Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum);
         SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
 
-        if (CurrentMiniLvlNum == static_cast<int>(miniLevels.size())) GrantDayAndComplete();
+        if (CurrentMiniLvlNum == static_cast<int>(miniLevels.size())) GrantDayAndShowcase();
     }
 }

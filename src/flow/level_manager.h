@@ -54,6 +54,8 @@ private:
     void RequestInterstitial(const char* location);
     PelraMap MissionParameters(const MiniLevel& level) const;
     void GrantDayAndComplete();
+    // The day's coins, then its finished boxes go on show; the showcase ends the day.
+    void GrantDayAndShowcase();
 
     std::function<void()> m_adContinuation;
 };

@@ -65,7 +65,8 @@ void CameraBrain::OnLateFrame() {
     }
     m_hadView = true;
 
-    const View target{best->transform().position(), best->transform().rotation(), best->fieldOfView};
+    const View target{best->transform().position(), best->transform().rotation(),
+                      best->fieldOfView > 0.0f ? best->fieldOfView : Current().fieldOfView};
     if (!m_blending) return Apply(target);
     // The epsilon keeps summed frame times from stretching a blend by one frame.
     const float t = static_cast<float>(std::clamp((now - m_blendStart + 1e-6) / m_blendDuration, 0.0, 1.0));

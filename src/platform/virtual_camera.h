@@ -21,7 +21,8 @@ class VirtualCamera : public Component {
     TIFFIN_COMPONENT(VirtualCamera)
 
     int priority = 10;
-    float fieldOfView = 60.0f;  // vertical, degrees
+    // Vertical, degrees; 0 or less keeps the camera's own (a lens fitted to the screen elsewhere).
+    float fieldOfView = 60.0f;
 
     bool isLive() const { return isActiveAndEnabled(); }
     // Order in which the views went live; later is larger.

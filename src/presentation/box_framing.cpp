@@ -6,7 +6,9 @@
 
 #include "platform/camera.h"
 #include "platform/fields.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
+#include "presentation/camera_switcher.h"
 
 void BoxFraming::VisitFields(FieldVisitor& v) {
     v.Field("position", position);
@@ -24,6 +26,8 @@ void BoxFraming::Apply(Camera& camera) const {
 
 void BoxFraming::OnActivate() {
     if (Camera* camera = Camera::main()) Apply(*camera);
+    // Where a camera rig drives the camera, its box-bound views take the framing.
+    if (CameraSwitcher* rig = Engine::Get().FindObjectOfType<CameraSwitcher>()) rig->FrameBox(*this);
 }
 
 float BoxFraming::DepthToPlane(glm::vec3 position, glm::quat rotation, float fieldOfView, float screenHeight, float planeY) {

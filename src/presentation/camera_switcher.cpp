@@ -5,12 +5,16 @@
 #include "platform/animator.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/transform.h"
 #include "platform/virtual_camera.h"
+#include "presentation/box_framing.h"
 #include "presentation/device_type_checker.h"
 
 void CameraSwitcher::VisitFields(FieldVisitor& v) {
     v.Field("placefood_Vcam", placefood_Vcam);
     v.Field("placefoodIpad_Vcam", placefoodIpad_Vcam);
+    v.Field("winBoxClose_Vcam", winBoxClose_Vcam);
+    v.Field("closedBoxCloser", closedBoxCloser);
 }
 
 void CameraSwitcher::OnActivate() {
@@ -50,4 +54,17 @@ void CameraSwitcher::OnLunchBoxStateChanged(LunchBoxState state) {
 
 void CameraSwitcher::OnGameStateChanged(GameState state) {
     if (state == GameState::ShowCaseLunchBoxes) Play("ShowCase");
+}
+
+void CameraSwitcher::FrameBox(const BoxFraming& framing) {
+    const auto frame = [&](const Ref<VirtualCamera>& view, float closer) {
+        if (!view) return;
+        Transform& t = view->transform();
+        t.SetRotation(framing.rotation);
+        t.SetPosition(framing.CameraPosition() + t.forward() * closer);
+        view->fieldOfView = framing.fieldOfView;
+    };
+    frame(placefood_Vcam, 0.0f);
+    frame(placefoodIpad_Vcam, 0.0f);
+    frame(winBoxClose_Vcam, closedBoxCloser);
 }

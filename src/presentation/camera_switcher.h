@@ -9,6 +9,7 @@
 #include "platform/ref.h"
 
 class Animator;
+class BoxFraming;
 class FieldVisitor;
 class VirtualCamera;
 
@@ -17,10 +18,15 @@ class CameraSwitcher : public Component {
 
     Ref<VirtualCamera> placefood_Vcam;
     Ref<VirtualCamera> placefoodIpad_Vcam;
+    // The closed-box view, framed with the placing views but a little closer to the box.
+    Ref<VirtualCamera> winBoxClose_Vcam;
+    float closedBoxCloser = 0.5f;  // world units along the view
     Ref<Animator> animator;  // on the same object, found on the first frame
 
     void OnLunchBoxStateChanged(LunchBoxState state);
     void OnGameStateChanged(GameState state);
+    // Frames the box-bound views for the box coming into play.
+    void FrameBox(const BoxFraming& framing);
 
     void VisitFields(FieldVisitor& v) override;
 

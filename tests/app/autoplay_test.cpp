@@ -48,7 +48,7 @@ TEST(Autoplay, OneDayFromTheFirstBoxToTheNextDay) {
 
     std::vector<std::string> boxStates, levelStates;
     std::vector<std::pair<std::string, int>> saves;
-    int spawned = 0, added = 0;
+    int spawned = 0, added = 0, sent = 0, selected = 0;
     const std::vector<json> all = JsonLines(ReadFile(trace));
     const int newDays = static_cast<int>(std::count_if(all.begin(), all.end(), [](const json& l) {
         return l["kind"] == "event" && l["name"] == "GameManager.s_OnStateChanged_event" && l["args"][0] == "NewDayLoaded";
@@ -61,6 +61,8 @@ TEST(Autoplay, OneDayFromTheFirstBoxToTheNextDay) {
         if (name == "MiniLevel.s_OnStateChanged_event") levelStates.push_back(l["args"][0]);
         if (name == "FoodPlacer.s_FoodItemSpawned_event") ++spawned;
         if (name == "LunchBox.s_FoodItemAdded_event") ++added;
+        if (name == "LevelManager.s_SendLunchBox_event") ++sent;
+        if (name == "LunchBoxPlacerRaycast.s_Selected_event") ++selected;
     }
     const std::vector<std::string> oneBox = {"StartClosed", "Open", "Opened", "Close", "FinishClosed"};
     std::vector<std::string> expectedBoxes, expectedLevels;
@@ -68,10 +70,14 @@ TEST(Autoplay, OneDayFromTheFirstBoxToTheNextDay) {
         expectedBoxes.insert(expectedBoxes.end(), oneBox.begin(), oneBox.end());
         expectedLevels.insert(expectedLevels.end(), {"WaitingForInput", "Playing", "ShowPopups", "Completed"});
     }
+    // Then the day's showcase: each box, sent to a desk, opens there once more.
+    expectedBoxes.insert(expectedBoxes.end(), 4, "Open");
     EXPECT_EQ(boxStates, expectedBoxes);
     EXPECT_EQ(levelStates, expectedLevels);
     EXPECT_EQ(spawned, 24);
     EXPECT_EQ(added, 24);
+    EXPECT_EQ(sent, 4);
+    EXPECT_EQ(selected, 4) << "the bot tapped a free desk for every box";
     EXPECT_EQ(newDays, 2);
 
     std::vector<int> miniLevels, globalLevels;

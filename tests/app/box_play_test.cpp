@@ -22,6 +22,7 @@
 #include "placing/placement_projectors.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
+#include "platform/virtual_camera.h"
 #include "platform/input.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
@@ -87,6 +88,11 @@ protected:
     void OpenBox() {
         Tap(ColliderCentre(*Box()->gameObject().Find("Lid/LidBody")));
         ASSERT_TRUE(WaitFor([this] { return Box()->State == LunchBoxState::Opened && !Sets().empty(); })) << "the box did not open";
+        // The camera moves to the placing view; the player plays once it is there.
+        ASSERT_TRUE(WaitFor([] {
+            const CameraBrain* brain = Engine::Get().FindObjectOfType<CameraBrain>();
+            return !brain || !brain->IsBlending();
+        }));
         Frames(2);
     }
     std::vector<FoodItemSet*> Sets() { return engine().FindObjectsOfType<FoodItemSet>(); }

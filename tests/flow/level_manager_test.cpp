@@ -96,4 +96,30 @@ TEST_F(LevelManagerTest, ALongDayStoresNoNumberAboveFive) {
     EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
 }
 
+// Listens as the showcase does: the boxes it is sent, in order.
+struct ShowcaseListener {
+    std::vector<LunchBox*> boxes;
+    void On(LunchBox* box) { boxes.push_back(box); }
+    ShowcaseListener() { LevelManagerEvents::s_SendLunchBox_event.Subscribe<&ShowcaseListener::On>(this); }
+    ~ShowcaseListener() { LevelManagerEvents::s_SendLunchBox_event.Unsubscribe<&ShowcaseListener::On>(this); }
+};
+
+TEST_F(LevelManagerTest, WithAShowcaseTheDaysBoxesGoOnShowInPlayOrderInsteadOfTheWinScreen) {
+    ShowcaseListener showcase;
+    LevelManager& lm = Day(4);
+    Play(60);
+    ASSERT_EQ(showcase.boxes.size(), 4u);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(showcase.boxes[i - 1], lm.miniLevels[i].LunchBox.Get());
+    EXPECT_EQ(CoinManager::Instance()->CurrentCoins, 40) << "the coins come first";
+    EXPECT_EQ(GameManager::Instance()->State, GameState::ShowCaseLunchBoxes) << "the showcase ends the day";
+}
+
+TEST_F(LevelManagerTest, AResumedDayShowsOnlyTheBoxesPackedSinceItResumed) {
+    engine.store().SetInt("MiniLevelNumber", 3);
+    ShowcaseListener showcase;
+    LevelManager& lm = Day(4);
+    Play(40);
+    EXPECT_EQ(showcase.boxes, (std::vector<LunchBox*>{lm.miniLevels[3].LunchBox.Get(), lm.miniLevels[4].LunchBox.Get()}));
+}
+
 }  // namespace

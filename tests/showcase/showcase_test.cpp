@@ -167,7 +167,9 @@ TEST_F(ShowcaseTest, BoxesGoInTheOrderReceivedWhateverOrderThePointsAreTapped) {
         EXPECT_EQ(boxes[i]->PlaceState, LunchBoxShowCaseState::Placed);
         EXPECT_NEAR(glm::distance(Resting(*boxes[i]), points[order[i]]->transform().position() + glm::vec3(0, 0.25f, 0)), 0.0f, 1e-5f);
         Seconds(0.3);
-        if (i < 2) EXPECT_TRUE(boxes[i + 1]->gameObject().activeSelf()) << "the next box shows once this one is sent";
+        if (i < 2) {
+            EXPECT_TRUE(boxes[i + 1]->gameObject().activeSelf()) << "the next box shows once this one is sent";
+        }
     }
 }
 

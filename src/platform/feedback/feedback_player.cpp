@@ -74,6 +74,10 @@ void FeedbackPlayer::PlayFeedbacks() {
     for (const FeedbackFade& f : fades) push(f.delay, PlayedFade{orSelf(f.target), f.fromAlpha, f.toAlpha, f.duration});
 }
 
+void FeedbackPlayer::OnFirstFrame() {
+    if (playOnStart) PlayFeedbacks();
+}
+
 void FeedbackPlayer::StopFeedbacks() {
     FeedbackQueue& queue = FeedbackQueue::Get();
     if (queue.enabled()) queue.Push({Ref<FeedbackPlayer>(this), gameObject().Path(), Engine::Get().time(), StoppedFeedbacks{}});
@@ -86,6 +90,7 @@ void FeedbackPlayer::VisitFields(FieldVisitor& v) {
     v.Records("shakes", shakes);
     v.Records("haptics", haptics);
     v.Records("fades", fades);
+    v.Field("playOnStart", playOnStart);
 }
 
 void FeedbackPlayer::VisitOperations(OperationVisitor& v) {

@@ -78,6 +78,9 @@ class FeedbackPlayer : public Component {
     std::vector<FeedbackShake> shakes;
     std::vector<FeedbackHaptic> haptics;
     std::vector<FeedbackFade> fades;
+    // Plays once by itself on the player's first frame: sets the look a sequence starts from (a
+    // cover that starts hidden).
+    bool playOnStart = false;
 
     static inline Event<FeedbackPlayer*> s_Played_event{"Feedback.Played"};
 
@@ -96,6 +99,9 @@ class FeedbackPlayer : public Component {
 
     void VisitFields(FieldVisitor& v) override;
     void VisitOperations(OperationVisitor& v) override;
+
+protected:
+    void OnFirstFrame() override;
 
 private:
     int m_playCount = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// What every day scene has around its boxes beyond the play itself: the camera rig with its four
+// views, the kitchen and school sceneries with the aspect table, the background, the showcase set
+// (a place point with a character for each box of the day, the "tap here" hint) and the developer
+// keys' moments. Written as scene-document pieces for the day builder.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/asset_errors.h"
+
+// The main camera of a day: it follows the rig's live view (the brain blends between them) and
+// draws over the background camera's picture.
+nlohmann::json DayMainCamera(const nlohmann::json& camera);
+// The background: an orthographic camera of its own and a sprite that fills its view.
+nlohmann::json DayBackground();
+// The rig: an animator with one state per view ("PlaceFood", "PlaceFoodIpad", "WinBoxClose",
+// "ShowCase") and the switcher that plays them.
+nlohmann::json CameraRig();
+// Wraps the play days' scenery (`kitchen`, the objects under the environment that are not lights)
+// into "Kitchen" beside the school, with the environment manager and the aspect table.
+void AddSceneries(nlohmann::json& environment);
+// An asset error of the day `file` when its showcase has no room for all of its boxes.
+void CheckShowcaseRoom(int boxes, const std::string& file, AssetErrors& errors);
+// The showcase set: a desk, a place point and a pupil for each of `boxes` boxes (as many as fit).
+nlohmann::json ShowcaseSet(int boxes);
+// The developer keys' moments and their effects.
+nlohmann::json VideoMoments();
+
+// What the showcase needs of any scene document with boxes: every box carries its resting offset,
+// and there are at least as many place points as boxes.
+void ValidateShowcase(const nlohmann::json& doc, const std::string& file, AssetErrors& errors);
+
+// Rests a box on its place point: its base reaches 0.12 below its origin.
+inline constexpr float kBoxRestHeight = 0.12f;
