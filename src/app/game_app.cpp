@@ -23,6 +23,7 @@
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
 #include "platform/key_value_store.h"
+#include "platform/screen.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
 
@@ -93,6 +94,8 @@ GameApp::GameApp(const RunOptions& options) : m_options(options) {
     }
 
     Application::SetDevKeys(options.devKeys);
+    // The screen asked for stands in for the real one, headless and in the window alike.
+    if (options.screen) Screen::Set(options.screen->width, options.screen->height, options.screen->dpi);
     EngineConfig config;
     config.seed = options.seed;
     m_engine = std::make_unique<Engine>(config);

@@ -61,6 +61,15 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber.application_index(0));
     cli.add_flag("--mute", options.mute, "No sound (M toggles it in the window)");
     cli.add_flag("--dev-keys", options.devKeys, "Let the developer keyboard shortcuts act");
+    std::string screen;
+    cli.add_option("--screen", screen, "Play or picture this screen: WIDTHxHEIGHT@DPI, e.g. 1080x2340@440 or 1600x2560@320")
+        ->type_name("WxH@DPI")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::string why;
+                return ParseScreenSpec(text, &why) ? std::string() : why;
+            },
+            "", "Screen"));
     cli.add_option("--log-level", logLevel, "debug, info, warning, error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "exception"}));
 
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
     (void)dataOpt;
     ParseLogLevel(logLevel, options.logLevel);
     if (frames >= 0) options.frames = frames;
+    if (!screen.empty()) options.screen = ParseScreenSpec(screen);
     if (days > 0) options.days = days;
     if (every.first > 0) {
         options.screenshotEvery = every.first;

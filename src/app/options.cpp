@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -32,4 +33,27 @@ std::string DefaultAssetsDir(const char* argv0) {
     }
     (void)argv0;
     return TIFFIN_SOURCE_ASSETS;
+}
+
+std::optional<ScreenSpec> ParseScreenSpec(const std::string& text, std::string* why) {
+    const auto fail = [why](const std::string& reason) -> std::optional<ScreenSpec> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    const size_t x = text.find('x'), at = text.find('@');
+    if (x == std::string::npos || at == std::string::npos || at < x) return fail("a screen is WIDTHxHEIGHT@DPI, for example 1080x2340@440");
+    const auto whole = [](std::string_view part, int& out) {
+        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return !part.empty() && ec == std::errc() && ptr == part.data() + part.size();
+    };
+    ScreenSpec s;
+    const std::string_view all(text);
+    int dpi = 0;
+    if (!whole(all.substr(0, x), s.width) || !whole(all.substr(x + 1, at - x - 1), s.height) || !whole(all.substr(at + 1), dpi))
+        return fail("a screen is WIDTHxHEIGHT@DPI in whole numbers, for example 1080x2340@440");
+    // Beyond these no phone, tablet or monitor goes, and the renderer's buffers stay sane.
+    if (s.width < 64 || s.height < 64 || s.width > 8192 || s.height > 8192) return fail("screen sides go from 64 to 8192 pixels");
+    if (dpi < 50 || dpi > 1200) return fail("a pixel density goes from 50 to 1200 dots per inch");
+    s.dpi = static_cast<float>(dpi);
+    return s;
 }

@@ -9,6 +9,15 @@
 enum class AdsMode { Off, Instant, Simulated };
 const char* ToString(AdsMode m);
 
+// A screen to play or picture: size in pixels and pixel density (--screen 1080x2340@440).
+struct ScreenSpec {
+    int width = 0;
+    int height = 0;
+    float dpi = 0.0f;
+};
+// Reads "WxH@DPI"; an empty optional (and `why`) when the text is no sensible screen.
+std::optional<ScreenSpec> ParseScreenSpec(const std::string& text, std::string* why = nullptr);
+
 struct RunOptions {
     bool headless = false;
     std::optional<int64_t> frames;  // stop after N frames
@@ -26,6 +35,7 @@ struct RunOptions {
     std::string screenshotDir;
     bool mute = false;             // --mute
     bool devKeys = false;          // --dev-keys: developer keyboard shortcuts act
+    std::optional<ScreenSpec> screen;  // --screen WxH@DPI: the screen the game sees, headless or windowed
 };
 
 // Exit codes of the tiffin command.

@@ -34,6 +34,8 @@ constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its 
 }  // namespace
 
 WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_options(options) {
+    // A chosen screen: a window of its proportions (the picture is drawn at its full size).
+    if (options.screen && (window.size.x <= 0 || window.size.y <= 0)) window.proportions = {options.screen->width, options.screen->height};
     m_window = std::make_unique<SdlWindow>(window);
     RenderSettings settings;
     m_renderer = std::make_unique<Renderer>(settings);
@@ -128,7 +130,10 @@ void WindowedGame::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(true, false); [[fallthrough]];
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: m_window->SyncScreen(); m_drawn = false; break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    if (!m_options.screen) m_window->SyncScreen();  // a chosen screen stays what it is
+                    m_drawn = false;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED: m_drawn = false; break;
                 default: break;
             }
@@ -142,7 +147,9 @@ void WindowedGame::Handle(const SDL_Event& e) {
             break;
         default: break;
     }
-    m_input->Handle(e, m_window->windowSize(), m_window->drawableSize());
+    // The window shows the game's screen scaled to it: points map onto the game's pixels.
+    const glm::ivec2 target = m_options.screen ? glm::ivec2(Screen::width(), Screen::height()) : m_window->drawableSize();
+    m_input->Handle(e, m_window->windowSize(), target);
 }
 
 void WindowedGame::Draw() {

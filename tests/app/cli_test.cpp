@@ -107,6 +107,9 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
         {{"--headless", "--frames", "99999999999999999999"}, "--frames"},
         {{"--headless", "--frames", "-1"}, "--frames"},
         {{"--headless", "--autoplay", "--days", "99999999999"}, "--days"},
+        {{"--headless", "--screen", "1080x2340"}, "--screen"},
+        {{"--headless", "--screen", "0x2340@440"}, "--screen"},
+        {{"--headless", "--screen", "1080x2340@5"}, "--screen"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunTiffin(c.args);

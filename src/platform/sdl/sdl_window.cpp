@@ -35,13 +35,14 @@ float SdlWindow::DpiFor(glm::ivec2 drawable) {
     return std::max(kPhoneDpi * scale, 16.0f);
 }
 
-glm::ivec2 SdlWindow::FitToDesktop(glm::ivec2 usable) {
-    // Most of the desktop's height, the phone's width to height, never wider than the desktop.
+glm::ivec2 SdlWindow::FitToDesktop(glm::ivec2 usable, glm::ivec2 proportions) {
+    if (proportions.x <= 0 || proportions.y <= 0) proportions = kPhonePixels;
+    // Most of the desktop's height, the screen's width to height, never wider than the desktop.
     int height = static_cast<int>(usable.y * 0.9f);
-    int width = height * kPhonePixels.x / kPhonePixels.y;
+    int width = static_cast<int>(static_cast<int64_t>(height) * proportions.x / proportions.y);
     if (width > usable.x) {
         width = usable.x;
-        height = width * kPhonePixels.y / kPhonePixels.x;
+        height = static_cast<int>(static_cast<int64_t>(width) * proportions.y / proportions.x);
     }
     return {std::max(width, 90), std::max(height, 195)};
 }
@@ -59,8 +60,12 @@ SdlWindow::SdlWindow(const WindowConfig& config) {
     glm::ivec2 size = config.size;
     if (size.x <= 0 || size.y <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
-        if (m_offscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) size = kOffscreenSize;
-        else size = FitToDesktop({usable.w, usable.h});
+        if (m_offscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+            size = kOffscreenSize;
+            if (config.proportions.x > 0 && config.proportions.y > 0) size.x = kOffscreenSize.y * config.proportions.x / config.proportions.y;
+        } else {
+            size = FitToDesktop({usable.w, usable.h}, config.proportions);
+        }
     }
 
     RequestContext(false);

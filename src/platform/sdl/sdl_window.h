@@ -20,6 +20,8 @@ struct WindowConfig {
     std::string title = "Tiffin";
     // Window size in points; 0 sizes it to fit the desktop in a phone's portrait proportions.
     glm::ivec2 size{0, 0};
+    // The proportions a window sized to the desktop takes; 0 takes the reference phone's.
+    glm::ivec2 proportions{0, 0};
     bool vsync = true;
     bool hidden = false;  // tests and benchmarks draw without showing anything
 };
@@ -49,7 +51,7 @@ public:
     // The density a drawable of this size gets.
     static float DpiFor(glm::ivec2 drawable);
     // A portrait window of the phone's proportions that fits a desktop of `usable` points.
-    static glm::ivec2 FitToDesktop(glm::ivec2 usable);
+    static glm::ivec2 FitToDesktop(glm::ivec2 usable, glm::ivec2 proportions = kPhonePixels);
 
 private:
     SDL_Window* m_window = nullptr;
