@@ -5,18 +5,27 @@
 // 16.7 ms of a 60 Hz phone; here the GPU is Mesa's software rasteriser, so read it as a ratio
 // between runs, not as a phone's figure. The peers leave out shadows and multisampling.
 //
+// Two more: the busy box under the half-faded screen cover, and the real first day at its showcase.
+//
 // Runs offscreen: SDL_VIDEODRIVER=offscreen is set unless the caller chose a driver.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+
+#include <unistd.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/autoplay_bot.h"
+#include "app/game_app.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/screen.h"
@@ -27,6 +36,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "showcase/lunch_box_placer.h"
 
 namespace {
 
@@ -168,5 +178,122 @@ void BM_BusyBoxFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BusyBoxFrame)->Args({1, 4})->Args({0, 4})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+namespace {
+
+// The same busy box under the screen cover between boxes, caught half-way through its fade: one
+// full-screen see-through image over the whole picture.
+void BM_BusyBoxFrameUnderCover(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig config;
+    config.size = {540, 1170};
+    config.hidden = true;
+    config.vsync = false;
+    Window w;
+    try {
+        w.window = std::make_unique<SdlWindow>(config);
+        w.renderer = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Engine engine;
+    BuildBusyBox(engine);
+    GameObject& cover = engine.CreateObject("Cover");
+    cover.AddComponent<Canvas>().sortOrder = 5;
+    GameObject& veil = cover.CreateChild("Veil");
+    RectTransform& rt = veil.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    Image& image = veil.AddComponent<Image>();
+    image.color = {1.0f, 0.96f, 0.92f, 0.5f};
+    image.raycastTarget = false;
+    const glm::ivec2 size = w.window->drawableSize();
+    Screen::Set(size.x, size.y, SdlWindow::DpiFor(size));
+    engine.Frame(1.0 / 60.0);
+    w.renderer->Render(size);
+    glFinish();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        engine.Frame(1.0 / 60.0);
+        w.renderer->Render(size);
+        w.renderer->Present(size);
+        glFinish();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max<double>(state.iterations(), 1);
+    state.counters["budget"] = ms / kBudgetMs;
+    state.counters["widgets"] = w.renderer->stats().widgets;
+    state.SetLabel("shadows, 4x MSAA, cover at half alpha");
+    Screen::ResetToDefault();
+}
+
+// The real first day at its showcase: the school scenery, the class with its pupils (breathing,
+// cheering), the four boxes open on their desks, the background camera and the interface, as the
+// bot leaves it after putting every box on show.
+void BM_ShowcaseFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig config;
+    config.size = {540, 1170};
+    config.hidden = true;
+    config.vsync = false;
+    Window w;
+    try {
+        w.window = std::make_unique<SdlWindow>(config);
+        w.renderer = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const glm::ivec2 size = w.window->drawableSize();
+    Screen::Set(size.x, size.y, SdlWindow::DpiFor(size));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tiffin-bench-" + std::to_string(::getpid()));
+    RunOptions o;
+    o.headless = true;
+    o.dataDir = data.string();
+    o.assetsDir = TIFFIN_SOURCE_ASSETS;
+    o.ads = AdsMode::Off;
+    o.logLevel = LogType::Error;
+    Log::SetConsoleLevel(LogType::Error);
+    {
+        GameApp app(o);
+        auto bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
+        Input::SetSource(bot);
+        app.Boot();
+        Engine& engine = app.engine();
+        const auto placed = [&] {
+            const LunchBoxPlacer* p = engine.FindObjectOfType<LunchBoxPlacer>();
+            return p && p->State == LuncBoxPlacerState::AllBoxesPlaced;
+        };
+        while (!placed() && engine.time() < 300.0) engine.Frame(1.0 / 60.0);
+        for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60.0);  // the last box opens, the view rests
+        if (!placed()) state.SkipWithError("the showcase was not reached");
+        w.renderer->Render(size);
+        glFinish();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        for (auto _ : state) {
+            engine.Frame(1.0 / 60.0);
+            w.renderer->Render(size);
+            w.renderer->Present(size);
+            glFinish();
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max<double>(state.iterations(), 1);
+        state.counters["budget"] = ms / kBudgetMs;
+        state.counters["meshes"] = w.renderer->stats().meshes;
+        state.SetLabel("day 1 showcase, shadows, 4x MSAA");
+        Input::SetSource(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    Screen::ResetToDefault();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BusyBoxFrameUnderCover)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
