@@ -500,7 +500,14 @@ json DayUI(const std::vector<float>& shelfDepths) {
         AddComponent(hand, "PointerImage");
         AddChild(ui, std::move(hand));
     }
-    AddChild(ui, Label("PerfectionText", {0.5, 0.5}, {0, 560}, {900, 160}, "", 96, "#FFB400"));
+    {
+        // Over the scene, in the band between the buttons and the open lid, with a dark outline
+        // that keeps it readable over the lid and its handle.
+        json praise = Label("PerfectionText", {0.5, 0.5}, {0, 640}, {1000, 170}, "", 110, "#FFC21A");
+        praise["components"].back()["fields"]["outlineColor"] = "#7A3B00";
+        praise["components"].back()["fields"]["outlineWidth"] = 6;
+        AddChild(ui, std::move(praise));
+    }
     AddChild(ui, Label("OverflowText", {0.5, 0.5}, {0, 420}, {900, 120}, "Too full!", 72, "#FF3B3B", false));
     AddChild(ui, Label("SelectHint", {0.5, 0}, {0, 170}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false));
     AddChild(ui, Label("ScrollHint", {0.5, 0}, {0, 90}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
@@ -537,7 +544,7 @@ json Placer(const std::set<FoodItemType>& foods) {
     AddChild(effects, Feedback("Perfection", {{"sounds", json::array({Sound("chime")})},
                                               {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
                                               {"fades", json::array({{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0},
-                                                                      {"duration", 0.6}, {"delay", 1.2}}})}}));
+                                                                      {"duration", 0.5}, {"delay", 1.6}}})}}));
     AddChild(placer, std::move(effects));
     return placer;
 }

@@ -82,6 +82,23 @@ TEST_F(RendererTest, DrawsTheBoxTheFoodAndTheInterfaceInTheirColours) {
     EXPECT_GT(colours.size(), 200u) << "the picture is one flat colour";
 }
 
+TEST_F(RendererTest, AnOutlinedLabelHasARingOfItsOutlineColourRoundItsGlyphs) {
+    // The title's dark words over the pale canvas, first plain, then with a thick red outline.
+    const ScreenRect t = title->gameObject().GetComponent<RectTransform>()->screenRect();
+    const auto reddish = [&](const Picture& p) {
+        return CountWhere(p, PixelOfScreen({t.min.x, t.max.y}), PixelOfScreen({t.max.x, t.min.y}),
+                          [](glm::vec3 c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; });
+    };
+    EXPECT_LT(reddish(Draw()), 20);
+    title->outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    title->outlineWidth = 4.0f;
+    const Picture outlined = Draw();
+    EXPECT_GT(reddish(outlined), 400);
+    const int dark = CountWhere(outlined, PixelOfScreen({t.min.x, t.max.y}), PixelOfScreen({t.max.x, t.min.y}),
+                                [](glm::vec3 c) { return Luminance(c) < 0.2f; });
+    EXPECT_GT(dark, 400) << "the glyphs themselves are drawn over their outline";
+}
+
 struct SwitchCase {
     const char* name;
     std::function<void(RendererTest&)> apply;

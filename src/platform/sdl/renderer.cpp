@@ -614,6 +614,18 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
     if (const TextLabel* label = w.text; label && !label->text().empty()) {
         glm::vec4 color = label->color;
         color.a *= alpha * (disabled ? 0.6f : 1.0f);
+        if (label->outlineWidth > 0.0f && label->outlineColor.a > 0.0f) {
+            // The outline: the text in the outline's colour, moved round the glyphs in eight steps.
+            glm::vec4 ring = label->outlineColor;
+            ring.a *= color.a / std::max(label->color.a, 1e-3f);
+            const float o = std::max(label->outlineWidth * unit, 1.0f);
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * 0.785398f;
+                const glm::vec2 step(std::round(std::cos(a) * o), std::round(std::sin(a) * o));
+                Label(label->text(), w.rect.min + press + step, w.rect.max + press + step, label->fontSize * unit, ring,
+                      static_cast<int>(label->alignment));
+            }
+        }
         Label(label->text(), w.rect.min + press, w.rect.max + press, label->fontSize * unit, color, static_cast<int>(label->alignment));
         ++m_stats.widgets;
     }

@@ -23,4 +23,6 @@ void TextLabel::VisitFields(FieldVisitor& v) {
     v.Field("color", color);
     v.Field("alignment", alignment);
     v.Field("raycastTarget", raycastTarget);
+    v.Field("outlineColor", outlineColor);
+    v.Field("outlineWidth", outlineWidth);
 }

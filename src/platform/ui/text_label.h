@@ -19,6 +19,10 @@ class TextLabel : public Component {
     // Text does not take touches unless asked to, so labels on and over buttons never swallow a
     // press.
     bool raycastTarget = false;
+    // A ring of `outlineColor` around the glyphs, `outlineWidth` canvas units wide (0: none), so that
+    // text over a busy scene stays readable.
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 0.0f;
 
     const std::string& text() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
