@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point g_start = Clock::now();  // as close to the program's start as a static gets
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The main thread's own CPU time: what the frame costs the game's thread, whatever the
+// rasteriser's helper threads and a busy machine do.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 template <class T>
 T Quantile(std::vector<T> v, double q) {
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
     window.hidden = true;
     window.vsync = false;
 
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, threadMs;
     std::vector<int> calls, triangles;
     double firstFrameMs = -1.0, firstBoxMs = -1.0;
     int busiestCalls = 0, busiestMeshes = 0;
@@ -75,9 +84,11 @@ int main(int argc, char** argv) {
         WindowedGame game(o, window);
         for (int f = 0; f < frames; ++f) {
             const Clock::time_point t0 = Clock::now();
+            const double c0 = ThreadMs();
             const bool more = game.Step(1.0 / 60.0);
             glFinish();  // the picture is done, not only queued
             frameMs.push_back(MsSince(t0));
+            threadMs.push_back(ThreadMs() - c0);
             if (firstFrameMs < 0.0) firstFrameMs = MsSince(g_start);
             if (firstBoxMs < 0.0 && BoxOnScreen(game.app().engine())) firstBoxMs = MsSince(g_start);
             const Renderer::Stats& s = game.renderer().stats();
@@ -98,6 +109,8 @@ int main(int argc, char** argv) {
     std::printf("start to first box drawn     %8.1f ms\n", firstBoxMs);
     std::printf("frame (logic, drawing, finish) median %.2f ms, p99 %.2f ms, max %.2f ms\n", Quantile(frameMs, 0.5),
                 Quantile(frameMs, 0.99), Quantile(frameMs, 1.0));
+    std::printf("main-thread CPU per frame    median %.2f ms, p99 %.2f ms, max %.2f ms\n", Quantile(threadMs, 0.5),
+                Quantile(threadMs, 0.99), Quantile(threadMs, 1.0));
     std::printf("draw calls per frame         median %d, max %d\n", Quantile(calls, 0.5), Quantile(calls, 1.0));
     std::printf("triangles per frame          median %d, max %d\n", Quantile(triangles, 0.5), Quantile(triangles, 1.0));
     std::printf("busiest frame: %d meshes in %d draw calls\n", busiestMeshes, busiestCalls);

@@ -14,14 +14,12 @@ protected:
         if (IsSkipped()) return;
         BuildWorld();
     }
-    int MeshDrawCalls() {
-        Draw();
-        return renderer().stats().drawCalls;
-    }
+    int CameraCalls() const { return s_renderer->stats().drawCalls - s_renderer->stats().shadowDrawCalls; }
 };
 
 TEST_F(BatchingTest, ManyItemsOfOneMeshCostOneCallPerPass) {
-    const int before = MeshDrawCalls();
+    Draw();
+    const int before = CameraCalls();
     GameObject& box = *world->Find("LunchBox");
     // A grid of green sugar cubes in the box, every other one mirrored, which winds the other way.
     std::vector<MeshRenderer*> cubes;
@@ -36,9 +34,10 @@ TEST_F(BatchingTest, ManyItemsOfOneMeshCostOneCallPerPass) {
     engine.RunFrames(1, 1.0 / 60.0);
 
     const Picture p = Draw();
-    // The new mesh in both windings for the camera, once more for the shadow pass; the two
-    // meshes switched off leave two calls in each pass.
-    EXPECT_EQ(renderer().stats().drawCalls, before + 3 - 4);
+    // The new mesh in both windings; the two meshes switched off leave two calls. The shadow
+    // pass draws the box's mesh and the cubes' once each.
+    EXPECT_EQ(CameraCalls(), before + 2 - 2);
+    EXPECT_EQ(renderer().stats().shadowDrawCalls, 2);
     EXPECT_EQ(renderer().stats().shadowCasters, 6 + 24);
     for (const MeshRenderer* cube : cubes) {
         const glm::vec3 top = cube->transform().position() + glm::vec3(0.0f, 0.1f, 0.0f);
@@ -53,7 +52,30 @@ TEST_F(BatchingTest, ManyItemsOfOneMeshCostOneCallPerPass) {
     const Picture q = Draw();
     const glm::vec3 tinted = PixelColor(q, PixelOf({0.0f, 0.85f, 0.0f}));
     EXPECT_GT(tinted.r, tinted.b) << tinted.r << " " << tinted.g << " " << tinted.b;
-    EXPECT_EQ(renderer().stats().drawCalls, before + 3 - 4 + 1);
+    EXPECT_EQ(CameraCalls(), before + 2 - 2 + 1);
+}
+
+TEST_F(BatchingTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
+    Draw();
+    const Picture fresh = Draw();
+    EXPECT_TRUE(renderer().stats().shadowMapReused);
+    EXPECT_EQ(renderer().stats().shadowDrawCalls, 0);
+
+    // The tomato rolls aside: its shadow goes with it.
+    const glm::vec3 centre = tomato->transform().position();
+    const glm::vec3 d = light->direction();
+    const glm::vec3 shadowAt = centre + d * ((0.1f - centre.y) / d.y) + glm::vec3(-0.2f, 0.0f, 0.0f);
+    tomato->transform().localPosition += glm::vec3(0.0f, 0.0f, 0.6f);
+    engine.RunFrames(1, 1.0 / 60.0);
+    const Picture moved = Draw();
+    EXPECT_FALSE(renderer().stats().shadowMapReused);
+    EXPECT_GT(PixelColor(moved, PixelOf(shadowAt)).b, PixelColor(fresh, PixelOf(shadowAt)).b * 1.1f) << "the old shadow is gone";
+
+    // Back where it was, the picture is the first one again.
+    tomato->transform().localPosition -= glm::vec3(0.0f, 0.0f, 0.6f);
+    engine.RunFrames(1, 1.0 / 60.0);
+    const Picture back = Draw();
+    EXPECT_EQ(back.rgba, fresh.rgba);
 }
 
 }  // namespace

@@ -298,16 +298,6 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
     const glm::mat4 projection = glm::orthoRH_NO(-radius, radius, -radius, radius, radius, radius * 5.0f);
     const glm::mat4 lightViewProjection = projection * view;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // open meshes (quads) cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    m_depth.Use();
     // One instanced draw per mesh; m_items is sorted by mesh.
     m_shadowInstances.clear();
     m_batches.clear();
@@ -319,6 +309,28 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
         ++m_batches.back().count;
         ++m_stats.shadowCasters;
     }
+    // The map keeps last frame's picture: when every caster stands where it stood in the same
+    // light, drawing it again would give the same depths.
+    m_shadowKey.clear();
+    for (const Batch& b : m_batches) m_shadowKey.push_back({b.mesh, b.count});
+    if (m_shadowValid && m_shadowKey == m_lastShadowKey && m_shadowInstances == m_lastShadowInstances) {
+        m_stats.shadowMapReused = true;
+        return lightViewProjection;
+    }
+    std::swap(m_shadowKey, m_lastShadowKey);
+    m_lastShadowInstances = m_shadowInstances;
+    m_shadowValid = true;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // open meshes (quads) cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    m_depth.Use();
     glBindBuffer(GL_ARRAY_BUFFER, m_shadowVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadowInstances.size() * sizeof(glm::mat4)), m_shadowInstances.data(),
                  GL_STREAM_DRAW);
@@ -326,6 +338,7 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
         glBindVertexArray(b.mesh->vao);
         PointShadowInstances(b.first);
         DrawCalls(b.mesh->count, b.count);
+        ++m_stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return lightViewProjection;

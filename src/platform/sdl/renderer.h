@@ -73,6 +73,8 @@ public:
     struct Stats {
         int drawCalls = 0;   // every draw call of the frame, interface included
         int triangles = 0;   // triangles of those draws
+        int shadowDrawCalls = 0;  // of them, the shadow pass's
+        bool shadowMapReused = false;  // no caster moved: last frame's shadow map still holds
         int meshes = 0;      // meshes drawn in the camera passes (instances, not calls)
         int shadowCasters = 0;
         int sprites = 0;
@@ -169,6 +171,10 @@ private:
     std::vector<Instance> m_instances;       // of the camera pass being drawn
     std::vector<Batch> m_batches;
     std::vector<glm::mat4> m_shadowInstances;
+    // What the shadow map holds: its casters' meshes and counts, and their light matrices.
+    std::vector<std::pair<const GpuMesh*, GLsizei>> m_shadowKey, m_lastShadowKey;
+    std::vector<glm::mat4> m_lastShadowInstances;
+    bool m_shadowValid = false;
     GLuint m_instanceVbo = 0, m_shadowVbo = 0;
     Stats m_stats;
 };
