@@ -193,7 +193,8 @@ void AutoplayBot::Decide(InputState& next) {
             return;
         }
         case LunchBoxState::Opened:
-            PlayBox(*box, next);
+            if (IsSpecialBox(*box)) PlaySpecialBox(*box, next);
+            else PlayBox(*box, next);
             return;
         default:
             Release(next);

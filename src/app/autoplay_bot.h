@@ -13,7 +13,9 @@
 #include <glm/glm.hpp>
 
 #include "app/autoplay_watchdog.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/ref.h"
 
 class LunchBox;
 class FoodItemSet;
@@ -53,6 +55,10 @@ private:
     void Release(InputState& next);
     void Wait(int frames) { m_waitFrames = frames; }
     static bool ToScreen(const glm::vec3& world, glm::vec2& screen);
+    // Special boxes (bot_special.cpp): press on an item beside the box, carry it over an outline
+    // of the layer shown, hold until it flies in, release.
+    static bool IsSpecialBox(const LunchBox& box);
+    bool PlaySpecialBox(LunchBox& box, InputState& next);
 
     void GiveUp(std::string reason);
 
@@ -83,4 +89,8 @@ private:
     int m_calmFrames = 0;
     int m_popupLook = 0;
     double m_showcaseStarted = -1.0;  // game time the showcase began; -1 outside it
+    // The special item being carried and the outline it is meant for.
+    Ref<GameObject> m_specialItem;
+    Ref<GameObject> m_specialTarget;
+    int m_carryFrames = 0;
 };

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "box/food_item.h"
+#include "box/inside_box_placement_colliders.h"
+#include "box/lunch_box.h"
+#include "flow/level_manager.h"
 #include "flow/counters.h"
 #include "flow/events/all_events.h"
 #include "platform/engine.h"
@@ -45,7 +48,17 @@ struct DayWatcher {
             std::fflush(stdout);
         }
     }
-    static void OnMiniLevel(void* self, MiniLevelState s, MiniLevelType) {
+    // The items that landed in the special box being finished.
+    static int SpecialItemsPlaced() {
+        LevelManager* lm = Engine::Get().FindObjectOfType<LevelManager>();
+        const MiniLevel* level = lm ? lm->CurrentMiniLevel() : nullptr;
+        if (!level || !level->LunchBox) return 0;
+        int placed = 0;
+        for (const auto* driver : level->LunchBox->gameObject().GetComponentsInChildren<InsideBoxPlacementColliders>(true))
+            placed += static_cast<int>(driver->placedItems.size());
+        return placed;
+    }
+    static void OnMiniLevel(void* self, MiniLevelState s, MiniLevelType type) {
         auto* w = static_cast<DayWatcher*>(self);
         Engine& e = Engine::Get();
         if (s == MiniLevelState::WaitingForInput) {
@@ -53,6 +66,7 @@ struct DayWatcher {
             w->itemsInBox = 0;
         } else if (s == MiniLevelState::Completed) {
             ++w->boxesDone;
+            if (type == MiniLevelType::SpecialLevel) w->itemsInBox = SpecialItemsPlaced();
             if (w->printProgress) {
                 std::printf("Day %d, box %d packed: %d items in %.1f s\n", w->dayNumber, w->boxesDone, w->itemsInBox, e.time() - w->boxStarted);
                 std::fflush(stdout);

@@ -29,20 +29,6 @@ void PlayIfSet(const Ref<FeedbackPlayer>& feedback) {
     if (feedback) feedback->PlayFeedbacks();
 }
 
-// Moves `child` under `parent` where it stands now: same world position, rotation and size.
-void ReparentKeepingWorldPose(GameObject& child, GameObject& parent) {
-    Transform& t = child.transform();
-    const glm::vec3 position = t.position();
-    const glm::quat rotation = t.rotation();
-    const glm::vec3 scale = t.lossyScale();
-    child.SetParent(&parent);
-    t.SetPosition(position);
-    t.SetRotation(rotation);
-    const glm::vec3 parentScale = parent.transform().lossyScale();
-    for (int i = 0; i < 3; ++i)
-        if (parentScale[i] != 0.0f) t.localScale[i] = scale[i] / parentScale[i];
-}
-
 }  // namespace
 
 void LunchBox::VisitFields(FieldVisitor& v) {
@@ -144,7 +130,7 @@ void LunchBox::ChangeShowCaseState(LunchBoxShowCaseState state) {
 void LunchBox::AddItems(FoodItem* item) {
     if (!item || std::find(foodItems.begin(), foodItems.end(), item) != foodItems.end()) return;
     foodItems.emplace_back(item);
-    if (foodItems_Holder) ReparentKeepingWorldPose(item->gameObject(), *foodItems_Holder);
+    if (foodItems_Holder) item->gameObject().SetParentKeepingWorldPose(foodItems_Holder.Get());
     s_FoodItemAdded_event.Raise(item);
 }
 

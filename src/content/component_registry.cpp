@@ -20,6 +20,7 @@ void RegisterPlacingPlacerComponents(ComponentRegistry& r);
 void RegisterUIComponents(ComponentRegistry& r);
 void RegisterShowcaseComponents(ComponentRegistry& r);
 void RegisterRewardComponents(ComponentRegistry& r);
+void RegisterSpecialComponents(ComponentRegistry& r);
 
 const ComponentRegistry& ComponentRegistry::Game() {
     static const ComponentRegistry registry = [] {
@@ -47,6 +48,7 @@ const ComponentRegistry& ComponentRegistry::Game() {
         RegisterUIComponents(r);
         RegisterShowcaseComponents(r);
         RegisterRewardComponents(r);
+        RegisterSpecialComponents(r);
         r.Register<LevelManager>();
         return r;
     }();

@@ -14,6 +14,7 @@
 #include "content/json_reader.h"
 #include "content/scene_doc.h"
 #include "content/showcase_content.h"
+#include "content/special_layout.h"
 #include "placing/three_d_scroll_bar.h"
 #include "presentation/box_framing.h"
 
@@ -561,6 +562,7 @@ struct MiniLevelSpec {
     std::string ptr;  // where the mini-level is in its day file
     std::string box;
     std::vector<SetSpec> sets;
+    std::optional<SpecialLevelSpec> special;  // a special level's layers and items instead of sets
 };
 struct DaySpec {
     std::string name;
@@ -593,10 +595,16 @@ std::optional<MiniLevelSpec> ReadMiniLevel(JsonReader& in, const json& j, const 
     }
     const size_t before = in.Mark();
     ObjectReader r(in, j, ptr);
-    r.ReportUnknownKeys({"type", "box", "sets"}, "unknown key of a mini-level");
     const std::optional<std::string> type = r.String("type");
-    if (type && *type != "RegularLevel") r.Bad("type", "only \"RegularLevel\" mini-levels can be built so far");
-    MiniLevelSpec level{ptr, r.String("box", std::nullopt, true, "must be the name of a box layout").value_or(""), {}};
+    if (type && *type != "RegularLevel" && *type != "SpecialLevel") r.Bad("type", "must be \"RegularLevel\" or \"SpecialLevel\"");
+    MiniLevelSpec level{ptr, r.String("box", std::nullopt, true, "must be the name of a box layout").value_or(""), {}, {}};
+    if (type == "SpecialLevel") {
+        r.ReportUnknownKeys({"type", "box", "layers", "items"}, "unknown key of a mini-level");
+        level.special = ReadSpecialLevel(r);
+        if (in.FailedSince(before)) return std::nullopt;
+        return level;
+    }
+    r.ReportUnknownKeys({"type", "box", "sets"}, "unknown key of a mini-level");
     if (const json* sets = r.Array("sets", true, {1}, "food sets", "must be a non-empty array: the food sets of the shelf"))
         for (size_t s = 0; s < sets->size(); ++s)
             if (auto set = ReadSet(in, (*sets)[s], r.At("sets") + "/" + std::to_string(s), catalogue)) level.sets.push_back(*set);
@@ -660,7 +668,10 @@ void CheckFillable(const MiniLevelSpec& level, const BoxLayout& layout, const st
 
 void CheckSets(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const std::string& file, AssetErrors& errors) {
     for (const MiniLevelSpec& level : day.miniLevels)
-        if (const auto it = layouts.find(level.box); it != layouts.end()) CheckFillable(level, it->second, file, errors);
+        if (const auto it = layouts.find(level.box); it != layouts.end()) {
+            if (level.special) CheckSpecialLevel(*level.special, it->second.size, file, errors);
+            else CheckFillable(level, it->second, file, errors);
+        }
 }
 
 // --- a day, built --------------------------------------------------------------------------------------
@@ -713,19 +724,31 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
     json levels = json::array({json::object()});  // entry 0 is never played
     std::vector<json> boxes, shelves;
     std::vector<float> shelfDepths;
+    bool hasSpecial = false;
     for (size_t i = 0; i < day.miniLevels.size(); ++i) {
         const MiniLevelSpec& level = day.miniLevels[i];
         for (const SetSpec& set : level.sets) foods.insert(set.food->Type);
         const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
         const BoxLayout& layout = layouts.at(level.box);
         const ShelfRow row = ShelfRowFor(layout.camera);
-        shelfDepths.push_back(row.depth);
         boxes.push_back(BuildBox(layout, boxObj));
+        if (level.special) {
+            // The items lie where a shelf would stand, in rows toward the box.
+            const std::string settingObj = "SpecialItems" + std::to_string(i + 1);
+            SpecialLevelParts parts = BuildSpecialLevel(*level.special, layout.size, boxObj, settingObj, row.z, row.halfWidth);
+            MakeSpecialBox(boxes.back(), parts);
+            shelves.push_back(std::move(parts.setting));
+            levels.push_back({{"levelType", "SpecialLevel"}, {"LunchBox", boxObj}, {"ItemSetting", settingObj}});
+            hasSpecial = true;
+            continue;
+        }
+        shelfDepths.push_back(row.depth);
         shelves.push_back(BuildShelf(level.sets, shelfObj, "ShelfAnchor" + std::to_string(shelfDepths.size()), row));
         levels.push_back({{"levelType", "RegularLevel"}, {"LunchBox", boxObj}, {"ItemSetting", shelfObj}});
     }
 
     objects.push_back(Placer(foods));
+    if (hasSpecial) objects.push_back(SpecialItemPlacerObject());
     AddMarkers(objects, foods, catalogue);
     json lm = Obj("LevelManager");
     AddComponent(lm, "LevelManager", {{"miniLevels", levels}, {"coinsRewardAmount", day.coinsReward}});

@@ -16,6 +16,8 @@
 //                                                      the camera while the box is played (BoxFraming)
 // x runs across the box (left to right as the player sees it), z away from the player.
 //
+// A special mini-level names "layers" and "items" instead of "sets" (content/special_layout.h).
+//
 // Food templates are the prefabs "food/<Type>", made from the catalogue's looks.
 #include <filesystem>
 #include <optional>

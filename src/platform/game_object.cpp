@@ -92,6 +92,18 @@ GameObject& GameObject::CreateChild(std::string childName) {
     return ref;
 }
 
+void GameObject::SetParentKeepingWorldPose(GameObject* newParent) {
+    const glm::vec3 position = m_transform.position();
+    const glm::quat rotation = m_transform.rotation();
+    const glm::vec3 scale = m_transform.lossyScale();
+    SetParent(newParent);
+    m_transform.SetPosition(position);
+    m_transform.SetRotation(rotation);
+    const glm::vec3 parentScale = newParent ? newParent->transform().lossyScale() : glm::vec3(1.0f);
+    for (int i = 0; i < 3; ++i)
+        if (parentScale[i] != 0.0f) m_transform.localScale[i] = scale[i] / parentScale[i];
+}
+
 void GameObject::SetParent(GameObject* newParent) {
     if (newParent == m_parent) return;
     for (GameObject* p = newParent; p; p = p->m_parent)

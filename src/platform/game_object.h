@@ -40,6 +40,8 @@ public:
     GameObject& CreateChild(std::string childName);
     // Moves this object under `newParent` (or to its scene's roots), keeping its local pose.
     void SetParent(GameObject* newParent);
+    // The same, keeping where it stands in the world: position, rotation and size.
+    void SetParentKeepingWorldPose(GameObject* newParent);
 
     template <class T, class... A>
     T& AddComponent(A&&... args) {

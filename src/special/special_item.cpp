@@ -1,0 +1,69 @@
+#include "special/special_item.h"
+
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "special/placement_collider.h"
+
+void SpecialItem::VisitFields(FieldVisitor& v) { v.Field("type", type); }
+
+void SpecialItem::OnFirstFrame() {
+    collider = gameObject().GetComponent<Collider>();
+    if (SpecialItemsSetting* home = gameObject().GetComponentInParent<SpecialItemsSetting>()) Parent = &home->gameObject();
+    unpickedStartPosition = transform().position();
+    unpickedStartRotation = transform().rotation();
+    ChangeState(SpecialItemState::Unpicked);
+}
+
+void SpecialItem::ChangeState(SpecialItemState newState) {
+    if (newState == State) return;
+    State = state = newState;
+    Log::Info("SpecialItem " + gameObject().Path() + " " + ToString(newState));
+    OnStateChanged_event.Raise(newState);
+    switch (newState) {
+        case SpecialItemState::Unpicked:
+        case SpecialItemState::ReplaceToStart:
+            if (GameObject* home = Parent.Get()) gameObject().SetParentKeepingWorldPose(home);
+            break;
+        case SpecialItemState::Placing:
+            if (Collider* c = collider.Get()) c->SetTrigger(true);
+            break;
+        case SpecialItemState::Placed:
+            if (Collider* c = collider.Get()) c->SetTrigger(true);
+            if (::PlacementCollider* outline = PlacementCollider.Get()) transform().localScale = outline->transform().localScale;
+            break;
+        case SpecialItemState::none:
+        case SpecialItemState::Picked: break;
+    }
+}
+
+void SpecialItem::SetPlacementCollider(::PlacementCollider* placementCollider) {
+    PlacementCollider = placementCollider;
+    if (!placementCollider) return;
+    if (Collider* c = placementCollider->gameObject().GetComponent<Collider>()) c->SetEnabled(false);
+}
+
+void SpecialItemTransforms::VisitFields(FieldVisitor& v) {
+    v.Field("unpickedScale", unpickedScale);
+    v.Field("pickedScale", pickedScale);
+}
+
+void SpecialItemTransforms::OnActivate() {
+    specialItem_ref = gameObject().GetComponent<SpecialItem>();
+    if (SpecialItem* item = specialItem_ref.Get()) item->OnStateChanged_event.Subscribe<&SpecialItemTransforms::OnItemStateChanged>(this);
+}
+
+void SpecialItemTransforms::OnDeactivate() {
+    if (SpecialItem* item = specialItem_ref.Get()) item->OnStateChanged_event.Unsubscribe<&SpecialItemTransforms::OnItemStateChanged>(this);
+}
+
+void SpecialItemTransforms::OnItemStateChanged(SpecialItemState s) {
+    if (s == SpecialItemState::Picked) transform().localScale = pickedScale;
+    else if (s == SpecialItemState::Unpicked) transform().localScale = unpickedScale;
+}
+
+void Yoffset::OnFirstFrame() { transform().localPosition.y = Engine::Get().random().Range(0.0f, 0.125f); }
+
+void SpecialItemMarker::VisitFields(FieldVisitor& v) { v.Field("type", type); }

@@ -1,0 +1,101 @@
+#include "special/special_item_placer_raycast.h"
+
+#include "flow/events/placing_events.h"
+#include "flow/tags_and_layers.h"
+#include "platform/camera.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/layers.h"
+#include "platform/physics.h"
+#include "special/placement_collider.h"
+#include "special/special_item.h"
+#include "special/special_item_placer.h"
+
+namespace {
+
+uint32_t MaskOf(const std::vector<std::string>& layers) {
+    uint32_t mask = 0;
+    for (const std::string& name : layers)
+        if (const int layer = Layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
+    return mask;
+}
+
+int CodeOf(const GameObject& o) {
+    const PlacementLayerCode* code = o.GetComponentInParent<PlacementLayerCode>();
+    return code ? code->LayerCode().Code : 0;
+}
+
+}  // namespace
+
+void SpecialItemPlacerRaycast::VisitFields(FieldVisitor& v) {
+    v.Field("m_RayDistance", m_RayDistance);
+    v.Field("specialItem_Layer", specialItem_Layer);
+    v.Field("placementCollider_layer", placementCollider_layer);
+}
+
+void SpecialItemPlacerRaycast::OnActivate() {
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::SnapOnInitialClick>(this);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::RaycastToPickOneItem>(this);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::RaycastOnPlacementCollider>(this);
+}
+
+void SpecialItemPlacerRaycast::OnDeactivate() {
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::SnapOnInitialClick>(this);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::RaycastToPickOneItem>(this);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::RaycastOnPlacementCollider>(this);
+}
+
+void SpecialItemPlacerRaycast::OnFirstFrame() { specialItemPlacer_ref = gameObject().GetComponent<SpecialItemPlacer>(); }
+
+void SpecialItemPlacerRaycast::SnapOnInitialClick() {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& view = camera->transform();
+    const float depth = glm::dot(transform().position() - view.position(), view.forward());
+    const glm::vec2 finger = Input::mousePosition();
+    const glm::vec3 point = camera->ScreenToWorldPoint({finger.x, finger.y, depth});
+    glm::vec3 position = transform().position();
+    position.x = point.x;
+    position.z = point.z;
+    transform().SetPosition(position);
+}
+
+void SpecialItemPlacerRaycast::RaycastToPickOneItem() {
+    SpecialItemPlacer* placer = specialItemPlacer_ref.Get();
+    const Camera* camera = Camera::main();
+    if (!placer || !camera || placer->State != SpecialItemPlacerState::NoItem) return;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, m_RayDistance, MaskOf(specialItem_Layer))) return;
+    if (hit.gameObject().layer() != Layers::NameToLayer(TagsAndLayers::SpecialItem_layer)) return;
+    SpecialItem* item = hit.gameObject().GetComponentInParent<SpecialItem>();
+    if (!item || item->State != SpecialItemState::Unpicked) return;
+    placer->AddItem(item);
+    placer->ChangeState(SpecialItemPlacerState::PickedItem);
+}
+
+void SpecialItemPlacerRaycast::RaycastOnPlacementCollider() {
+    SpecialItemPlacer* placer = specialItemPlacer_ref.Get();
+    if (!placer || placer->State != SpecialItemPlacerState::PickedItem) return;
+    SpecialItem* item = placer->PickedItem();
+    if (!item) return;
+    RaycastHit hit;
+    if (!Physics::Raycast(transform().position(), -transform().up(), hit, m_RayDistance, MaskOf(placementCollider_layer))) {
+        item->ChangeState(SpecialItemState::Picked);
+        return;
+    }
+    PlacementCollider* outline = hit.gameObject().GetComponentInParent<PlacementCollider>();
+    if (!outline) return;
+    const int itemCode = CodeOf(item->gameObject());
+    const int outlineCode = CodeOf(outline->gameObject());
+    const SpecialItemMarker* marker = outline->gameObject().GetComponent<SpecialItemMarker>();
+    const SpecialItemType outlineType = marker ? marker->Type() : SpecialItemType::none;
+    const SpecialItemType itemType = item->Type();
+    if (itemCode == outlineCode) {
+        item->SetPlacementCollider(outline);
+        item->ChangeState(SpecialItemState::Placing);
+        placer->AddPlacingItems(item);
+        placer->UpdateThreeDDottedAim(placer->GreenColor());
+    }
+    if (itemType != outlineType || itemCode != outlineCode) placer->UpdateThreeDDottedAim(placer->RedColor());
+}
