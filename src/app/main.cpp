@@ -29,9 +29,8 @@ CLI::Validator WholeNumber(T least) {
         "", "WholeNumber");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line, parsed and run.
+int Main(int argc, char** argv) {
     CLI::App cli{"Tiffin: pack lunch boxes."};
     cli.set_version_flag("--version", std::string("tiffin ") + TIFFIN_VERSION);
 
@@ -113,4 +112,18 @@ int main(int argc, char** argv) {
     if (!options.headless && adsOpt->count() == 0) options.ads = AdsMode::Simulated;  // the window's default
     if (!options.headless) return RunWindowed(options);
     return RunHeadless(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever gets past the runners' own guards ends the run with a message and code 1, not an abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiffin: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tiffin: unexpected failure\n");
+    }
+    return 1;
 }

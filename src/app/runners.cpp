@@ -77,7 +77,7 @@ int RunHeadless(const RunOptions& options) {
         constexpr double kFrame = 1.0 / 60.0;
         // Without a player the run ends once the first day is loaded: there is nothing more to do.
         // The bot plays the days asked for (one by default).
-        constexpr int64_t kLoadTimeoutFrames = 60 * 60;
+        constexpr int64_t kLoadTimeoutFrames = int64_t{60} * 60;
         const int days = options.days.value_or(1);
         InstallStopSignals();
         while (!engine.quitRequested() && !StopRequested()) {

@@ -16,7 +16,7 @@ namespace {
 class PackedBox {
 public:
     PackedBox(glm::ivec2 cells, std::span<const LayoutSlot> slots)
-        : m_cells(cells), m_slots(slots), m_covered(static_cast<size_t>(cells.x * cells.y), false), m_state(slots.size()) {
+        : m_cells(cells), m_slots(slots), m_covered(static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y), false), m_state(slots.size()) {
         for (size_t k = 0; k < slots.size(); ++k) m_state[k] = {slots[k].type, true, false};
     }
 
@@ -44,7 +44,7 @@ public:
 
 private:
     static glm::ivec2 Size(const LayoutSlot& s) { return glm::ivec2(FootprintSize(s.type)); }
-    size_t Index(int x, int z) const { return static_cast<size_t>(x * m_cells.y + z); }
+    size_t Index(int x, int z) const { return static_cast<size_t>(x) * static_cast<size_t>(m_cells.y) + static_cast<size_t>(z); }
 
     bool UnderASlot(int x, int z) const {
         for (const LayoutSlot& s : m_slots) {

@@ -90,7 +90,7 @@ void ReadBoxColour(ObjectReader& r, const char* key, std::string& out) {
 }
 
 void ReadDivider(JsonReader& in, const json& d, const std::string& ptr, BoxLayout& b) {
-    const char axis = !d.is_object() || d.size() != 1 ? 0 : d.contains("x") ? 'x' : d.contains("z") ? 'z' : 0;
+    const char axis = !d.is_object() || d.size() != 1 ? '\0' : d.contains("x") ? 'x' : d.contains("z") ? 'z' : '\0';
     if (!axis) return in.Error(ptr, "must be { \"x\": cell line } or { \"z\": cell line }");
     const std::optional<double> at = in.Number(d.at(std::string(1, axis)), ptr + "/" + axis);
     if (!at) return;

@@ -6,7 +6,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::uintmax_t kMaxAssetBytes = 16u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{16} * 1024 * 1024;
 }
 
 std::optional<nlohmann::json> ReadJsonFile(const fs::path& root, const std::string& relative, AssetErrors& errors) {

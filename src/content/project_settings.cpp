@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "content/json_file.h"
+#include "content/json_reader.h"
 #include "platform/layers.h"
 
 namespace {
@@ -21,115 +22,119 @@ int ProjectSettings::DayScenes() const {
     return n;
 }
 
+namespace {
+
+// Layers: {"8": "FoodItem", ...}; 0 and 2 are the built-in "Default" and "Ignore Raycast".
+void ReadLayers(ObjectReader& r, ProjectSettings& out) {
+    out.layers[0] = "Default";
+    out.layers[2] = "Ignore Raycast";
+    const nlohmann::json* layers = r.Optional("layers");
+    if (!layers || !layers->is_object()) return r.Bad("layers", "missing or not an object of layer number to name");
+    for (const auto& [key, value] : layers->items()) {
+        const std::string ptr = r.At("layers") + "/" + PointerToken(key);
+        int index = -1;
+        try { size_t used = 0; index = std::stoi(key, &used); if (used != key.size()) index = -1; } catch (...) {}
+        if (index < 0 || index > 31) { r.in().Error(ptr, "layer number must be 0 to 31"); continue; }
+        if (auto name = r.in().String(value, ptr, true, "layer name must be a non-empty string")) out.layers[index] = *name;
+    }
+    for (int a = 0; a < 32; ++a)
+        for (int b = a + 1; b < 32; ++b)
+            if (!out.layers[a].empty() && out.layers[a] == out.layers[b])
+                r.in().Error("/layers/" + std::to_string(b), "layer name \"" + out.layers[b] + "\" is used twice");
+}
+
+void ReadTags(ObjectReader& r, ProjectSettings& out) {
+    const nlohmann::json* tags = r.Optional("tags");
+    if (!tags || !tags->is_array()) return r.Bad("tags", "missing or not an array of tag names");
+    for (size_t i = 0; i < tags->size(); ++i)
+        if (auto tag = r.in().String((*tags)[i], "/tags/" + std::to_string(i), true, "tag must be a non-empty string")) out.tags.push_back(*tag);
+}
+
+int LayerNamed(const ProjectSettings& settings, const std::string& name) {
+    for (int l = 0; l < 32; ++l)
+        if (settings.layers[l] == name) return l;
+    return -1;
+}
+
+// Every layer collides with every other unless a pair is listed under "ignoreCollisions".
+void ReadIgnoredCollisions(ObjectReader& r, ProjectSettings& out) {
+    out.collides.fill(0xFFFFFFFFu);
+    r.Each("ignoreCollisions", false, {}, "[layer, layer] pairs", [&](const nlohmann::json& p, const std::string& ptr) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) return r.in().Error(ptr, "must be a pair of layer names");
+        const int la = LayerNamed(out, p[0].get<std::string>()), lb = LayerNamed(out, p[1].get<std::string>());
+        if (la < 0 || lb < 0) return r.in().Error(ptr, "unknown layer name");
+        out.collides[la] &= ~(1u << lb);
+        out.collides[lb] &= ~(1u << la);
+    });
+}
+
+void ReadBuildList(ObjectReader& r, ProjectSettings& out) {
+    const nlohmann::json* list = r.Optional("buildList");
+    if (!list || !list->is_array() || list->empty())
+        return r.Bad("buildList", "missing or empty; it lists the bootstrap scene and the day scenes");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& e = (*list)[i];
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("path") || !e["path"].is_string()) {
+            r.in().Error("/buildList/" + std::to_string(i), "must be an object with \"name\" and \"path\" strings");
+            continue;
+        }
+        // Build indices are positions in the list: 0 is the bootstrap scene.
+        out.buildList.push_back({static_cast<int>(i), e["name"].get<std::string>(), e["path"].get<std::string>()});
+    }
+    for (size_t a = 0; a < out.buildList.size(); ++a)
+        for (size_t b = a + 1; b < out.buildList.size(); ++b)
+            if (out.buildList[a].name == out.buildList[b].name)
+                r.in().Error("/buildList/" + std::to_string(b) + "/name", "scene name \"" + out.buildList[b].name + "\" is used twice");
+    if (out.DayScenes() < 1) r.Bad("buildList", "needs at least one day scene after the bootstrap scene");
+}
+
+void ReadLinks(ObjectReader& r, ProjectSettings& out) {
+    const nlohmann::json* links = r.Optional("links");
+    if (!links) return;
+    ObjectReader l(r.in(), *links, r.At("links"));
+    for (const char* key : {"privacyPolicy", "termsOfUse"}) {
+        if (!l.Has(key)) continue;
+        const std::optional<std::string> link = l.String(key, std::nullopt, false, "must be an https address");
+        if (!link) continue;
+        if (!IsHttps(*link)) { l.Bad(key, "must be an https address"); continue; }
+        (std::string(key) == "privacyPolicy" ? out.privacyPolicyLink : out.termsOfUseLink) = *link;
+    }
+}
+
+// { "firstInterstitialAfterSeconds": 120, "minSecondsBetweenInterstitials": 60 }
+void ReadAds(ObjectReader& r, ProjectSettings& out) {
+    const nlohmann::json* ads = r.Optional("ads");
+    if (!ads) return;
+    if (!ads->is_object()) return r.Bad("ads", "must be an object");
+    ObjectReader a(r.in(), *ads, r.At("ads"));
+    a.ReportUnknownKeys({"firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials"}, "unknown key of the ads settings");
+    constexpr NumberRange kSeconds{0, 3600};
+    constexpr std::string_view kMessage = "must be a number of seconds from 0 to 3600";
+    out.firstInterstitialAfter = a.Number("firstInterstitialAfterSeconds", kSeconds, out.firstInterstitialAfter, kMessage).value_or(out.firstInterstitialAfter);
+    out.minSecondsBetweenInterstitials =
+        a.Number("minSecondsBetweenInterstitials", kSeconds, out.minSecondsBetweenInterstitials, kMessage).value_or(out.minSecondsBetweenInterstitials);
+}
+
+}  // namespace
+
 bool LoadProjectSettings(const std::filesystem::path& assetsDir, ProjectSettings& out, AssetErrors& errors) {
-    const size_t before = errors.list().size();
     auto doc = ReadJsonFile(assetsDir, kFile, errors);
     if (!doc) return false;
-    const nlohmann::json& j = *doc;
-    if (!j.is_object()) {
-        errors.Add(kFile, "", "must be an object");
+    JsonReader in(kFile, errors);
+    const size_t before = in.Mark();
+    if (!doc->is_object()) {
+        in.Error("", "must be an object");
         return false;
     }
     out = ProjectSettings{};
-
-    // Layers: {"8": "FoodItem", ...}; 0 and 2 are the built-in "Default" and "Ignore Raycast".
-    out.layers[0] = "Default";
-    out.layers[2] = "Ignore Raycast";
-    if (!j.contains("layers") || !j["layers"].is_object()) {
-        errors.Add(kFile, "/layers", "missing or not an object of layer number to name");
-    } else {
-        for (const auto& [key, value] : j["layers"].items()) {
-            const std::string ptr = "/layers/" + key;
-            int index = -1;
-            try { size_t used = 0; index = std::stoi(key, &used); if (used != key.size()) index = -1; } catch (...) {}
-            if (index < 0 || index > 31) { errors.Add(kFile, ptr, "layer number must be 0 to 31"); continue; }
-            if (!value.is_string() || value.get<std::string>().empty()) { errors.Add(kFile, ptr, "layer name must be a non-empty string"); continue; }
-            out.layers[index] = value.get<std::string>();
-        }
-        for (int a = 0; a < 32; ++a)
-            for (int b = a + 1; b < 32; ++b)
-                if (!out.layers[a].empty() && out.layers[a] == out.layers[b])
-                    errors.Add(kFile, "/layers/" + std::to_string(b), "layer name \"" + out.layers[b] + "\" is used twice");
-    }
-
-    if (!j.contains("tags") || !j["tags"].is_array()) {
-        errors.Add(kFile, "/tags", "missing or not an array of tag names");
-    } else {
-        for (size_t i = 0; i < j["tags"].size(); ++i) {
-            const auto& t = j["tags"][i];
-            if (!t.is_string() || t.get<std::string>().empty()) errors.Add(kFile, "/tags/" + std::to_string(i), "tag must be a non-empty string");
-            else out.tags.push_back(t.get<std::string>());
-        }
-    }
-
-    // Every layer collides with every other unless a pair is listed under "ignoreCollisions".
-    out.collides.fill(0xFFFFFFFFu);
-    if (j.contains("ignoreCollisions")) {
-        const auto& pairs = j["ignoreCollisions"];
-        if (!pairs.is_array()) errors.Add(kFile, "/ignoreCollisions", "must be an array of [layer, layer] pairs");
-        else
-            for (size_t i = 0; i < pairs.size(); ++i) {
-                const std::string ptr = "/ignoreCollisions/" + std::to_string(i);
-                const auto& p = pairs[i];
-                if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) { errors.Add(kFile, ptr, "must be a pair of layer names"); continue; }
-                int la = -1, lb = -1;
-                for (int l = 0; l < 32; ++l) {
-                    if (out.layers[l] == p[0].get<std::string>()) la = l;
-                    if (out.layers[l] == p[1].get<std::string>()) lb = l;
-                }
-                if (la < 0 || lb < 0) { errors.Add(kFile, ptr, "unknown layer name"); continue; }
-                out.collides[la] &= ~(1u << lb);
-                out.collides[lb] &= ~(1u << la);
-            }
-    }
-
-    if (!j.contains("buildList") || !j["buildList"].is_array() || j["buildList"].empty()) {
-        errors.Add(kFile, "/buildList", "missing or empty; it lists the bootstrap scene and the day scenes");
-    } else {
-        const auto& list = j["buildList"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string ptr = "/buildList/" + std::to_string(i);
-            const auto& e = list[i];
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("path") || !e["path"].is_string()) {
-                errors.Add(kFile, ptr, "must be an object with \"name\" and \"path\" strings");
-                continue;
-            }
-            // Build indices are positions in the list: 0 is the bootstrap scene.
-            out.buildList.push_back({static_cast<int>(i), e["name"].get<std::string>(), e["path"].get<std::string>()});
-        }
-        for (size_t a = 0; a < out.buildList.size(); ++a)
-            for (size_t b = a + 1; b < out.buildList.size(); ++b)
-                if (out.buildList[a].name == out.buildList[b].name)
-                    errors.Add(kFile, "/buildList/" + std::to_string(b) + "/name", "scene name \"" + out.buildList[b].name + "\" is used twice");
-        if (out.DayScenes() < 1) errors.Add(kFile, "/buildList", "needs at least one day scene after the bootstrap scene");
-    }
-
-    if (j.contains("links")) {
-        const auto& links = j["links"];
-        for (const char* key : {"privacyPolicy", "termsOfUse"}) {
-            if (!links.contains(key)) continue;
-            const std::string ptr = std::string("/links/") + key;
-            if (!links[key].is_string() || !IsHttps(links[key].get<std::string>())) { errors.Add(kFile, ptr, "must be an https address"); continue; }
-            (std::string(key) == "privacyPolicy" ? out.privacyPolicyLink : out.termsOfUseLink) = links[key].get<std::string>();
-        }
-    }
-    if (j.contains("ads")) {
-        // { "firstInterstitialAfterSeconds": 120, "minSecondsBetweenInterstitials": 60 }
-        const auto& ads = j["ads"];
-        if (!ads.is_object()) errors.Add(kFile, "/ads", "must be an object");
-        else
-            for (const auto& [key, value] : ads.items()) {
-                const std::string ptr = "/ads/" + key;
-                double* field = key == "firstInterstitialAfterSeconds" ? &out.firstInterstitialAfter
-                                : key == "minSecondsBetweenInterstitials" ? &out.minSecondsBetweenInterstitials
-                                                                          : nullptr;
-                if (!field) errors.Add(kFile, ptr, "unknown key of the ads settings");
-                else if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 3600)
-                    errors.Add(kFile, ptr, "must be a number of seconds from 0 to 3600");
-                else *field = value.get<double>();
-            }
-    }
-    return errors.list().size() == before;
+    ObjectReader r(in, *doc, "");
+    ReadLayers(r, out);
+    ReadTags(r, out);
+    ReadIgnoredCollisions(r, out);  // names layers: after them
+    ReadBuildList(r, out);
+    ReadLinks(r, out);
+    ReadAds(r, out);
+    return !in.FailedSince(before);
 }
 
 void ApplyProjectNames(const ProjectSettings& settings) {

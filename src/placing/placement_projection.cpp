@@ -90,11 +90,8 @@ void PlacementProjection::SendPlacementEvent_OnDrag() {
 void PlacementProjection::SendPlacementEvent_OnRelease() {
     const FoodItem* food = foodItem.Get();
     if (bordersTouching || OverSlotArea() || food == nullptr) return;
-    if (food->Data().TapAndReleaseToPlaceOnly) {
-        Place();
-    } else if (postions.size() == 1) {
-        Place();  // pressed but never moved: a tap lays one item
-    }
+    // Pressed but never moved, a tap lays one item too.
+    if (food->Data().TapAndReleaseToPlaceOnly || postions.size() == 1) Place();
 }
 
 void PlacementProjection::ResetPositions() { postions.clear(); }
