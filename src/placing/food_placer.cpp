@@ -49,24 +49,20 @@ void FoodPlacer::VisitOperations(OperationVisitor& v) {
     v.Operation("ReloadButtonclicked", [this] { ReloadButtonclicked(); });
 }
 
-void FoodPlacer::OnActivate() {
-    FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Subscribe<&FoodPlacer::Set_Selected_FoodItemSet>(this);
-    PlacementProjectionEvents::s_OnPlaceFoodItem_event.Subscribe<kSpawnFree>(this);
-    PlacementProjectorEvents::s_OnPlaceFoodItem_event.Subscribe<kSpawnOnSlot>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&FoodPlacer::ResetAudioPitch>(this);
-    PerfectionCheckerEvents::s_Perfection_event.Subscribe<&FoodPlacer::PlayerPerfectionFB>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe<&FoodPlacer::OnMiniLvlState>(this);
-    LunchBoxEvents::s_OnStateChanged_event.Subscribe<&FoodPlacer::OnLunchBoxState>(this);
+void FoodPlacer::Listen(bool on) {
+    FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Listen<&FoodPlacer::Set_Selected_FoodItemSet>(this, on);
+    PlacementProjectionEvents::s_OnPlaceFoodItem_event.Listen<kSpawnFree>(this, on);
+    PlacementProjectorEvents::s_OnPlaceFoodItem_event.Listen<kSpawnOnSlot>(this, on);
+    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacer::ResetAudioPitch>(this, on);
+    PerfectionCheckerEvents::s_Perfection_event.Listen<&FoodPlacer::PlayerPerfectionFB>(this, on);
+    MiniLevelEvents::s_OnStateChanged_event.Listen<&FoodPlacer::OnMiniLvlState>(this, on);
+    LunchBoxEvents::s_OnStateChanged_event.Listen<&FoodPlacer::OnLunchBoxState>(this, on);
 }
 
+void FoodPlacer::OnActivate() { Listen(true); }
+
 void FoodPlacer::OnDeactivate() {
-    FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Unsubscribe<&FoodPlacer::Set_Selected_FoodItemSet>(this);
-    PlacementProjectionEvents::s_OnPlaceFoodItem_event.Unsubscribe<kSpawnFree>(this);
-    PlacementProjectorEvents::s_OnPlaceFoodItem_event.Unsubscribe<kSpawnOnSlot>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&FoodPlacer::ResetAudioPitch>(this);
-    PerfectionCheckerEvents::s_Perfection_event.Unsubscribe<&FoodPlacer::PlayerPerfectionFB>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&FoodPlacer::OnMiniLvlState>(this);
-    LunchBoxEvents::s_OnStateChanged_event.Unsubscribe<&FoodPlacer::OnLunchBoxState>(this);
+    Listen(false);
     // Deactivation stops the routines, and with them the one that would reopen the gate.
     if (m_gateRoutines > 0) {
         m_gateRoutines = 0;

@@ -62,30 +62,24 @@ void FoodPlacerRaycast::VisitFields(FieldVisitor& v) {
     v.Field("ScrollBarCamera", ScrollBarCamera);
 }
 
-void FoodPlacerRaycast::OnActivate() {
+void FoodPlacerRaycast::Listen(bool on) {
     // Order matters within one event: release selects before the scroll record is cleared, and a
     // tap starts the record before the lid ray runs.
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&FoodPlacerRaycast::Raycast_ToPlaceFoodItems>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&FoodPlacerRaycast::Raycast_ToSelectFoodItemSet>(this);
-    PlayerInputEvents::s_OnUserTapInp_event.Subscribe<&FoodPlacerRaycast::InitialScrollTap>(this);
-    PlayerInputEvents::s_OnMouseXDrag_event.Subscribe<&FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&FoodPlacerRaycast::ClearScrollPos>(this);
-    PlayerInputEvents::s_OnUserTapInp_event.Subscribe<&FoodPlacerRaycast::Raycast_ToControlLunchBox>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&FoodPlacerRaycast::Raycast_PlacementPoints>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&FoodPlacerRaycast::Raycast_PerfectionChecker>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Subscribe<&FoodPlacerRaycast::Raycast_FoodItems>(this);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_ToPlaceFoodItems>(this, on);
+    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacerRaycast::Raycast_ToSelectFoodItemSet>(this, on);
+    PlayerInputEvents::s_OnUserTapInp_event.Listen<&FoodPlacerRaycast::InitialScrollTap>(this, on);
+    PlayerInputEvents::s_OnMouseXDrag_event.Listen<&FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar>(this, on);
+    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacerRaycast::ClearScrollPos>(this, on);
+    PlayerInputEvents::s_OnUserTapInp_event.Listen<&FoodPlacerRaycast::Raycast_ToControlLunchBox>(this, on);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_PlacementPoints>(this, on);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_PerfectionChecker>(this, on);
+    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Listen<&FoodPlacerRaycast::Raycast_FoodItems>(this, on);
 }
 
+void FoodPlacerRaycast::OnActivate() { Listen(true); }
+
 void FoodPlacerRaycast::OnDeactivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&FoodPlacerRaycast::Raycast_ToPlaceFoodItems>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&FoodPlacerRaycast::Raycast_ToSelectFoodItemSet>(this);
-    PlayerInputEvents::s_OnUserTapInp_event.Unsubscribe<&FoodPlacerRaycast::InitialScrollTap>(this);
-    PlayerInputEvents::s_OnMouseXDrag_event.Unsubscribe<&FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&FoodPlacerRaycast::ClearScrollPos>(this);
-    PlayerInputEvents::s_OnUserTapInp_event.Unsubscribe<&FoodPlacerRaycast::Raycast_ToControlLunchBox>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&FoodPlacerRaycast::Raycast_PlacementPoints>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&FoodPlacerRaycast::Raycast_PerfectionChecker>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Unsubscribe<&FoodPlacerRaycast::Raycast_FoodItems>(this);
+    Listen(false);
 }
 
 void FoodPlacerRaycast::OnFrame() {

@@ -64,6 +64,8 @@ protected:
     void OnFrame() override;
 
 private:
+    // Every event it listens to, subscribed (on) or unsubscribed.
+    void Listen(bool on);
     bool Cast(const Camera* camera, const std::vector<std::string>& layers, RaycastHit& hit) const;
     void RecordScrollPos();
     void OpenBox(LunchBox& box);

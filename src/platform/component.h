@@ -1,6 +1,6 @@
 #pragma once
 // A piece of behaviour attached to one object. Hooks are named after the moments of the game's
-// lifecycle; the engine calls them, nothing else should.
+// lifecycle; the engine calls them, nothing else should (docs/ARCHITECTURE.md shows the frame).
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -62,14 +62,33 @@ public:
     virtual uint8_t FrameHooks() const { return kAllFrameHooks; }
 
 protected:
+    // The hooks, in the order they come. An inactive component (its object inactive in hierarchy,
+    // or itself disabled) gets no frame, physics or trigger calls. An exception escaping a hook is
+    // logged; the game goes on.
+    //
+    // Once, when it is first active: set up its own state; other components may not be created yet.
     virtual void OnCreate() {}
+    // Every time it becomes active: subscribe to events, start routines. Undone by OnDeactivate.
     virtual void OnActivate() {}
+    // Once, at the start of its first frame: everything active is created, so find and read others.
     virtual void OnFirstFrame() {}
+    // Every frame, before the routines: the game's per-frame work; it may create, activate and
+    // destroy objects (destruction waits for the end of the frame) and raise events.
     virtual void OnFrame() {}
+    // Every fixed physics step (zero or more per frame, before OnFrame), before the simulation:
+    // move kinematic bodies, push dynamic ones. Nothing here may wait on frame time.
     virtual void OnPhysicsStep() {}
+    // Every frame, after OnFrame and the routines: follow what they moved (cameras, markers, labels).
     virtual void OnLateFrame() {}
+    // Every time it stops being active, and before it is destroyed: unsubscribe what OnActivate
+    // subscribed. Its routines stop right after.
     virtual void OnDeactivate() {}
+    // Once, at the end of the frame it (or its object) was destroyed in, after OnDeactivate: let go
+    // of what OnCreate took. It must start nothing.
     virtual void OnDestroy() {}
+    // After each simulation step, for a trigger volume on this object (or below its rigid body) and
+    // the collider on the other side: Enter on the first step they overlap, Stay on every step after,
+    // Exit when they part or the other side is switched off or destroyed.
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}

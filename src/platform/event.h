@@ -5,6 +5,11 @@
 // builds a new list and swaps it in with compare-and-exchange. A raise reads the list once and runs
 // over exactly that list, so handlers that (un)subscribe during a raise change only later raises.
 // Lists replaced while a raise is under way are retired and freed once no raise is running.
+//
+// Threads: raise, subscribe and unsubscribe on the game thread only (the one that runs
+// Engine::Frame; every handler runs there too). The compare-and-exchange keeps a list whole while
+// handlers change it in the middle of a raise; the count of running raises and the retired lists
+// are the game thread's own, so another thread must hand its news to the game thread instead.
 #include <atomic>
 #include <string_view>
 #include <vector>
@@ -31,6 +36,14 @@ public:
     void Subscribe(C* object) { Add({object, &MemberThunk<Handler, C>}); }
     template <auto Handler, class C>
     void Unsubscribe(C* object) { Remove({object, &MemberThunk<Handler, C>}); }
+
+    // Subscribes (on) or unsubscribes, so that one list in a class's Listen(bool on), called with true
+    // from OnActivate and false from OnDeactivate, serves both and cannot drift apart.
+    template <auto Handler, class C>
+    void Listen(C* object, bool on) {
+        if (on) Subscribe<Handler>(object);
+        else Unsubscribe<Handler>(object);
+    }
 
     // Free-function handlers with an explicit identity object.
     void Subscribe(void* object, Thunk fn) { Add({object, fn}); }
