@@ -74,7 +74,7 @@ int RunHeadless(const RunOptions& options) {
         }
         app.Boot();
         Engine& engine = app.engine();
-        constexpr double kFrame = 1.0 / 60.0;
+        constexpr double kFrame = kHeadlessFrameTime;
         // Without a player the run ends once the first day is loaded: there is nothing more to do.
         // The bot plays the days asked for (one by default).
         constexpr int64_t kLoadTimeoutFrames = int64_t{60} * 60;

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kOffscreenFrame = 1.0 / 60.0;
+constexpr double kOffscreenFrame = kHeadlessFrameTime;
 constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its banner
 
 }  // namespace

@@ -18,6 +18,9 @@
 
 class KeyValueStore;
 
+// The frame time of every run that does not follow a clock: headless, offscreen, tests.
+inline constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+
 struct EngineConfig {
     double physicsStep = 0.02;
     double maxFrameTime = 0.1;  // a stall must not explode the physics
@@ -44,7 +47,7 @@ public:
 
     // Runs one frame of `dt` seconds (clamped to maxFrameTime).
     void Frame(double dt);
-    void RunFrames(int count, double dt = 1.0 / 60.0);
+    void RunFrames(int count, double dt = kHeadlessFrameTime);
 
     // --- objects ---
     GameObject& CreateObject(std::string name);  // a root of the active scene

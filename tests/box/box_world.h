@@ -1,7 +1,7 @@
 #pragma once
-// A small headless world for the box's components: the engine with a physics world, the project's
-// layer names, food made in code on the FoodItem layer, and the trace captured so that tests read
-// the events that were raised, in order.
+// A small headless world for the box's components: the shared headless world (engine, physics,
+// the project's layer names), food made in code on the FoodItem layer, and the trace captured so
+// that tests read the events that were raised, in order.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,13 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "box/food_item.h"
-#include "content/project_settings.h"
 #include "flow/tags_and_layers.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/trace.h"
+#include "support/headless_world.h"
 
 // Runs an action in the per-frame phase, where clicks and routines act: after that frame's physics,
 // before its destruction sweep.
@@ -34,30 +34,17 @@ protected:
     }
 };
 
-class BoxWorld : public ::testing::Test {
+class BoxWorld : public ::testing::Test, public HeadlessWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    BoxWorld() {
-        static const bool applied = [] {
-            ProjectSettings settings;
-            AssetErrors errors;
-            if (LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors)) ApplyProjectNames(settings);
-            return true;
-        }();
-        (void)applied;
-        Trace::CaptureToString(&trace);
-    }
+    BoxWorld() { Trace::CaptureToString(&trace); }
     ~BoxWorld() override { Trace::CaptureToString(nullptr); }
 
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
     // One frame in which `action` runs as a button click would.
     void InFrame(std::function<void()> action) {
         if (!m_actor) m_actor = &engine.CreateObject("FrameAction").AddComponent<FrameAction>();
         m_actor->action = std::move(action);
         Frames(1);
     }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 
     static int Layer(const std::string& name) { return Layers::NameToLayer(name); }
 
@@ -131,8 +118,6 @@ protected:
     void ClearTrace() { trace.clear(); }
 
     std::string trace;
-    Engine engine;
-    PhysicsScene physics;
 
 private:
     std::deque<FoodItemData> m_kinds;

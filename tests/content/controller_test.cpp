@@ -20,7 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 // Stands in for the box: counts the lid's clip events.
 class LidListener : public Component {

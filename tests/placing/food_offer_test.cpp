@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 const FoodItemData kKinds[] = {{.Type = FoodItemType::Apple}, {.Type = FoodItemType::Banana}, {.Type = FoodItemType::Kiwi},
                                {.Type = FoodItemType::Cherry}};
 

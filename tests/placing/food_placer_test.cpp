@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 class MemoryStore final : public KeyValueStore {
 public:

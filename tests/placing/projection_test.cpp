@@ -20,17 +20,11 @@
 #include "platform/physics.h"
 #include "platform/prefab.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/headless_world.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-void UseProjectLayers() {
-    ProjectSettings settings;
-    AssetErrors errors;
-    ASSERT_TRUE(LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors));
-    ApplyProjectNames(settings);
-}
+constexpr double kFrame = HeadlessWorld::kFrame;
 
 // Stands in for the ray cast, which reports the floor under the finger first in every hold.
 struct Finger {
@@ -43,7 +37,6 @@ struct Finger {
 class ProjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseProjectLayers();
         cherry.Type = FoodItemType::Cherry;
         cherry.SpawnOffset = 0.5f;
         PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&Finger::OnHold>(&finger);
@@ -117,8 +110,8 @@ protected:
 
     FoodItemData cherry;
     Finger finger;
-    Engine engine;
-    PhysicsScene physics;
+    HeadlessWorld world;  // after the data its objects use
+    Engine& engine = world.engine;
     PlacementProjections* manager = nullptr;
     GameObject* root = nullptr;
     GameObject* marker = nullptr;

@@ -23,10 +23,11 @@
 #include "platform/physics.h"
 #include "platform/prefab.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/headless_world.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = HeadlessWorld::kFrame;
 
 struct Laid {
     std::vector<FoodItem*> items;
@@ -36,11 +37,6 @@ struct Laid {
 class ProjectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProjectSettings settings;
-        AssetErrors errors;
-        ASSERT_TRUE(LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors));
-        ApplyProjectNames(settings);
-
         for (auto [food, type, stacks, footprint] : {std::tuple{&apple, FoodItemType::Apple, true, PlacementType::one_one},
                                                      std::tuple{&pizza, FoodItemType::Pizza, false, PlacementType::one_one},
                                                      std::tuple{&banana, FoodItemType::Banana, true, PlacementType::one_two}}) {
@@ -132,8 +128,8 @@ protected:
     FoodItemData apple, pizza, banana;
     std::map<std::string, const FoodItemData*> templates{{"apple", &apple}, {"pizza", &pizza}, {"banana", &banana}};
     Laid laid;
-    Engine engine;
-    PhysicsScene physics;
+    HeadlessWorld world;  // after the data its objects use
+    Engine& engine = world.engine;
     PlacementProjectors* manager = nullptr;
     GameObject* root = nullptr;
     Placement* slotA = nullptr;

@@ -30,23 +30,13 @@
 #include "platform/screen.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "publisher/pelra_manager.h"
+#include "support/headless_world.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = HeadlessWorld::kFrame;
 const FoodItemData kBanana{.Type = FoodItemType::Banana};
-
-void UseProjectLayers() {
-    static const bool loaded = [] {
-        ProjectSettings settings;
-        AssetErrors errors;
-        const bool ok = LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors);
-        if (ok) ApplyProjectNames(settings);
-        return ok;
-    }();
-    ASSERT_TRUE(loaded);
-}
 
 // Heard from the ray caster and the checkers.
 struct Heard {
@@ -194,8 +184,8 @@ public:
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
     TempDir dir;
-    Engine engine;
-    PhysicsScene physics;
+    HeadlessWorld world;  // after the data its objects use
+    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     AdPlaySequenceSystem* ads = nullptr;
     Camera* camera = nullptr;
@@ -210,7 +200,6 @@ public:
 };
 
 TEST(FoodPlacerRaycastTest, ATapSelectsAScrollDoesNot) {
-    UseProjectLayers();
     struct Case {
         const char* name;
         bool startSelected;
@@ -251,7 +240,6 @@ TEST(FoodPlacerRaycastTest, ATapSelectsAScrollDoesNot) {
 }
 
 TEST(FoodPlacerRaycastTest, TheShelfStaysWithinItsRange) {
-    UseProjectLayers();
     RayWorld w;
     w.MakeShelf();
     w.Frames(1);
@@ -286,7 +274,6 @@ TEST(FoodPlacerRaycastTest, TheShelfStaysWithinItsRange) {
 }
 
 TEST(FoodPlacerRaycastTest, TappingTheLidOpensAClosedBox) {
-    UseProjectLayers();
     struct Case {
         const char* name;
         bool showAds;
@@ -329,7 +316,6 @@ TEST(FoodPlacerRaycastTest, TappingTheLidOpensAClosedBox) {
 }
 
 TEST(FoodPlacerRaycastTest, AHeldFingerReportsWhatLiesUnderIt) {
-    UseProjectLayers();
     RayWorld w;
     w.MakeBox();
     // On the line of sight to the floor's middle: food in front, a placement point and a perfection

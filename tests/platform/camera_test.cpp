@@ -21,7 +21,7 @@ void RegisterCameraComponents(ComponentRegistry& r);
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 glm::quat Euler(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 OfflineKitConfig Config(OfflineAdsMode mode, double seconds = 3.0, std::filesystem::path dataDir = {}) {
     OfflineKitConfig c;

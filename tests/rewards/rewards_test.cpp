@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 // Records the game time of every raise of a payload-free event.
 class Raises {

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 void UseProjectLayers() {
     static const bool loaded = [] {

@@ -3,6 +3,8 @@
 // with the trace captured in memory.
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,7 +18,7 @@
 
 class GameFixture : public ::testing::Test {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = kHeadlessFrameTime;
 
     void TearDown() override { Stop(); }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 
 class GuidanceTest : public ::testing::Test {
 protected:

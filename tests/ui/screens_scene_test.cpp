@@ -32,7 +32,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 const std::string kUi = "PersistantObject/Screens/UICanvas";
 
 json ReadAsset(const std::string& relative) {

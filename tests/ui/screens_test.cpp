@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kHeadlessFrameTime;
 constexpr UIScreenType kScreens[] = {UIScreenType::StartScreen, UIScreenType::ActiveScreen, UIScreenType::WinScreen,
                                      UIScreenType::FailScreen,  UIScreenType::CoinScreen,   UIScreenType::LoadingScreen};
 
