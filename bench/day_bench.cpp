@@ -1,5 +1,6 @@
 // One whole day played by the autoplay bot headless: game seconds per wall-clock second, the
-// slowest frame, and the process's peak memory.
+// slowest frame, and the process's peak memory. The argument is the day: 1 is all food boxes,
+// 2 ends with a special box.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include "flow/events/all_events.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sqlite/sqlite_store.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ void BM_AutoplayOneDay(benchmark::State& state) {
         state.PauseTiming();
         const std::filesystem::path data = std::filesystem::temp_directory_path() / "tiffin-bench-day";
         std::filesystem::remove_all(data);
+        if (const int day = static_cast<int>(state.range(0)); day > 1) {
+            // A save that stands at the start of that day.
+            SqliteStore store(data);
+            store.SetInt("DayNumber", day);
+            store.SetInt("SceneIndex", day);
+            store.Flush();
+        }
         RunOptions o;
         o.headless = true;
         o.autoplay = true;
@@ -70,5 +79,5 @@ void BM_AutoplayOneDay(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AutoplayOneDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutoplayOneDay)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
