@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kPickFrames = 6;           // a press that has not picked the item by then missed it
 constexpr int kMaxCarryFrames = 60 * 8;  // carried this long without landing: let go and look again
-constexpr float kSteerGain = 0.8f;       // share of the on-screen gap closed each frame
+constexpr float kSteerGain = 0.8f;       // share of the on-screen gap closed each step
+constexpr int kSettleFrames = 3;         // frames per step: one to move, two to settle
 constexpr float kMaxSteerPixels = 45.0f;
 
 SpecialItemType KindOf(const PlacementCollider& outline) {
@@ -74,6 +75,9 @@ bool AutoplayBot::PlaySpecialBox(LunchBox& box, InputState& next) {
             return true;
         }
         if (item->State != SpecialItemState::Picked) return true;
+        // A moving finger also nudges the hand (the drag reads as the stick): move, then hold still
+        // until the hand has settled under the finger, and judge only then.
+        if (m_carryFrames % kSettleFrames != 0) return true;
         // Steer what the player sees under the hand, the aim, onto the outline.
         // The aim marks the spot under the hand; judged at the outline's own height, as a player
         // judges it against the food the outline sits on.
