@@ -3,7 +3,9 @@
 // to the first drawn frame and to the first box on screen, and per frame the drawing's draw calls,
 // triangles and main-thread time (the frame's logic, its drawing and the wait for the picture).
 //
-//   SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR]   (default 900 frames)
+//   SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR] [--data-dir DIR]
+//   (default 900 frames; a fresh data directory, so the launch validates its assets; give one that
+//   a launch already used to time a start that trusts them)
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -53,17 +55,21 @@ bool BoxOnScreen(Engine& engine) {
 int main(int argc, char** argv) {
     int frames = 900;
     std::string assets = TIFFIN_SOURCE_ASSETS;
+    std::string dataDir;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--data-dir") && i + 1 < argc) dataDir = argv[++i];
         else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) assets = argv[++i];
         else {
-            std::fprintf(stderr, "usage: SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR]\n");
+            std::fprintf(stderr, "usage: SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR] [--data-dir DIR]\n");
             return 2;
         }
     }
     Log::SetConsoleLevel(LogType::Error);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tiffin-window-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const bool fresh = dataDir.empty();
+    const std::filesystem::path data =
+        fresh ? std::filesystem::temp_directory_path() / ("tiffin-window-bench-" + std::to_string(::getpid())) : std::filesystem::path(dataDir);
+    if (fresh) std::filesystem::remove_all(data);
 
     RunOptions o;
     o.autoplay = true;
@@ -102,7 +108,7 @@ int main(int argc, char** argv) {
         }
         game.Finish();
     }
-    std::filesystem::remove_all(data);
+    if (fresh) std::filesystem::remove_all(data);
 
     std::printf("%zu frames drawn offscreen at 540x1170\n", frameMs.size());
     std::printf("start to first drawn frame   %8.1f ms\n", firstFrameMs);
