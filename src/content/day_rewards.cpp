@@ -138,7 +138,9 @@ json FoodPicture(const std::string& name, const FoodItemData& food, float size) 
         hi = glm::max(hi, mx);
     }
     if (parts.empty()) return picture;
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.depth > b.depth; });
+    // Parts at (nearly) the same depth keep the order of the look, which draws toppings last.
+    const auto layer = [](const Part& p) { return std::lround(p.depth * 20.0f); };
+    std::stable_sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) { return layer(a) > layer(b); });
     const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-3f));
     const float scale = size / std::max(extent.x, extent.y);
     const glm::vec2 centre = (lo + hi) * 0.5f;
