@@ -372,7 +372,8 @@ json Button(const std::string& name, const std::string& text, const std::string&
 json Popups(const std::vector<RewardSpec>& rewards) {
     const std::string root = "RewardPopups";
     json popups = Obj(root);
-    AddComponent(popups, "Canvas", {{"sortOrder", 5}});
+    // Above the screen cover that fades in as the popups close, below the overlay screens.
+    AddComponent(popups, "Canvas", {{"sortOrder", 6}});
     json background = Obj("Background", false);
     AddComponent(background, "RectTransform", Stretch());
     AddComponent(background, "Image", {{"color", "#1E140AB3"}});  // takes the touches meant for the table
