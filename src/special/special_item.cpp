@@ -1,5 +1,6 @@
 #include "special/special_item.h"
 
+#include "flow/counters.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
@@ -33,6 +34,8 @@ void SpecialItem::ChangeState(SpecialItemState newState) {
         case SpecialItemState::Placed:
             if (Collider* c = collider.Get()) c->SetTrigger(true);
             if (::PlacementCollider* outline = PlacementCollider.Get()) transform().localScale = outline->transform().localScale;
+            // An item that lands scores as food does (food scores as the box takes it).
+            if (ScoreManager::HasInstance()) ScoreManager::Instance()->UpdateScore(ScoreManager::GainSmall_Score);
             break;
         case SpecialItemState::none:
         case SpecialItemState::Picked: break;
