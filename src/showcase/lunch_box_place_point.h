@@ -6,11 +6,11 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "showcase/show_case_character.h"
 
 class Collider;
 class FieldVisitor;
 class OperationVisitor;
-#include "showcase/show_case_character.h"
 
 enum class LunchBoxPlacePointState : int32_t {
     none = 0,

@@ -10,11 +10,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "box/lunch_box.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 class FieldVisitor;
-#include "box/lunch_box.h"
 class LunchBoxPlacePoint;
 
 enum class LuncBoxPlacerState : int32_t { none = 0, Placing = 1, AllBoxesPlaced = 2 };
