@@ -40,7 +40,7 @@ CameraBrain::View CameraBrain::Current() const {
 void CameraBrain::Apply(const View& view) {
     transform().SetPosition(view.position);
     transform().SetRotation(view.rotation);
-    if (Camera* camera = gameObject().GetComponent<Camera>()) camera->fieldOfView = view.fieldOfView;
+    if (Camera* camera = gameObject().GetComponent<Camera>()) m_written = camera->fieldOfView = view.fieldOfView;
 }
 
 void CameraBrain::OnLateFrame() {
@@ -52,6 +52,7 @@ void CameraBrain::OnLateFrame() {
         m_blending = false;
         return;
     }
+    if (const Camera* camera = gameObject().GetComponent<Camera>(); camera && camera->fieldOfView != m_written) m_lens = camera->fieldOfView;
     const double now = Engine::Get().time();
     if (best != m_active.Get()) {
         m_blending = m_hadView && defaultBlend > 0.0f;
@@ -66,7 +67,7 @@ void CameraBrain::OnLateFrame() {
     m_hadView = true;
 
     const View target{best->transform().position(), best->transform().rotation(),
-                      best->fieldOfView > 0.0f ? best->fieldOfView : Current().fieldOfView};
+                      best->fieldOfView > 0.0f ? best->fieldOfView : m_lens};
     if (!m_blending) return Apply(target);
     // The epsilon keeps summed frame times from stretching a blend by one frame.
     const float t = static_cast<float>(std::clamp((now - m_blendStart + 1e-6) / m_blendDuration, 0.0, 1.0));

@@ -66,6 +66,10 @@ private:
     void Apply(const View& view);
 
     Ref<VirtualCamera> m_active;
+    // The camera's own field of view, for views without one: what the camera had, or what others
+    // (a screen fit) set on it since the brain last wrote it.
+    float m_lens = 0.0f;
+    float m_written = -1.0f;
     bool m_hadView = false;  // a view was live last late frame: a change blends instead of cutting
     bool m_blending = false;
     View m_blendFrom;

@@ -25,9 +25,13 @@ void BoxFraming::Apply(Camera& camera) const {
 }
 
 void BoxFraming::OnActivate() {
+    // Where a camera rig drives the camera, its box-bound views take the framing and the camera's
+    // own lens stays as the screen fit set it.
+    if (CameraSwitcher* rig = Engine::Get().FindObjectOfType<CameraSwitcher>()) {
+        rig->FrameBox(*this);
+        return;
+    }
     if (Camera* camera = Camera::main()) Apply(*camera);
-    // Where a camera rig drives the camera, its box-bound views take the framing.
-    if (CameraSwitcher* rig = Engine::Get().FindObjectOfType<CameraSwitcher>()) rig->FrameBox(*this);
 }
 
 float BoxFraming::DepthToPlane(glm::vec3 position, glm::quat rotation, float fieldOfView, float screenHeight, float planeY) {

@@ -311,6 +311,23 @@ protected:
     VirtualCamera* b = nullptr;
 };
 
+TEST_F(CameraBrainTest, AViewWithoutALensKeepsTheCamerasOwnWhateverOtherViewsSet) {
+    brain->defaultBlend = 0.0f;
+    cam->fieldOfView = 47.0f;  // fitted to the screen before the first frame
+    a->fieldOfView = 0.0f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 47.0f);
+    b->SetEnabled(true);  // a view with a lens of its own
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 30.0f);
+    b->SetEnabled(false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 47.0f) << "back to the camera's own, not the last view's";
+    cam->fieldOfView = 52.0f;  // fitted anew
+    Frames(1);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 52.0f);
+}
+
 TEST_F(CameraBrainTest, FirstViewCutsIn) {
     Frames(1);
     ExpectAt(*a);

@@ -59,6 +59,7 @@ TEST(ShowcasePicture, EveryBoxStandsOnItsPlacePointAndIsDrawnThere) {
     if (const char* out = std::getenv("TIFFIN_SHOWCASE_PNG")) WritePng(out, p);
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 55.0f) << "the showcase keeps the lens the aspect table gave this tall phone, whatever the boxes framed";
 
     int boxes = 0;
     for (LunchBox* box : engine.FindObjectsOfType<LunchBox>()) {
