@@ -680,7 +680,10 @@ json InputObject() {
     json input = Obj("Input");
     AddComponent(input, "PlayerInput", {{"m_Joystick", "Input/Joystick"}});
     json joystick = Obj("Joystick");
-    AddComponent(joystick, "Joystick");
+    // Drawn only in special levels, where the player steers with it; in regular levels it only
+    // carries the shelf's drag.
+    AddComponent(joystick, "Joystick", {{"visible", false}});
+    AddComponent(joystick, "JoystickShower");
     AddChild(input, std::move(joystick));
     return input;
 }

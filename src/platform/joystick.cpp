@@ -78,6 +78,7 @@ void Joystick::OnDeactivate() {
 }
 
 void Joystick::VisitFields(FieldVisitor& v) {
+    v.Field("visible", visible);
     v.Field("mode", mode);
     v.Field("areaPosition", areaPosition);
     v.Field("areaSize", areaSize);

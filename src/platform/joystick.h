@@ -30,6 +30,8 @@ class Joystick : public Component {
     glm::vec2 areaSize{1.0f, 0.5f};      // Floating: width and height, normalized screen
     glm::vec2 center{540.0f, 400.0f};    // Fixed: pad centre, pixels
     float radius = 150.0f;               // pixels of drag for full deflection
+    // Whether the pad is drawn while it is pressed; it reads the pointer either way.
+    bool visible = true;
 
     float Horizontal() { return Direction().x; }
     float Vertical() { return Direction().y; }

@@ -24,6 +24,7 @@
 #include "platform/camera.h"
 #include "platform/virtual_camera.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
@@ -205,6 +206,17 @@ TEST_F(BoxPlayTest, AfterReloadNoSlotOrMarkerStaysOnScreen) {
     for (FoodItemSet* set : Sets()) EXPECT_FALSE(set->IsSelected());
     const PlacementProjectors& projectors = *engine().FindObjectOfType<PlacementProjectors>();
     EXPECT_EQ(projectors.SelectedPP_Gobj(), nullptr);
+}
+
+TEST_F(BoxPlayTest, TheJoystickPadShowsOnlyInSpecialLevels) {
+    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_3x2"}, {"sets", json::array({{{"food", "Apple"}, {"count", 1}}})}}}));
+    OpenBox();
+    Joystick& joystick = *engine().FindObjectOfType<Joystick>();
+    EXPECT_FALSE(joystick.visible) << "no ring over the shelf while dragging it";
+    MiniLevelEvents::s_OnStateChanged_event.Raise(MiniLevelState::Playing, MiniLevelType::SpecialLevel);
+    EXPECT_TRUE(joystick.visible);
+    MiniLevelEvents::s_OnStateChanged_event.Raise(MiniLevelState::WaitingForInput, MiniLevelType::RegularLevel);
+    EXPECT_FALSE(joystick.visible);
 }
 
 TEST_F(BoxPlayTest, FreeLaidFoodStaysOffTheSlotCellsSoTheBoxCanStillBeFinished) {

@@ -646,7 +646,7 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
 
 void Renderer::DrawJoysticks() {
     for (Joystick* j : Engine::Get().FindObjectsOfType<Joystick>()) {
-        if (j->mode != JoystickMode::Fixed && !j->IsPressed()) continue;
+        if (!j->visible || (j->mode != JoystickMode::Fixed && !j->IsPressed())) continue;
         const float r = std::max(j->radius, 1.0f);
         const glm::vec2 c = j->PadCenter();
         const glm::vec2 h = j->HandlePosition();

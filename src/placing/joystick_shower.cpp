@@ -1,0 +1,13 @@
+#include "placing/joystick_shower.h"
+
+#include "platform/game_object.h"
+#include "platform/joystick.h"
+
+void JoystickShower::OnActivate() { MiniLevelEvents::s_OnStateChanged_event.Subscribe<&JoystickShower::OnMiniLvlState>(this); }
+
+void JoystickShower::OnDeactivate() { MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&JoystickShower::OnMiniLvlState>(this); }
+
+void JoystickShower::OnMiniLvlState(MiniLevelState state, MiniLevelType type) {
+    if (state != MiniLevelState::WaitingForInput && state != MiniLevelState::Playing) return;
+    if (Joystick* joystick = gameObject().GetComponent<Joystick>()) joystick->visible = type == MiniLevelType::SpecialLevel;
+}
