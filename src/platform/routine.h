@@ -8,10 +8,11 @@
 // later frame: Wait(seconds) on the first frame whose game time has reached the deadline (a wait of
 // 0 lasts until the next frame), NextFrame() on the next frame, WaitUntil(pred) on the first frame
 // whose test holds (tested once per frame, from the next frame on).
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/compat.h"
 
 class Component;
 
@@ -25,13 +26,13 @@ public:
         std::function<bool()> predicate;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : m_handle(h) {}

@@ -1,7 +1,6 @@
 #pragma once
 // The trace: one JSON object per line, written as things happen, for tests and replays.
 // Off by default; every entry point starts with a single branch on Enabled().
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/compat.h"
 
 class Trace {
 public:
@@ -43,8 +44,8 @@ void AppendJsonString(std::string& out, std::string_view s);
 
 inline void AppendFloat(std::string& out, double v, bool single) {
     char buf[64];
-    auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                      : std::to_chars(buf, buf + sizeof buf, v);
+    auto res = single ? compat::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                      : compat::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
 }
 }  // namespace trace_detail

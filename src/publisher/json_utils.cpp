@@ -1,9 +1,10 @@
 #include "publisher/json_utils.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <system_error>
+
+#include "platform/compat.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ std::string FloatText(float f) {
     char buf[64];
     const float magnitude = std::fabs(f);
     const bool plain = magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e15f);
-    const auto res = plain ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
-                           : std::to_chars(buf, buf + sizeof buf, f);
+    const auto res = plain ? compat::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
+                           : compat::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, res.ptr);
 }
 
@@ -29,14 +30,14 @@ std::string_view WithoutPlus(std::string_view text) {
 bool ParseInt32(std::string_view text, int& out) {
     text = WithoutPlus(text);
     if (text.empty()) return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto res = compat::from_chars(text.data(), text.data() + text.size(), out);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
 bool ParseFiniteFloat(std::string_view text, float& out) {
     text = WithoutPlus(text);
     if (text.empty()) return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    const auto res = compat::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
     // "inf" and "nan" parse as floats but would not read back as numbers in the line.
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(out);
 }

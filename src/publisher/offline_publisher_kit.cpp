@@ -1,7 +1,6 @@
 #include "publisher/offline_publisher_kit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/compat.h"
 #include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -42,9 +42,9 @@ double GameTime() {
 nlohmann::ordered_json FloatJson(float f) {
     if (!std::isfinite(f)) return nullptr;
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    const auto res = compat::to_chars(buf, buf + sizeof buf, f);
     double d = 0.0;
-    std::from_chars(buf, res.ptr, d);
+    compat::from_chars(buf, res.ptr, d);
     return d;
 }
 
