@@ -5,3 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# The browser build: the engine's unit tests under node, then the page played in headless Chromium.
+bash scripts/web.sh --test

@@ -3,7 +3,6 @@
 #include "app/day_watcher.h"
 #include "app/stop_signals.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -222,29 +221,10 @@ int WindowedGame::Finish() {
     return m_exitCode;
 }
 
-int RunWindowed(const RunOptions& options) {
-    Log::SetConsoleLevel(options.logLevel);
-    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
-        std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
-        return exit_code::kFailure;
-    }
-    const int code = RunGuarded([&options] {
+int GuardWindowed(const std::function<int()>& run) {
+    return RunGuarded([&run] {
         try {
-            WindowedGame game(options);
-            InstallStopSignals();
-            using Clock = std::chrono::steady_clock;
-            Clock::time_point last = Clock::now();
-            for (;;) {
-                const Clock::time_point now = Clock::now();
-                const double dt = std::chrono::duration<double>(now - last).count();
-                last = now;
-                if (!game.Step(dt)) break;
-                if (game.paused()) {
-                    SDL_WaitEventTimeout(nullptr, 250);
-                    last = Clock::now();  // the time spent away is not game time
-                }
-            }
-            return game.Finish();
+            return run();
         } catch (const WindowError& e) {
             std::fprintf(stderr, "tiffin: %s (try --headless, or SDL_VIDEODRIVER=offscreen)\n", e.what());
             return exit_code::kFailure;
@@ -253,6 +233,4 @@ int RunWindowed(const RunOptions& options) {
             return exit_code::kFailure;
         }
     });
-    Trace::Close();
-    return code;
 }

@@ -8,6 +8,7 @@
 //   window minimised pauses the game (the application's focus and pause notifications fire)
 //   until it comes back.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 
 class Audio;
 class AutoplayBot;
+struct DayWatcher;
 class FeedbackEffects;
 class Renderer;
 class SdlInput;
@@ -46,6 +48,7 @@ public:
     Audio& audio() { return *m_audio; }
     SdlWindow& window() { return *m_window; }
     FeedbackEffects& effects() { return *m_effects; }
+    const DayWatcher& days() const { return *m_days; }
     int screenshotsWritten() const { return m_shots; }
 
 private:
@@ -75,5 +78,11 @@ private:
     int m_exitCode = exit_code::kOk;
 };
 
-// Plays in a window until it is closed; the exit code of the tiffin command.
+// Plays in a window until it is closed; the exit code of the tiffin command. The desktop's loop
+// is in run_windowed.cpp; the browser's (run_web.cpp) returns at once and plays on in the page's
+// animation frames.
 int RunWindowed(const RunOptions& options);
+
+// Runs `run` turning what escapes it into the command's exit code and message (RunGuarded, and a
+// window or renderer that cannot start).
+int GuardWindowed(const std::function<int()>& run);

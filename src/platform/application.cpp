@@ -1,16 +1,9 @@
 #include "platform/application.h"
 
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "platform/log.h"
-
-extern char** environ;
+#include "platform/system_browser.h"
 
 namespace {
 
@@ -22,12 +15,6 @@ constexpr std::string_view kScheme = "https://";
 constexpr size_t kMaxURLLength = 2048;
 constexpr size_t kMaxHostLength = 253;
 constexpr size_t kMaxLabelLength = 63;
-
-#if defined(__APPLE__)
-constexpr const char* kOpener = "open";
-#else
-constexpr const char* kOpener = "xdg-open";
-#endif
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -113,23 +100,6 @@ std::string Printable(std::string_view url) {
     return out;
 }
 
-bool SpawnBrowser(const std::string& url) {
-    char* argv[] = {const_cast<char*>(kOpener), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::Warning(std::string("Application.OpenURL: could not start ") + kOpener + ": " + std::strerror(rc));
-        return false;
-    }
-    // Reap the opener when it exits so it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
-}
-
 }  // namespace
 
 bool Application::IsOpenableURL(std::string_view url) { return RefusalReason(url) == nullptr; }
@@ -144,7 +114,7 @@ bool Application::OpenURL(const std::string& url) {
         Log::Info("Application.OpenURL (headless) " + url);
         return true;
     }
-    if (!SpawnBrowser(url)) return false;
+    if (!OpenInSystemBrowser(url)) return false;
     g_lastOpenedURL = url;
     Log::Info("Application.OpenURL " + url);
     return true;

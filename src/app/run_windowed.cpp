@@ -1,0 +1,37 @@
+// The desktop's loop: real frame time from the steady clock, and a blocking wait for the window's
+// events while the game is paused.
+#include <chrono>
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "app/stop_signals.h"
+#include "app/windowed.h"
+#include "platform/trace.h"
+
+int RunWindowed(const RunOptions& options) {
+    Log::SetConsoleLevel(options.logLevel);
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
+        std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
+        return exit_code::kFailure;
+    }
+    const int code = GuardWindowed([&options] {
+        WindowedGame game(options);
+        InstallStopSignals();
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (!game.Step(dt)) break;
+            if (game.paused()) {
+                SDL_WaitEventTimeout(nullptr, 250);
+                last = Clock::now();  // the time spent away is not game time
+            }
+        }
+        return game.Finish();
+    });
+    Trace::Close();
+    return code;
+}
