@@ -20,7 +20,8 @@ bool AppendEntry(std::ostringstream& out, const fs::path& file, const std::strin
     if (ec) return false;
     const auto time = fs::last_write_time(file, ec);
     if (ec) return false;
-    out << size << ' ' << time.time_since_epoch().count() << ' ' << label << '\n';
+    // Some standard libraries count file times in 128 bits, which streams do not print.
+    out << size << ' ' << static_cast<long long>(time.time_since_epoch().count()) << ' ' << label << '\n';
     return true;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The few C++20 library pieces that not every standard library we build with has yet, under one
 // name. The desktop builds get the standard's own; the browser build's libc++ 13 lacks <coroutine>
-// (it has the same machinery as <experimental/coroutine>) and the floating-point overloads of
-// to_chars and from_chars, which are bridged here once so that no other file asks which library
-// it is compiled against.
+// (it has the same machinery as <experimental/coroutine>), std::bit_cast and the floating-point
+// overloads of to_chars and from_chars, which are bridged here once so that no other file asks
+// which library it is compiled against.
 //
 //   compat::coroutine_handle, compat::suspend_always, compat::suspend_never
+//   compat::bit_cast<To>(from)
 //   compat::to_chars(first, last, value [, chars_format::fixed])   shortest round-trip text
 //   compat::from_chars(first, last, value [, chars_format])        integers and floating point
+#include <bit>
 #include <charconv>
 #include <system_error>
+#include <type_traits>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -41,6 +44,16 @@ using std::experimental::suspend_never;
 #endif
 
 namespace compat {
+
+#if defined(__cpp_lib_bit_cast)
+using std::bit_cast;
+#else
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    return __builtin_bit_cast(To, from);
+}
+#endif
 
 using std::chars_format;
 using std::from_chars;

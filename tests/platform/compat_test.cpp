@@ -3,6 +3,7 @@
 #include "platform/compat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -100,6 +101,11 @@ TEST(CompatFromCharsOthers, IntegersAndDoubles) {
     EXPECT_EQ(i, -42);
     EXPECT_EQ(compat::from_chars(text.data() + 4, text.data() + text.size(), d).ec, std::errc());
     EXPECT_EQ(d, 0.1);
+}
+
+TEST(CompatBitCast, KeepsTheBits) {
+    static_assert(compat::bit_cast<uint32_t>(1.0f) == 0x3f800000u);
+    EXPECT_EQ(compat::bit_cast<float>(0xbf000000u), -0.5f);
 }
 
 }  // namespace

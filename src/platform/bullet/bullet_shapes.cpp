@@ -10,6 +10,8 @@
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "platform/compat.h"
+
 namespace physics::detail {
 namespace {
 
@@ -88,8 +90,8 @@ void ShapeCache::Free::operator()(btConvexPolyhedron* p) const {
 }
 
 void ShapeCache::InitializeFeatures(btPolyhedralConvexShape& shape, uint32_t kind, glm::vec3 dimensions, float margin) {
-    const Key key{kind, std::bit_cast<uint32_t>(dimensions.x), std::bit_cast<uint32_t>(dimensions.y),
-                  std::bit_cast<uint32_t>(dimensions.z), std::bit_cast<uint32_t>(margin)};
+    const Key key{kind, compat::bit_cast<uint32_t>(dimensions.x), compat::bit_cast<uint32_t>(dimensions.y),
+                  compat::bit_cast<uint32_t>(dimensions.z), compat::bit_cast<uint32_t>(margin)};
     auto it = m_features.find(key);
     if (it == m_features.end()) {
         shape.initializePolyhedralFeatures();
