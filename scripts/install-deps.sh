@@ -8,12 +8,18 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev
   libegl-mesa0 libgl1-mesa-dri
+  # The browser build (scripts/web.sh): emscripten, the tools that unpack source packages and make
+  # SQLite's amalgamation, and Chromium for the page test.
+  emscripten dpkg-dev tcl chromium
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# node and npm by command: a node installed from elsewhere brings its own npm.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

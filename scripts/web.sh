@@ -30,7 +30,6 @@ while [ $# -gt 0 ]; do
 done
 
 bash scripts/install-deps.sh
-bash scripts/web/install-web-deps.sh
 
 out="$root/build-web"
 jobs=${JOBS:-$(nproc)}

@@ -185,10 +185,16 @@ async function main() {
     check(false, 'the page test ran to its end', e.message);
   } finally {
     if (client) await client.close().catch(() => {});
+    // The profile goes once Chromium has let go of it.
+    const exited = new Promise((ok) => child.once('exit', ok));
     child.kill();
+    await Promise.race([exited, sleep(10000)]);
     server.close();
-    await sleep(200);
-    rmSync(profile, { recursive: true, force: true });
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    } catch (e) {
+      console.log(`  (the Chromium profile ${profile} stays: ${e.message})`);
+    }
   }
   console.log(`page test: ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
   console.log(`${passed} passed, ${failed} failed`);
