@@ -58,8 +58,8 @@ target_include_directories(tiffin_web_lib PUBLIC ${SRC})
 target_link_libraries(tiffin_web_lib PUBLIC web_deps)
 target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" TIFFIN_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
 # One library for the whole tree: the desktop build is the one that proves each layer calls only
-# the layers below it (src/CMakeLists.txt); here every backend is granted to everything.
-target_compile_definitions(tiffin_web_lib PRIVATE TIFFIN_LAYER_BULLET TIFFIN_LAYER_SQLITE TIFFIN_LAYER_SDL)
+# the layers below it (src/CMakeLists.txt); here every backend is granted to everything, tests too.
+target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_LAYER_BULLET TIFFIN_LAYER_SQLITE TIFFIN_LAYER_SDL)
 
 set(WEB_DIR ${SRC}/app/web)
 add_executable(tiffin_page ${SRC}/app/main.cpp)

@@ -149,7 +149,7 @@ public:
 
 // The physics world of a running engine: created by the app (or a test) after the Engine, it hooks
 // itself into the engine's physics step and is what colliders and bodies register with.
-class PhysicsScene : public StepSystem {
+class PhysicsScene final : public StepSystem {
 public:
     explicit PhysicsScene(const physics::WorldSettings& settings = DefaultSettings());
     ~PhysicsScene();
