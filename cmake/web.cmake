@@ -50,6 +50,8 @@ target_link_libraries(web_deps INTERFACE web_stb)
 # as src/CMakeLists.txt's layers, and the browser's entry files in app/web/ and platform/web/).
 set(SRC ${PROJECT_SOURCE_DIR}/src)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS ${SRC}/*.cpp)
+# Only the layers' folders: files at the top of src/ are the desktop build's own (its layer checks).
+list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX "^${SRC}/[^/]+\\.cpp$")
 list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/run_windowed\\.cpp$")
 list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/platform/system_browser\\.cpp$")

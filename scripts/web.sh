@@ -62,7 +62,10 @@ case "$mode" in
     # stand-in for the desktop's browser opener, a child killed in the middle of a save), which
     # a page cannot.
     node --no-experimental-fetch "$out/game/tiffin_node_tests.js" \
-      --gtest_filter=-ApplicationOpenURLTest.StartsTheBrowserWithTheAddressAsItsOnlyArgument:SqliteStoreTest.FlushedValuesSurviveAKilledProcess
+      --gtest_filter=-ApplicationOpenURLTest.StartsTheBrowserWithTheAddressAsItsOnlyArgument:SqliteStoreTest.FlushedValuesSurviveAKilledProcess \
+      | tee "$out/node-tests.log"
+    # A run that ran nothing is a failure too.
+    grep -q '^\[  PASSED  \] [1-9]' "$out/node-tests.log" || { echo "web.sh: the node tests ran no test" >&2; exit 1; }
     tools="$out/tools"
     if ! cmp -s scripts/web/package.json "$tools/package.json" || [ ! -d "$tools/node_modules" ]; then
       rm -rf "$tools" && mkdir -p "$tools" && cp scripts/web/package.json "$tools/"
