@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include <boost/signals2.hpp>
 #include <sigc++/sigc++.h>
+#include <boost/signals2.hpp>
 
 #include "platform/event.h"
 

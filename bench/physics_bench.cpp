@@ -66,10 +66,9 @@ struct FoodScene {
 
         for (int i = 0; i < count; ++i) {
             const int cell = i / perLayer, k = i % perLayer, layer = k / 30, slot = k % 30;
-            const glm::vec3 cellOrigin{-halfX + 3.6f + 7.2f * float(cell % cellsX), 0.0f,
-                                       -halfZ + 2.6f + 5.2f * float(cell / cellsX)};
-            const glm::vec3 position = cellOrigin + glm::vec3{-2.875f + 1.15f * float(slot % 6), 0.7f + float(layer),
-                                                              -2.0f + 1.0f * float(slot / 6)};
+            const glm::vec3 cellOrigin{-halfX + 3.6f + 7.2f * float(cell % cellsX), 0.0f, -halfZ + 2.6f + 5.2f * float(cell / cellsX)};
+            const glm::vec3 position =
+                cellOrigin + glm::vec3{-2.875f + 1.15f * float(slot % 6), 0.7f + float(layer), -2.0f + 1.0f * float(slot / 6)};
             if (slotTriggers) StaticBox(*world, {position.x, 0.1f, position.z}, {1.1f, 0.2f, 0.95f}, 11, true);
             BodyDesc b;
             b.motion = MotionType::Dynamic;
@@ -141,9 +140,7 @@ void BareRayCast(benchmark::State& state, int flags) {
 }
 
 // The same ray algorithm as the API uses (GJK ray versus convex, accurate to a millimetre).
-void BM_RayCast_BareBullet(benchmark::State& state) {
-    BareRayCast(state, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
-}
+void BM_RayCast_BareBullet(benchmark::State& state) { BareRayCast(state, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest); }
 BENCHMARK(BM_RayCast_BareBullet);
 
 // Bullet's default ray algorithm, less accurate (a centimetre), for reference.

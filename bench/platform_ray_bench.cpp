@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/bullet/physics_world.h"
 #include "platform/engine.h"

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     }
     Log::SetConsoleLevel(LogType::Error);
     const bool fresh = dataDir.empty();
-    const std::filesystem::path data =
-        fresh ? std::filesystem::temp_directory_path() / ("tiffin-window-bench-" + std::to_string(::getpid())) : std::filesystem::path(dataDir);
+    const std::filesystem::path data = fresh
+                                           ? std::filesystem::temp_directory_path() / ("tiffin-window-bench-" + std::to_string(::getpid()))
+                                           : std::filesystem::path(dataDir);
     if (fresh) std::filesystem::remove_all(data);
 
     RunOptions o;

@@ -5,12 +5,12 @@
 //
 //   bash fuzz/seed_corpus.sh CORPUS_DIR      (every shipped asset file)
 //   asset_loader_fuzz -max_total_time=600 -max_len=65536 -dict=fuzz/asset_loader_fuzz.dict CORPUS_DIR
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "content/asset_errors.h"
 #include "content/component_registry.h"
@@ -39,7 +39,8 @@ struct World {
         fs::create_directories(dir / "controllers");
         // Days name box layouts: the shipped ones are there for a fuzzed day, and boxes/fuzz.json
         // is the input, played by a day of its own.
-        fs::copy(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes", dir / "boxes", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes", dir / "boxes",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ofstream(dir / "days" / "box.json")
             << R"({"name":"Box","coinsReward":1,"miniLevels":[{"type":"RegularLevel","box":"fuzz","sets":[{"food":"Apple","count":1}]}]})";
         // Scene files name the shipped layers and tags; load them once so every input sees the same.
@@ -78,8 +79,8 @@ void Write(const fs::path& file, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
-    for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json", "days/fuzz.json", "boxes/fuzz.json",
-                             "controllers/fuzz.json"})
+    for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json", "days/fuzz.json",
+                             "boxes/fuzz.json", "controllers/fuzz.json"})
         Write(w.dir / file, data, size);
 
     {

@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kTapHoldFrames = 2;
 constexpr int kReleaseAfterLastItemFrames = 12;  // lets the praise check see the whole stroke
-constexpr int kDwellFrames = 24;                 // how long to wait over a slot before moving on
-constexpr float kTrailStep = 0.025f;             // world units the finger moves per frame
+constexpr int kDwellFrames = 24;  // how long to wait over a slot before moving on
+constexpr float kTrailStep = 0.025f;  // world units the finger moves per frame
 
 LunchBox* ActiveBox() {
     for (LunchBox* b : Engine::Get().FindObjectsOfType<LunchBox>()) return b;
@@ -72,7 +72,8 @@ bool AutoplayBot::ToScreen(const glm::vec3& world, glm::vec2& screen) {
     if (!cam) return false;
     const glm::vec3 p = cam->WorldToScreenPoint(world);
     screen = {p.x, p.y};
-    return p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= static_cast<float>(Screen::width()) && p.y <= static_cast<float>(Screen::height());
+    return p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= static_cast<float>(Screen::width()) &&
+           p.y <= static_cast<float>(Screen::height());
 }
 
 void AutoplayBot::Press(glm::vec2 at, InputState& next) {
@@ -169,10 +170,11 @@ void AutoplayBot::Decide(InputState& next) {
         // What the bot saw, for whoever looks into it.
         std::string seen;
         for (FoodItemSet* set : ShelfSets())
-            seen += "\n  set " + set->gameObject().Path() + ": " + std::to_string(set->ItemIndex()) + "/" + std::to_string(set->NumberOfFoodItems()) +
-                    (set->IsSelected() ? " selected" : "");
+            seen += "\n  set " + set->gameObject().Path() + ": " + std::to_string(set->ItemIndex()) + "/" +
+                    std::to_string(set->NumberOfFoodItems()) + (set->IsSelected() ? " selected" : "");
         for (Placement* p : box->gameObject().GetComponentsInChildren<Placement>(true))
-            seen += "\n  slot " + p->gameObject().name + " " + ToString(p->Type()) + ": " + ToString(p->State) + (p->gameObject().activeSelf() ? " shown" : "");
+            seen += "\n  slot " + p->gameObject().name + " " + ToString(p->Type()) + ": " + ToString(p->State) +
+                    (p->gameObject().activeSelf() ? " shown" : "");
         Log::Error("Autoplay " + m_reason + seen);
         Release(next);
         return;
@@ -196,9 +198,7 @@ void AutoplayBot::Decide(InputState& next) {
             if (IsSpecialBox(*box)) PlaySpecialBox(*box, next);
             else PlayBox(*box, next);
             return;
-        default:
-            Release(next);
-            return;
+        default: Release(next); return;
     }
 }
 
@@ -287,7 +287,8 @@ bool AutoplayBot::PlaceSlotFood(LunchBox& box, FoodItemSet& set, InputState& nex
             points.push_back(point);
         }
         m_stroke.clear();
-        for (size_t k : ChooseSlots(slots, food.RequiredPlacementType, food.CanStack, remaining)) m_stroke.push_back(TouchPoint(points[k]->gameObject()));
+        for (size_t k : ChooseSlots(slots, food.RequiredPlacementType, food.CanStack, remaining))
+            m_stroke.push_back(TouchPoint(points[k]->gameObject()));
         if (m_stroke.empty()) {
             Wait(30);  // food may still be settling off a slot
             return false;

@@ -63,7 +63,8 @@ bool AutoplayBot::PlayShowcase(InputState& next) {
         for (const glm::vec2 spot : kSpots) {
             const glm::vec3 local = volume->center + glm::vec3(spot.x, 0.45f, spot.y) * volume->size * 0.5f;
             glm::vec2 at;
-            if (!ToScreen(point->transform().TransformPoint(local), at) || EventSystem::IsPointerOverWidget(at) || !SeenAt(*volume, at)) continue;
+            if (!ToScreen(point->transform().TransformPoint(local), at) || EventSystem::IsPointerOverWidget(at) || !SeenAt(*volume, at))
+                continue;
             TapScreen(at, next);
             Wait(kWaitAfterTapFrames);
             return true;
@@ -71,7 +72,8 @@ bool AutoplayBot::PlayShowcase(InputState& next) {
     }
     if (engine.time() - m_showcaseStarted > m_options.giveUpAfterSeconds) {
         m_gaveUp = true;
-        m_reason = "found no free desk to tap in the showcase after " + std::to_string(static_cast<int>(m_options.giveUpAfterSeconds)) + " s";
+        m_reason =
+            "found no free desk to tap in the showcase after " + std::to_string(static_cast<int>(m_options.giveUpAfterSeconds)) + " s";
         Log::Error("Autoplay " + m_reason);
     }
     return true;

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kPickFrames = 6;           // a press that has not picked the item by then missed it
+constexpr int kPickFrames = 6;  // a press that has not picked the item by then missed it
 constexpr int kMaxCarryFrames = 60 * 8;  // carried this long without landing: let go and look again
-constexpr float kSteerGain = 0.8f;       // share of the on-screen gap closed each step
-constexpr int kSettleFrames = 3;         // frames per step: one to move, two to settle
+constexpr float kSteerGain = 0.8f;  // share of the on-screen gap closed each step
+constexpr int kSettleFrames = 3;  // frames per step: one to move, two to settle
 constexpr float kMaxSteerPixels = 45.0f;
 
 SpecialItemType KindOf(const PlacementCollider& outline) {

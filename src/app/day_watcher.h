@@ -8,9 +8,9 @@
 #include "box/food_item.h"
 #include "box/inside_box_placement_colliders.h"
 #include "box/lunch_box.h"
-#include "flow/level_manager.h"
 #include "flow/counters.h"
 #include "flow/events/all_events.h"
+#include "flow/level_manager.h"
 #include "platform/engine.h"
 #include "platform/key_value_store.h"
 
@@ -68,7 +68,8 @@ struct DayWatcher {
             ++w->boxesDone;
             if (type == MiniLevelType::SpecialLevel) w->itemsInBox = SpecialItemsPlaced();
             if (w->printProgress) {
-                std::printf("Day %d, box %d packed: %d items in %.1f s\n", w->dayNumber, w->boxesDone, w->itemsInBox, e.time() - w->boxStarted);
+                std::printf("Day %d, box %d packed: %d items in %.1f s\n", w->dayNumber, w->boxesDone, w->itemsInBox,
+                            e.time() - w->boxStarted);
                 std::fflush(stdout);
             }
         }

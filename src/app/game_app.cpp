@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "box/food_item.h"
 #include "content/asset_files.h"
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
 #include "content/food_catalogue.h"
-#include "box/food_item.h"
 #include "content/json_file.h"
 #include "content/scene_builder.h"
 #include "content/showcase_content.h"

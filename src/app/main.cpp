@@ -1,8 +1,8 @@
 // tiffin: play in a window, run headless, inspect progress, validate assets.
 #include <charconv>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include <CLI/CLI.hpp>
@@ -102,10 +102,14 @@ int Main(int argc, char** argv) {
 #if defined(__linux__) && !defined(__ANDROID__)
     // A desktop without a display (a server, a container) cannot show the window: say so and run
     // headless rather than play to nobody. SDL_VIDEODRIVER (e.g. offscreen) overrides this.
-    const auto unset = [](const char* name) { const char* v = std::getenv(name); return !v || !*v; };
+    const auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
     if (!options.headless && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "No display found: running headless (add --autoplay to watch the bot play, or set "
-                    "SDL_VIDEODRIVER=offscreen to draw without a screen).\n");
+        std::fprintf(stderr,
+                     "No display found: running headless (add --autoplay to watch the bot play, or set "
+                     "SDL_VIDEODRIVER=offscreen to draw without a screen).\n");
         options.headless = true;
     }
 #endif
@@ -120,9 +124,7 @@ int main(int argc, char** argv) {
     // Whatever gets past the runners' own guards ends the run with a message and code 1, not an abort.
     try {
         return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tiffin: %s\n", e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { std::fprintf(stderr, "tiffin: %s\n", e.what()); } catch (...) {
         std::fprintf(stderr, "tiffin: unexpected failure\n");
     }
     return 1;

@@ -30,11 +30,11 @@ struct RunOptions {
     bool autoplay = false;
     std::optional<int> days;  // stop when this many days are finished
     // The window's own options.
-    std::string screenshotPath;    // --screenshot FILE: a PNG of the last frame
+    std::string screenshotPath;  // --screenshot FILE: a PNG of the last frame
     double screenshotEvery = 0.0;  // --screenshot-every SECONDS DIR: one PNG per SECONDS of game time
     std::string screenshotDir;
-    bool mute = false;             // --mute
-    bool devKeys = false;          // --dev-keys: developer keyboard shortcuts act
+    bool mute = false;  // --mute
+    bool devKeys = false;  // --dev-keys: developer keyboard shortcuts act
     std::optional<ScreenSpec> screen;  // --screen WxH@DPI: the screen the game sees, headless or windowed
 };
 

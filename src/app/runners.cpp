@@ -7,17 +7,16 @@
 #include "app/day_watcher.h"
 #include "app/game_app.h"
 #include "app/stop_signals.h"
-#include "flow/counters.h"
-#include "platform/input.h"
 #include "content/asset_errors.h"
+#include "flow/counters.h"
 #include "flow/events/all_events.h"
 #include "flow/simple_save_system.h"
+#include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
 
 namespace {
-
 
 constexpr const char* kProgressKeys[] = {"GlobalLevelNumber", "DayNumber", "SceneIndex", "Coins", "MiniLevelNumber"};
 
@@ -105,12 +104,11 @@ int RunHeadless(const RunOptions& options) {
             std::printf("Day %d loaded (scene %s) after %.2f s of game time, frame %lld\n", watcher.firstDay, watcher.firstScene.c_str(),
                         watcher.firstLoadedAt, static_cast<long long>(watcher.firstLoadedFrame));
         } else {
-            std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()), ToString(watcher.last));
+            std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()),
+                        ToString(watcher.last));
             if (!options.frames) code = exit_code::kFailure;
         }
-        if (options.autoplay) {
-            std::printf("Autoplay: %d day(s) finished in %.1f s of game time\n", watcher.daysFinished, engine.time());
-        }
+        if (options.autoplay) { std::printf("Autoplay: %d day(s) finished in %.1f s of game time\n", watcher.daysFinished, engine.time()); }
         std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
                     ProgressJson(store).c_str());
         return code;
@@ -128,7 +126,8 @@ int RunProgress(const std::string& dataDir, bool reset) {
         }
         Log::SetConsoleLevel(LogType::Log);
         Engine engine;
-        engine.SetStore(std::make_unique<SqliteStore>(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); }));
+        engine.SetStore(
+            std::make_unique<SqliteStore>(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); }));
         GameObject& go = engine.CreateObject("SimpleSaveSystem");
         go.AddComponent<SimpleSaveSystem>().DeleteSavedData();
         engine.store().Flush();

@@ -16,7 +16,10 @@ namespace {
 class PackedBox {
 public:
     PackedBox(glm::ivec2 cells, std::span<const LayoutSlot> slots)
-        : m_cells(cells), m_slots(slots), m_covered(static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y), false), m_state(slots.size()) {
+            : m_cells(cells),
+              m_slots(slots),
+              m_covered(static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y), false),
+              m_state(slots.size()) {
         for (size_t k = 0; k < slots.size(); ++k) m_state[k] = {slots[k].type, true, false};
     }
 
@@ -91,7 +94,6 @@ std::optional<FillProblem> FirstFillProblem(glm::ivec2 cells, std::span<const La
             if (!box.Place(sets[s])) return FillProblem{.kind = FillProblem::Kind::NoSlotLeft, .set = s, .item = n + 1};
     }
     const int freeCells = box.CellsWithoutSlots();
-    if (freeFood > freeCells)
-        return FillProblem{.kind = FillProblem::Kind::NotEnoughFloor, .freeFood = freeFood, .freeCells = freeCells};
+    if (freeFood > freeCells) return FillProblem{.kind = FillProblem::Kind::NotEnoughFloor, .freeFood = freeFood, .freeCells = freeCells};
     return std::nullopt;
 }

@@ -15,7 +15,7 @@
 // A slot as the rule sees it.
 struct SlotState {
     PlacementType type = PlacementType::none;
-    bool free = false;        // nothing lies on it and nothing covers its cells
+    bool free = false;  // nothing lies on it and nothing covers its cells
     bool takesOnTop = false;  // used, and its food takes one more on top
 };
 
@@ -41,9 +41,9 @@ struct FillSet {
 
 struct FillProblem {
     enum class Kind { NoSlotLeft, NotEnoughFloor } kind = Kind::NoSlotLeft;
-    size_t set = 0;     // NoSlotLeft: the set whose item finds no slot
-    int item = 0;       // NoSlotLeft: which of its items, from 1
-    int freeFood = 0;   // NotEnoughFloor: free-laid items of the whole shelf
+    size_t set = 0;  // NoSlotLeft: the set whose item finds no slot
+    int item = 0;  // NoSlotLeft: which of its items, from 1
+    int freeFood = 0;  // NotEnoughFloor: free-laid items of the whole shelf
     int freeCells = 0;  // NotEnoughFloor: floor cells that no slot covers
     friend bool operator==(const FillProblem&, const FillProblem&) = default;
 };

@@ -34,7 +34,9 @@ void BoxSlot::VisitFields(FieldVisitor& v) {
     v.Field("verticalCount", verticalCount);
 }
 
-void BoxSlot::VisitOperations(OperationVisitor& v) { v.Operation("CheckAndPlayPerfection", [this] { CheckAndPlayPerfection(); }); }
+void BoxSlot::VisitOperations(OperationVisitor& v) {
+    v.Operation("CheckAndPlayPerfection", [this] { CheckAndPlayPerfection(); });
+}
 
 void BoxSlot::OnCreate() { FoodPlacerEvents::s_FoodSpwanedPoint_event.Subscribe<&BoxSlot::OnFoodPlacedPosition>(this); }
 

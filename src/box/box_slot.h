@@ -19,7 +19,7 @@ class BoxSlot : public Component, public BoxSlotEvents {
     TIFFIN_COMPONENT(BoxSlot)
 
     int horizontalCount = 0;  // row length that earns praise
-    int verticalCount = 0;    // column length that earns praise
+    int verticalCount = 0;  // column length that earns praise
     std::vector<std::string> texts;
     std::vector<Ref<FoodItem>> placedFoodItems;
     std::vector<glm::vec3> placedPositions;  // distinct slot positions, in order of arrival

@@ -17,7 +17,7 @@ class Placement;
 class Rigidbody;
 
 enum class FoodItemState : int32_t {
-    none = 0,    // not placed yet; every item starts here, shelf models stay here
+    none = 0,  // not placed yet; every item starts here, shelf models stay here
     Placed = 1,  // settled into the box and moved by physics
 };
 const char* ToString(FoodItemState s);
@@ -30,7 +30,7 @@ class FoodItem : public Component {
     // The slot the item was dropped on; empty for free-laid food and shelf models.
     Ref<Placement> MyPlacement;
 
-    Ref<Rigidbody> m_Rigidbody;       // found on the first frame
+    Ref<Rigidbody> m_Rigidbody;  // found on the first frame
     Ref<FeedbackPlayer> foodEnabled_FB;  // optional; played once on the first frame
 
     // The kind's record. Never null: an item without one reads an empty record (type none,

@@ -143,9 +143,9 @@ struct FoodItemData {
     // Free placement lays this food only when the pointer is released.
     bool TapAndReleaseToPlaceOnly = false;
     int32_t Calories = 0;
-    float SnappyMove = 0.0f;          // authored; no game logic reads it
-    bool IgnoreBorders = false;       // authored; no game logic reads it
-    bool CheckFoodTouching = false;   // authored; no game logic reads it
+    float SnappyMove = 0.0f;  // authored; no game logic reads it
+    bool IgnoreBorders = false;  // authored; no game logic reads it
+    bool CheckFoodTouching = false;  // authored; no game logic reads it
     // May go on a used slot, and lets others stack with it.
     bool CanStack = false;
     PlacementType RequiredPlacementType = PlacementType::none;

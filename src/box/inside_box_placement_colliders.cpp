@@ -76,9 +76,8 @@ Routine InsideBoxPlacementColliders::EnablePlacements() {
         AdPlaySequenceSystem* ads = AdPlaySequenceSystem::Instance();
         if (ads->ShowAds && currentIndex % kLayersPerAdvert == 0) {
             // On the advertisement system, so the sequence outlives this box.
-            ads->StartRoutine(ads->AdSequenceInter_ActionCompleted(kAdvertDelay, "threeItemsFinished", [] {
-                GameManager::Instance()->ChangeInterAdState(InterAdState::InterAdDone);
-            }));
+            ads->StartRoutine(ads->AdSequenceInter_ActionCompleted(
+                kAdvertDelay, "threeItemsFinished", [] { GameManager::Instance()->ChangeInterAdState(InterAdState::InterAdDone); }));
         } else {
             gm.ChangeInterAdState(InterAdState::InterAdDone);
         }

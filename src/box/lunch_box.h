@@ -41,9 +41,9 @@ class LunchBox : public Component, public LunchBoxEvents {
     // it to the character standing at it.
     static constexpr const char* kOpenReactionOperation = "LunchBoxOpenReaction";
 
-    Ref<GameObject> foodItems_Holder;      // food that enters the box is re-parented here
+    Ref<GameObject> foodItems_Holder;  // food that enters the box is re-parented here
     std::vector<Ref<FoodItem>> foodItems;  // in order of arrival; undo takes the last
-    Ref<Animator> animator;                // the lid, found on the same object on the first frame
+    Ref<Animator> animator;  // the lid, found on the same object on the first frame
     LunchBoxState State = LunchBoxState::none;
     Ref<GameObject> tapToOpen_Gobj;  // shown while StartClosed
     LunchBoxShowCaseState PlaceState = LunchBoxShowCaseState::NoPlacePoint;

@@ -11,7 +11,7 @@ enum class LunchBoxParts : int32_t {
     Body1 = 0,  // walls: borders for the placing markers
     Body2 = 1,
     BoxInsideGround = 2,  // the floor free food is laid on
-    LidBody = 3,          // a tap on the lid opens the box
+    LidBody = 3,  // a tap on the lid opens the box
     LidLock = 4,
 };
 const char* ToString(LunchBoxParts p);

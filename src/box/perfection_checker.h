@@ -16,7 +16,7 @@ class PerfectionChecker : public Component, public PerfectionCheckerEvents {
     TIFFIN_COMPONENT(PerfectionChecker)
 
     std::vector<std::string> texts;  // the praise words, built on the first frame
-    bool isRayhitting = false;       // this region is the active one
+    bool isRayhitting = false;  // this region is the active one
     // Credited in the current stroke, without duplicates.
     std::vector<Ref<FoodItem>> placedFoodItems;
     // Index of the next praise word, shared by every region and kept for the whole run.

@@ -18,9 +18,9 @@ class FieldVisitor;
 class FoodItem;
 
 enum class PlacementState : int32_t {
-    none = 0,     // never touched
+    none = 0,  // never touched
     NotUsed = 1,  // free, highlight shown
-    Used = 2,     // food was placed on it
+    Used = 2,  // food was placed on it
     Blocked = 3,  // food of another footprint lies on it
 };
 const char* ToString(PlacementState s);
@@ -36,7 +36,7 @@ class Placement : public Component {
     // Items registered on this slot, in order, without duplicates.
     std::vector<Ref<FoodItem>> stackableFoodItems;
     float currentStackSize = 0.0f;  // as computed by the last registration
-    bool CanBeStacked = false;      // true from the first frame
+    bool CanBeStacked = false;  // true from the first frame
 
     PlacementType Type() const { return type; }
 

@@ -15,7 +15,7 @@ class Placement;
 enum class PlacementPointState : int32_t {
     none = 0,
     UnTriggered = 1,  // armed: the projector may place through it
-    Triggered = 2,    // placed through; waits for a release or for the pointer to move on
+    Triggered = 2,  // placed through; waits for a release or for the pointer to move on
 };
 const char* ToString(PlacementPointState s);
 

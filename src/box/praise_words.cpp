@@ -1,9 +1,8 @@
 #include "box/praise_words.h"
 
 const std::vector<std::string>& PraiseWords() {
-    static const std::vector<std::string> words = {"Perfect",   "Awesome",     "Wow",        "Yeah",      "Nice",
-                                                   "Good",      "Wonderful",   "Splindid",   "Magnificent",
-                                                   "Impressive", "Excellent",  "Superb",     "Glorious"};
+    static const std::vector<std::string> words = {"Perfect",  "Awesome",     "Wow",        "Yeah",      "Nice",   "Good",    "Wonderful",
+                                                   "Splindid", "Magnificent", "Impressive", "Excellent", "Superb", "Glorious"};
     return words;
 }
 

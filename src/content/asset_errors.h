@@ -5,7 +5,7 @@
 #include <vector>
 
 struct AssetError {
-    std::string file;     // relative to the assets directory
+    std::string file;  // relative to the assets directory
     std::string pointer;  // JSON pointer into the file ("" is the whole document)
     std::string message;
     std::string ToString() const { return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message; }
@@ -21,7 +21,10 @@ public:
     void Append(const AssetErrors& other) { m_errors.insert(m_errors.end(), other.m_errors.begin(), other.m_errors.end()); }
     std::string Joined() const {
         std::string out;
-        for (const auto& e : m_errors) { if (!out.empty()) out += '\n'; out += e.ToString(); }
+        for (const auto& e : m_errors) {
+            if (!out.empty()) out += '\n';
+            out += e.ToString();
+        }
         return out;
     }
 

@@ -15,7 +15,9 @@ public:
     static const ComponentRegistry& Game();
 
     template <class T>
-    void Register() { m_factories[T::kTypeName] = [] { return std::make_unique<T>(); }; }
+    void Register() {
+        m_factories[T::kTypeName] = [] { return std::make_unique<T>(); };
+    }
     std::unique_ptr<Component> Create(const std::string& typeName) const {
         auto it = m_factories.find(typeName);
         return it == m_factories.end() ? nullptr : it->second();

@@ -127,7 +127,8 @@ private:
             p.ReportUnknownKeys({"name", "type", "default"}, "unknown key of a parameter");
             AnimatorParameter param;
             if (!EntryName(p, "parameters", seen, param.name)) continue;
-            const auto type = p.Has("type") ? p.Name<ParameterType>("type", FromName<ParameterType, 4>, "", std::nullopt, "must be trigger, bool, int or float")
+            const auto type = p.Has("type") ? p.Name<ParameterType>("type", FromName<ParameterType, 4>, "", std::nullopt,
+                                                                    "must be trigger, bool, int or float")
                                             : std::nullopt;
             if (!type) {
                 if (!p.Has("type")) p.Bad("type", "must be trigger, bool, int or float");
@@ -171,8 +172,8 @@ private:
             if (!EntryName(c, "clips", seen, clip.name)) continue;
             // Times are checked against the duration only when it is sound, so that one bad
             // duration is one error, not one per key.
-            const auto duration = c.Has("duration") ? c.Number("duration", kAboveZero, std::nullopt, "must be a number of seconds above 0")
-                                                    : std::nullopt;
+            const auto duration =
+                c.Has("duration") ? c.Number("duration", kAboveZero, std::nullopt, "must be a number of seconds above 0") : std::nullopt;
             if (!c.Has("duration")) c.Bad("duration", "must be a number of seconds above 0");
             if (duration) clip.duration = static_cast<float>(*duration);
             clip.loop = c.Bool("loop", false).value_or(false);
@@ -183,7 +184,8 @@ private:
     }
 
     // A time in the clip: a number within [0, duration] (below it when `openEnd`), not before `previous`.
-    bool ClipTime(ObjectReader& r, const AnimationClip& clip, bool durationKnown, bool openEnd, float previous, const char* order, float& out) {
+    bool ClipTime(ObjectReader& r, const AnimationClip& clip, bool durationKnown, bool openEnd, float previous, const char* order,
+                  float& out) {
         const auto time = r.Has("time") ? r.Number("time", {}, std::nullopt, "missing, or not a number of seconds") : std::nullopt;
         if (!time) {
             if (!r.Has("time")) r.Bad("time", "missing, or not a number of seconds");
@@ -221,15 +223,17 @@ private:
                 }
                 track.path = *path;
             }
-            const auto property = t.Has("property") ? t.Name<TrackProperty>("property", FromName<TrackProperty, 4>, "", std::nullopt, kPropertyMessage)
-                                                    : std::nullopt;
+            const auto property = t.Has("property")
+                                      ? t.Name<TrackProperty>("property", FromName<TrackProperty, 4>, "", std::nullopt, kPropertyMessage)
+                                      : std::nullopt;
             if (!property) {
                 if (!t.Has("property")) t.Bad("property", std::string(kPropertyMessage));
                 continue;
             }
             track.property = *property;
             if (!animated.insert({track.path, static_cast<int>(track.property)}).second)
-                m_in.Error(ptr, "another track of this clip already animates the " + std::string(ToString(track.property)) + " of " + Quoted(track.path));
+                m_in.Error(ptr, "another track of this clip already animates the " + std::string(ToString(track.property)) + " of " +
+                                    Quoted(track.path));
             const json* keys = t.Has("keys") ? t.Array("keys", false, {1}, "keys", "missing, or not a non-empty array of keys") : nullptr;
             if (!t.Has("keys")) t.Bad("keys", "missing, or not a non-empty array of keys");
             if (!keys) continue;
@@ -248,7 +252,8 @@ private:
     }
 
     // One key of a track; a key with a broken time or value is reported and still kept in order.
-    std::optional<AnimationKey> Key(ObjectReader& key, const AnimationClip& clip, TrackProperty property, bool durationKnown, float& previous) {
+    std::optional<AnimationKey> Key(ObjectReader& key, const AnimationClip& clip, TrackProperty property, bool durationKnown,
+                                    float& previous) {
         key.ReportUnknownKeys({"time", "value", "easing"}, "unknown key of a key");
         const bool active = property == TrackProperty::Active;
         AnimationKey out;
@@ -258,12 +263,15 @@ private:
         } else if (active) {
             if (const auto v = key.Bool("value")) out.value.x = *v ? 1.0f : 0.0f;
         } else {
-            const std::string_view message = property == TrackProperty::Rotation ? "must be an array of 3 Euler angles in degrees" : "must be an array of 3 numbers";
+            const std::string_view message =
+                property == TrackProperty::Rotation ? "must be an array of 3 Euler angles in degrees" : "must be an array of 3 numbers";
             if (const auto v = key.in().Vector<3>(*key.Optional("value"), key.At("value"), {}, message)) out.value = *v;
         }
         if (key.Has("easing")) {
             if (active) key.Bad("easing", "an active key holds its value until the next key; it takes no easing");
-            else if (const auto e = key.Name<Easing>("easing", FromName<Easing, 5>, "", std::nullopt, "must be linear, ease-in, ease-out, ease-in-out or step")) out.easing = *e;
+            else if (const auto e = key.Name<Easing>("easing", FromName<Easing, 5>, "", std::nullopt,
+                                                     "must be linear, ease-in, ease-out, ease-in-out or step"))
+                out.easing = *e;
         }
         if (active) out.easing = Easing::Step;
         return out;
@@ -320,20 +328,23 @@ private:
             AnimatorTransition out;
             if (auto from = Named(t, "from", "missing, or not the name of a state (or \"*\" for any state)")) {
                 out.from = *from;
-                if (out.from != AnimatorController::kAnyState && !ctl.FindState(out.from)) t.Bad("from", "names no state: " + Quoted(out.from));
+                if (out.from != AnimatorController::kAnyState && !ctl.FindState(out.from))
+                    t.Bad("from", "names no state: " + Quoted(out.from));
             }
             if (auto to = Named(t, "to", "missing, or not the name of a state")) {
                 out.to = *to;
                 if (!ctl.FindState(out.to)) t.Bad("to", "names no state: " + Quoted(out.to));
             }
             if (t.Has("exitTime"))
-                if (auto exit = t.Number("exitTime", kFromZero, std::nullopt, "must be a normalized time of 0 or more (1 is the end of the clip)"))
+                if (auto exit =
+                        t.Number("exitTime", kFromZero, std::nullopt, "must be a normalized time of 0 or more (1 is the end of the clip)"))
                     out.exitTime = static_cast<float>(*exit);
             const json* conditions = List(t, "conditions", false);
             if (conditions)
                 for (size_t c = 0; c < conditions->size(); ++c) {
                     TransitionCondition cond;
-                    if (Condition((*conditions)[c], t.At("conditions") + "/" + std::to_string(c), ctl, cond)) out.conditions.push_back(cond);
+                    if (Condition((*conditions)[c], t.At("conditions") + "/" + std::to_string(c), ctl, cond))
+                        out.conditions.push_back(cond);
                 }
             if (!t.Has("exitTime") && !(conditions && !conditions->empty()))
                 m_in.Error(ptr, "a transition needs an \"exitTime\" or a condition; without either it would be taken at once");
@@ -497,7 +508,8 @@ void ControllerValidator::CheckDocument(const json& doc, const std::string& file
     if (!doc.is_object()) return;  // the scene validator reports the shape
     if (doc.contains("objects")) {
         if (!doc["objects"].is_array()) return;
-        for (size_t i = 0; i < doc["objects"].size(); ++i) CheckObject(doc["objects"][i], "/objects/" + std::to_string(i), file, registry, errors);
+        for (size_t i = 0; i < doc["objects"].size(); ++i)
+            CheckObject(doc["objects"][i], "/objects/" + std::to_string(i), file, registry, errors);
         return;
     }
     CheckObject(doc, "", file, registry, errors);
@@ -535,13 +547,15 @@ void ControllerValidator::CheckObject(const json& object, const std::string& poi
             for (const AnimationClip& clip : controller->clips)
                 for (const AnimationTrack& track : clip.tracks)
                     if (!DocumentHasPath(object, track.path) && reported.insert(track.path).second)
-                        errors.Add(file, fp, who + Quoted(clip.name) + " animates " + Quoted(track.path) + ", which is not below this object");
+                        errors.Add(file, fp,
+                                   who + Quoted(clip.name) + " animates " + Quoted(track.path) + ", which is not below this object");
 
             // The clip events go to this object's other components; probes tell which operations they have.
             std::vector<std::unique_ptr<Component>> receivers;
             bool allKnown = true;
             for (const json& other : comps) {
-                if (!other.is_object() || !other.contains("type") || !other["type"].is_string() || other["type"] == Animator::kTypeName) continue;
+                if (!other.is_object() || !other.contains("type") || !other["type"].is_string() || other["type"] == Animator::kTypeName)
+                    continue;
                 auto probe = registry.Create(other["type"].get<std::string>());
                 if (probe) receivers.push_back(std::move(probe));
                 else allKnown = false;  // an unknown type is reported by the scene validator
@@ -549,9 +563,11 @@ void ControllerValidator::CheckObject(const json& object, const std::string& poi
             if (!allKnown) continue;
             for (const AnimationClip& clip : controller->clips)
                 for (const AnimationEvent& e : clip.events) {
-                    const bool received = std::any_of(receivers.begin(), receivers.end(), [&](const auto& r) { return r->HasOperation(e.operation); });
+                    const bool received =
+                        std::any_of(receivers.begin(), receivers.end(), [&](const auto& r) { return r->HasOperation(e.operation); });
                     if (!received && reported.insert("#op:" + e.operation).second)
-                        errors.Add(file, fp, who + Quoted(clip.name) + " calls " + Quoted(e.operation) + ", which no component of this object has");
+                        errors.Add(file, fp,
+                                   who + Quoted(clip.name) + " calls " + Quoted(e.operation) + ", which no component of this object has");
                 }
         }
     }

@@ -62,8 +62,8 @@ std::string ControllerFile(const std::string& name);
 
 // Turns a controller document into a controller; nullptr, with every problem in `errors`, when it
 // is broken. `file` is the name errors carry.
-std::shared_ptr<const AnimatorController> ParseController(const nlohmann::json& doc, const std::string& name,
-                                                          const std::string& file, AssetErrors& errors);
+std::shared_ptr<const AnimatorController> ParseController(const nlohmann::json& doc, const std::string& name, const std::string& file,
+                                                          AssetErrors& errors);
 // Reads and parses assets/controllers/<name>.json.
 std::shared_ptr<const AnimatorController> LoadController(const std::filesystem::path& assetsDir, const std::string& name,
                                                          AssetErrors& errors);
@@ -73,7 +73,9 @@ bool ValidateControllerFile(const std::filesystem::path& assetsDir, const std::s
 // The loader the engine's animators use: loads each controller once and shares it; a broken or
 // missing controller is logged as an error once and plays as none.
 Animator::Loader MakeControllerLoader(std::filesystem::path assetsDir);
-inline void InstallControllerLoader(const std::filesystem::path& assetsDir) { Animator::SetControllerLoader(MakeControllerLoader(assetsDir)); }
+inline void InstallControllerLoader(const std::filesystem::path& assetsDir) {
+    Animator::SetControllerLoader(MakeControllerLoader(assetsDir));
+}
 
 // Checks the animators of scene and prefab documents against their controllers. Each controller
 // file is checked once per validator, so listing all assets reports a broken controller once.
@@ -95,8 +97,8 @@ public:
     void CheckAll(AssetErrors& errors);
 
 private:
-    void CheckObject(const nlohmann::json& object, const std::string& pointer, const std::string& file,
-                     const ComponentRegistry& registry, AssetErrors& errors);
+    void CheckObject(const nlohmann::json& object, const std::string& pointer, const std::string& file, const ComponentRegistry& registry,
+                     AssetErrors& errors);
 
     std::filesystem::path m_assetsDir;
     std::map<std::string, std::shared_ptr<const AnimatorController>> m_checked;

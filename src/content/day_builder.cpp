@@ -150,14 +150,16 @@ std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, A
     }
     const size_t before = in.Mark();
     ObjectReader r(in, j, "");
-    r.ReportUnknownKeys({"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "camera", "comment"},
-                        "unknown key of a box layout");
+    r.ReportUnknownKeys(
+        {"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "camera", "comment"},
+        "unknown key of a box layout");
     BoxLayout b;
     // Everything else is placed in the box's cells.
     const std::optional<glm::ivec2> size = r.IntVec2("size", kBoxCells, std::nullopt, "must be [width, depth] in cells, 1 to 8 each");
     if (!size) return std::nullopt;
     b.size = *size;
-    b.wallHeight = static_cast<float>(r.Number("wallHeight", kWallHeight, b.wallHeight, "must be a number of cells from 0.5 to 3").value_or(b.wallHeight));
+    b.wallHeight = static_cast<float>(
+        r.Number("wallHeight", kWallHeight, b.wallHeight, "must be a number of cells from 0.5 to 3").value_or(b.wallHeight));
     ReadBoxColour(r, "colour", b.colour);
     ReadBoxColour(r, "insideColour", b.insideColour);
     ReadBoxColour(r, "lidColour", b.lidColour);
@@ -194,12 +196,16 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
     json box = Obj(name);
     box["active"] = false;
     AddComponent(box, "LunchBox",
-                 {{"foodItems_Holder", name + "/FoodItems"}, {"tapToOpen_Gobj", name + "/TapHint"},
-                  {"boxOpened_FB", name + "/Effects/Opened"}, {"boxClosed_FB", name + "/Effects/Closed"},
-                  {"boxFinished_FB", name + "/Effects/Finished"}, {"boxShowcased_FB", name + "/Effects/Showcased"}});
+                 {{"foodItems_Holder", name + "/FoodItems"},
+                  {"tapToOpen_Gobj", name + "/TapHint"},
+                  {"boxOpened_FB", name + "/Effects/Opened"},
+                  {"boxClosed_FB", name + "/Effects/Closed"},
+                  {"boxFinished_FB", name + "/Effects/Finished"},
+                  {"boxShowcased_FB", name + "/Effects/Showcased"}});
     AddComponent(box, "LunchBoxNutrition");
     AddComponent(box, "Animator", {{"controller", "lunch_box_lid"}});
-    AddComponent(box, "BoxFraming", {{"position", V3(b.camera.position)}, {"rotation", V3(b.camera.rotation)}, {"fieldOfView", b.camera.fieldOfView}});
+    AddComponent(box, "BoxFraming",
+                 {{"position", V3(b.camera.position)}, {"rotation", V3(b.camera.rotation)}, {"fieldOfView", b.camera.fieldOfView}});
     AddComponent(box, "LunchBoxPlaceOffset", {{"offset", V3({0, kBoxRestHeight, 0})}});
 
     auto part = [&](json o, const char* partName, const char* layer) {
@@ -225,7 +231,8 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
     }
     int di = 0;
     for (const auto& [axis, at] : b.dividers) {
-        const glm::vec3 pos = axis == 'x' ? CellToWorld(b, {at, b.size.y * 0.5f}, h * 0.4f) : CellToWorld(b, {b.size.x * 0.5f, at}, h * 0.4f);
+        const glm::vec3 pos =
+            axis == 'x' ? CellToWorld(b, {at, b.size.y * 0.5f}, h * 0.4f) : CellToWorld(b, {b.size.x * 0.5f, at}, h * 0.4f);
         const glm::vec3 size = axis == 'x' ? glm::vec3(0.04f, h * 0.8f, d) : glm::vec3(w, h * 0.8f, 0.04f);
         json div = Block("Divider" + std::to_string(di++), pos, size, b.colour);
         div["layer"] = "LunchBoxDivider";
@@ -326,7 +333,8 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
         AddComponent(overflow, "BoxCollider", BoxColliderFields({1, 1, 1}, glm::vec3(0.0f), true));
         AddComponent(overflow, "MeshRenderer", Mesh("Cube", "#FF3B3B80", {{"castShadows", false}}), false);
         AddComponent(overflow, "OverFlowCollider", {{"overflowText_Gobj", "DayUI/OverflowText"}, {"overflow_FB", name + "/Overflow/Warn"}});
-        AddChild(overflow, Feedback("Warn", {{"sounds", json::array({Sound("buzz", 0.6f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
+        AddChild(overflow,
+                 Feedback("Warn", {{"sounds", json::array({Sound("buzz", 0.6f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
         AddChild(box, std::move(overflow));
     }
     return box;
@@ -399,8 +407,11 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
     json elements = json::array();
     for (size_t i = 0; i < sets.size(); ++i) elements.push_back(name + "/ScrollBar/Element" + std::to_string(i));
     AddComponent(bar, "ThreeDScrollBar",
-                 {{"threeDScrollElements", elements}, {"fixedPos", V3({spread.firstX, 0.0f, 0.0f})}, {"spacing", spread.spacing},
-                  {"rectSnap_Image", "DayUI/" + anchor}, {"threeDScrollCamera", "Main Camera"}});
+                 {{"threeDScrollElements", elements},
+                  {"fixedPos", V3({spread.firstX, 0.0f, 0.0f})},
+                  {"spacing", spread.spacing},
+                  {"rectSnap_Image", "DayUI/" + anchor},
+                  {"threeDScrollCamera", "Main Camera"}});
     {
         json rail = Block("Rail", {2.5f, -0.06f, row.z}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
         rail["layer"] = "3DScrollBar";
@@ -421,7 +432,8 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
         const float modelScale = std::min(kCellSize, 0.72f / std::max({extent.x, extent.z, 0.5f}));
         const float height = std::max(extent.y, 0.2f);
         const float stackHeight = sets[i].count * height * modelScale * 0.85f + 0.1f;
-        AddComponent(set, "BoxCollider", BoxColliderFields({0.85f, std::max(stackHeight, 0.5f), 0.85f}, {0, std::max(stackHeight, 0.5f) * 0.5f, 0}));
+        AddComponent(set, "BoxCollider",
+                     BoxColliderFields({0.85f, std::max(stackHeight, 0.5f), 0.85f}, {0, std::max(stackHeight, 0.5f) * 0.5f, 0}));
         json models = Obj("Models");
         for (int m = 0; m < sets[i].count; ++m) AddChild(models, ShelfModel(food, m, modelScale, height));
         AddChild(set, std::move(models));
@@ -458,7 +470,8 @@ json MainCamera(const Framing& first) {
     json cam = Obj("Main Camera", first.position);
     cam["tag"] = "MainCamera";
     cam["rotation"] = V3(first.rotation);
-    AddComponent(cam, "Camera", {{"fieldOfView", first.fieldOfView}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
+    AddComponent(cam, "Camera",
+                 {{"fieldOfView", first.fieldOfView}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
     return cam;
 }
 
@@ -531,21 +544,33 @@ json Placer(const std::set<FoodItemType>& foods) {
     json rows = json::array();
     for (FoodItemType t : foods) rows.push_back({{"FoodItemType", FoodName(t)}, {"FoodItem_Prefab", "food/" + FoodName(t)}});
     AddComponent(placer, "FoodPlacerRaycast",
-                 {{"m_LunchBox_layer", {"LunchBox"}}, {"m_ThreeDScrollBar_layer", {"3DScrollBar"}}, {"m_PlacementPoint_layer", {"PlacementPoint"}},
-                  {"m_PerfectionChecker_layer", {"PerfectionChecker"}}, {"m_FoodItem_layer", {"FoodItem"}}, {"m_FoodItemSet_layer", {"FoodItemSet"}},
+                 {{"m_LunchBox_layer", {"LunchBox"}},
+                  {"m_ThreeDScrollBar_layer", {"3DScrollBar"}},
+                  {"m_PlacementPoint_layer", {"PlacementPoint"}},
+                  {"m_PerfectionChecker_layer", {"PerfectionChecker"}},
+                  {"m_FoodItem_layer", {"FoodItem"}},
+                  {"m_FoodItemSet_layer", {"FoodItemSet"}},
                   // The shelf follows the finger at about the shelf's own scale on screen.
-                  {"handImage", "DayUI/HandImage"}, {"m_ScroolSpeed", 4.0}});
+                  {"handImage", "DayUI/HandImage"},
+                  {"m_ScroolSpeed", 4.0}});
     AddComponent(placer, "FoodPlacer",
-                 {{"foodPlacerData", rows}, {"undoUIGobj", "DayUI/Undo"}, {"reloadUIGobj", "DayUI/Reload"},
-                  {"foodItemSpawned_FB", "Placer/Effects/Spawn"}, {"perfection_FB", "Placer/Effects/Perfection"},
+                 {{"foodPlacerData", rows},
+                  {"undoUIGobj", "DayUI/Undo"},
+                  {"reloadUIGobj", "DayUI/Reload"},
+                  {"foodItemSpawned_FB", "Placer/Effects/Spawn"},
+                  {"perfection_FB", "Placer/Effects/Perfection"},
                   {"perfection_text", "DayUI/PerfectionText"}});
     json effects = Obj("Effects");
     AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("pop", 0.9f, 0.5f, 0.5f)})}}));
     // The praise word pops, stays a moment and fades away.
-    AddChild(effects, Feedback("Perfection", {{"sounds", json::array({Sound("chime")})},
-                                              {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
-                                              {"fades", json::array({{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0},
-                                                                      {"duration", 0.5}, {"delay", 1.6}}})}}));
+    AddChild(
+        effects,
+        Feedback("Perfection",
+                 {{"sounds", json::array({Sound("chime")})},
+                  {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
+                  {"fades",
+                   json::array(
+                       {{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0}, {"duration", 0.5}, {"delay", 1.6}}})}}));
     AddChild(placer, std::move(effects));
     return placer;
 }
@@ -659,11 +684,13 @@ void CheckFillable(const MiniLevelSpec& level, const BoxLayout& layout, const st
     if (!problem) return;
     const std::string box = "box \"" + level.box + "\"";
     if (problem->kind == FillProblem::Kind::NoSlotLeft)
-        errors.Add(file, level.ptr + "/sets/" + std::to_string(problem->set),
-                   box + " has no room left for " + ToString(level.sets[problem->set].food->Type) + " number " + std::to_string(problem->item));
+        errors.Add(
+            file, level.ptr + "/sets/" + std::to_string(problem->set),
+            box + " has no room left for " + ToString(level.sets[problem->set].food->Type) + " number " + std::to_string(problem->item));
     else
-        errors.Add(file, level.ptr + "/sets", std::to_string(problem->freeFood) + " free-laid food need as many floor cells without slots; " + box +
-                                                  " has " + std::to_string(problem->freeCells));
+        errors.Add(file, level.ptr + "/sets",
+                   std::to_string(problem->freeFood) + " free-laid food need as many floor cells without slots; " + box + " has " +
+                       std::to_string(problem->freeCells));
 }
 
 void CheckSets(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const std::string& file, AssetErrors& errors) {
@@ -697,13 +724,17 @@ void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCa
     for (FoodItemType t : foods) {
         const FoodItemData& food = catalogue.Get(t);
         const bool free = food.RequiredPlacementType == PlacementType::none;
-        (free ? rowsFree : rowsSlot).push_back({{"FoodItemType", FoodName(t)}, {"PP_Gobj", std::string(free ? "Projections" : "Projectors") + "/Root/" + FoodName(t)}});
+        (free ? rowsFree : rowsSlot)
+            .push_back(
+                {{"FoodItemType", FoodName(t)}, {"PP_Gobj", std::string(free ? "Projections" : "Projectors") + "/Root/" + FoodName(t)}});
         AddChild(free ? rootFree : rootSlot, Marker(food, free ? "PlacementProjection" : "PlacementProjector", free));
     }
-    AddComponent(projectors, "PlacementProjectors",
-                 {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsSlot}, {"m_Transformer", "Projectors/Root"}});
-    AddComponent(projections, "PlacementProjections",
-                 {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsFree}, {"m_Transformer", "Projections/Root"}});
+    AddComponent(
+        projectors, "PlacementProjectors",
+        {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsSlot}, {"m_Transformer", "Projectors/Root"}});
+    AddComponent(
+        projections, "PlacementProjections",
+        {{"m_GreenColor", "#56D364AA"}, {"m_RedColor", "#FF5A5AAA"}, {"m_PPsData", rowsFree}, {"m_Transformer", "Projections/Root"}});
     AddChild(projectors, std::move(rootSlot));
     AddChild(projections, std::move(rootFree));
     objects.push_back(std::move(projectors));
@@ -785,7 +816,8 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
     return scene;
 }
 
-std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
+                                      AssetErrors& errors) {
     if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
     return ReadJsonFile(assetsDir, file, errors);
 }

@@ -38,8 +38,8 @@ bool IsDayFile(const std::string& path);
 
 // Expands a day file into a scene document; errors name the day file (or the box layout) and
 // the JSON pointer. Nothing is returned when there is an error.
-std::optional<nlohmann::json> ExpandDay(const std::filesystem::path& assetsDir, const std::string& file,
-                                        const FoodCatalogue& catalogue, AssetErrors& errors);
+std::optional<nlohmann::json> ExpandDay(const std::filesystem::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
+                                        AssetErrors& errors);
 
 // The scene document of a build-list entry, whichever kind of file it is.
 std::optional<nlohmann::json> LoadSceneDocument(const std::filesystem::path& assetsDir, const std::string& file,

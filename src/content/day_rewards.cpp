@@ -48,12 +48,17 @@ void AddComponent(json& o, const std::string& type, json fields = json::object()
 
 // A rect pinned at `anchor` (fractions of the parent), placed by its centre.
 json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {{"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {0.5, 0.5}},
-            {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
+    return {{"anchorMin", {anchor.x, anchor.y}},
+            {"anchorMax", {anchor.x, anchor.y}},
+            {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {position.x, position.y}},
+            {"sizeDelta", {size.x, size.y}}};
 }
 
 // A rect covering its parent.
-json Stretch() { return {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}}; }
+json Stretch() {
+    return {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
+}
 
 // A plain widget placed in its parent's middle.
 json Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool active = true) {
@@ -63,7 +68,8 @@ json Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool ac
 }
 
 // A shape: "card" (a rounded card), "disc" or "ring", which never takes touches.
-json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const std::string& colour, bool active = true) {
+json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const std::string& colour,
+           bool active = true) {
     json o = Widget(name, position, size, active);
     AddComponent(o, "Image", {{"sprite", sprite}, {"color", colour}, {"raycastTarget", false}});
     return o;
@@ -89,7 +95,8 @@ json Feedback(const std::string& name, json steps) {
 std::string Hex(glm::vec3 c) {
     char out[16];
     std::snprintf(out, sizeof out, "#%02X%02X%02X", static_cast<int>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
-                  static_cast<int>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)), static_cast<int>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)));
+                  static_cast<int>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
+                  static_cast<int>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)));
     return out;
 }
 
@@ -166,7 +173,8 @@ json BoxPicture(const std::string& name, const BoxLook& look, float size) {
     AddChild(contents, Shape("Inside", "card", {0, 0}, {size * 0.78f, size * 0.22f}, look.insideColour));
     const char* foods[] = {"#FF6B6B", "#FFD447", "#7BD35A", "#FF9F43"};
     for (int i = 0; i < 4; ++i)
-        AddChild(contents, Shape("Food" + std::to_string(i), "disc", {(i - 1.5f) * size * 0.18f, size * 0.05f}, {size * 0.17f, size * 0.17f}, foods[i]));
+        AddChild(contents, Shape("Food" + std::to_string(i), "disc", {(i - 1.5f) * size * 0.18f, size * 0.05f},
+                                 {size * 0.17f, size * 0.17f}, foods[i]));
     AddChild(box, std::move(contents));
     AddChild(box, Shape("Band", "card", {0, -size * 0.18f}, {size * 0.9f, size * 0.06f}, "#FFFFFF99"));
     AddChild(box, Shape("LidClosed", "card", {0, size * 0.14f}, {size * 0.96f, size * 0.16f}, look.lidColour));
@@ -237,7 +245,8 @@ void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::
 
 constexpr NumberRange kMiniLevelNumber{1, 1000};
 
-std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::string& ptr, int miniLevels, const FoodCatalogue& catalogue) {
+std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::string& ptr, int miniLevels,
+                                     const FoodCatalogue& catalogue) {
     if (!j.is_object()) {
         in.Error(ptr, "must be an object");
         return std::nullopt;
@@ -254,7 +263,8 @@ std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::s
     if (!s.kind.empty() && !lookKey.count(s.kind)) r.Bad("kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");
     if (!in.FailedSince(before)) {
         for (const auto& [otherKind, otherKey] : lookKey)
-            if (otherKind != s.kind && r.Has(otherKey.c_str())) r.Bad(otherKey, "belongs to a " + otherKind + " reward, not a " + s.kind + " one");
+            if (otherKind != s.kind && r.Has(otherKey.c_str()))
+                r.Bad(otherKey, "belongs to a " + otherKind + " reward, not a " + s.kind + " one");
         const std::string& key = lookKey.at(s.kind);
         if (const json* look = r.Optional(key.c_str()); !look) {
             r.Bad(key, "missing: what a " + s.kind + " reward shows");
@@ -263,7 +273,8 @@ std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::s
             s.food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
             if (type && !s.food) r.Bad(key, "must name a food of the catalogue");
         } else if (s.kind == "LunchBox") {
-            ReadLook(in, *look, r.At(key), {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}}, nullptr);
+            ReadLook(in, *look, r.At(key),
+                     {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}}, nullptr);
         } else {
             ReadLook(in, *look, r.At(key), {{"skin", &s.character.skin}, {"outfit", &s.character.outfit}}, &s.character.hat);
         }
@@ -283,7 +294,8 @@ std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::s
     return s;
 }
 
-std::vector<RewardSpec> ReadRewards(const json& day, const std::string& file, int miniLevels, const FoodCatalogue& catalogue, AssetErrors& errors) {
+std::vector<RewardSpec> ReadRewards(const json& day, const std::string& file, int miniLevels, const FoodCatalogue& catalogue,
+                                    AssetErrors& errors) {
     JsonReader in(file, errors);
     ObjectReader r(in, day, "");
     std::vector<RewardSpec> out;
@@ -304,7 +316,7 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     const std::string name = "Reward" + std::to_string(index);
     const std::string at = path + "/" + name;
     json item = Widget(name, {0, 140}, {800, 900}, false);
-    json picture = r.kind == "FoodItem" ? FoodPicture("Picture", *r.food, kPicture)
+    json picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, kPicture)
                    : r.kind == "LunchBox" ? BoxPicture("Picture", r.box, kPicture)
                                           : CharacterPicture("Picture", r.character, kPicture);
     picture["components"][0]["fields"]["anchoredPosition"] = {0, 90};
@@ -324,10 +336,13 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
         AddChild(item, Text("Percent", {0, -210}, {400, 90}, "0%", 56, kInk));
     }
     json effects = Obj("Effects");
-    AddChild(effects, Feedback("Claimed", {{"sounds", json::array({Sound("chime", 0.9f, 1.2f)})},
-                                           {"particles", json::array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
-    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("chime")})},
-                                            {"scalePunches", json::array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
+    AddChild(effects,
+             Feedback("Claimed",
+                      {{"sounds", json::array({Sound("chime", 0.9f, 1.2f)})},
+                       {"particles", json::array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
+    AddChild(effects,
+             Feedback("Unlocked", {{"sounds", json::array({Sound("chime")})},
+                                   {"scalePunches", json::array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
     AddChild(item, std::move(effects));
 
     const json feedback = {{"claimed_FB", at + "/Effects/Claimed"}, {"unlocked_FB", at + "/Effects/Unlocked"}};
@@ -344,8 +359,11 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     }
     if (r.progressBar)
         AddComponent(item, "UnlockableProgressBar",
-                     {{"barFillImage", at + "/BarFill"}, {"maskImage", at + "/BarMask"}, {"boxImage", at + "/BarBox"},
-                      {"progressText", at + "/Percent"}, {"itemTextGobj", at + "/Caption"}});
+                     {{"barFillImage", at + "/BarFill"},
+                      {"maskImage", at + "/BarMask"},
+                      {"boxImage", at + "/BarBox"},
+                      {"progressText", at + "/Percent"},
+                      {"itemTextGobj", at + "/Caption"}});
     return item;
 }
 
@@ -361,7 +379,8 @@ json Frame(const std::string& name, const std::string& colour, const std::string
     return frame;
 }
 
-json Button(const std::string& name, const std::string& text, const std::string& colour, const std::string& operation, const std::string& target) {
+json Button(const std::string& name, const std::string& text, const std::string& colour, const std::string& operation,
+            const std::string& target) {
     json b = Widget(name, {0, -700}, {560, 180}, false);
     AddComponent(b, "Image", {{"color", colour}});
     AddComponent(b, "Button", {{"onClick", json::array({{{"target", target}, {"operation", operation}}})}});
@@ -399,7 +418,8 @@ json Popups(const std::vector<RewardSpec>& rewards) {
     AddChild(popups, Button("ContinueButton", "Continue", kOrange, "ContinueButtonClicked", root));
     json effects = Obj("Effects");
     AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("chime", 1.0f, 1.1f)})},
-                                            {"scalePunches", json::array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
+                                            {"scalePunches",
+                                             json::array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
     AddChild(effects, Feedback("Claim", {{"sounds", json::array({Sound("pop")})}, {"haptics", json::array({{{"strength", 0.4}}})}}));
     AddChild(popups, std::move(effects));
     AddComponent(popups, "UnlockablePoper",
@@ -461,14 +481,18 @@ json DayProgress(int miniLevels) {
         AddChild(slot, std::move(current));
         AddChild(slot, std::move(next));
         const std::string at = root + "/Bar/" + name;
-        AddComponent(slot, "NarrativePBSlot", {{"currentLevel", at + "/Current"}, {"completedLevel", at + "/Completed"}, {"nextLevel", at + "/Next"}});
+        AddComponent(slot, "NarrativePBSlot",
+                     {{"currentLevel", at + "/Current"}, {"completedLevel", at + "/Completed"}, {"nextLevel", at + "/Next"}});
         AddChild(bar, std::move(slot));
         slots.push_back(at);
     }
     AddChild(progress, std::move(bar));
     AddComponent(progress, "NarrativeProgressBar",
-                 {{"groupedBar_Gobj", root + "/Bar"}, {"currentNarrativeUI_Gobj", root + "/Caption"}, {"barFill_Image", root + "/Bar/Fill"},
-                  {"slots", slots}, {"currentNarrative_text", root + "/Caption/DayText"}});
+                 {{"groupedBar_Gobj", root + "/Bar"},
+                  {"currentNarrativeUI_Gobj", root + "/Caption"},
+                  {"barFill_Image", root + "/Bar/Fill"},
+                  {"slots", slots},
+                  {"currentNarrative_text", root + "/Caption/DayText"}});
     return progress;
 }
 
@@ -499,8 +523,10 @@ json Guidance(const std::vector<const FoodItemData*>& firstBox) {
     AddChild(food, Hint("YoghurtHint", "Yoghurt fits a small slot: hold your finger over it"));
     AddChild(food, Hint("BlackberryHint", "Drag your finger across the box to scatter the blackberries"));
     AddComponent(food, "TutorialRegularLvl",
-                 {{"FoodItemSet1", root + "/FoodHints/TacoHint"}, {"FoodItemSet2", root + "/FoodHints/JuiceHint"},
-                  {"FoodItemSet3", root + "/FoodHints/YoghurtHint"}, {"FoodItemSet4", root + "/FoodHints/BlackberryHint"}});
+                 {{"FoodItemSet1", root + "/FoodHints/TacoHint"},
+                  {"FoodItemSet2", root + "/FoodHints/JuiceHint"},
+                  {"FoodItemSet3", root + "/FoodHints/YoghurtHint"},
+                  {"FoodItemSet4", root + "/FoodHints/BlackberryHint"}});
     AddChild(guidance, std::move(food));
 
     json special = Obj("SpecialHint");
@@ -535,14 +561,16 @@ json Guidance(const std::vector<const FoodItemData*>& firstBox) {
     hand["components"][0]["fields"]["anchoredPosition"] = {0, 330};
     AddChild(guide, std::move(hand));
     AddChild(guide, Text("Dash", {0, -900}, {600, 60}, "", 36, kInk, false));
-    AddComponent(guide, "HandMovement", {{"HandRect", root + "/HandGuide/Hand"}, {"dashText", root + "/HandGuide/Dash"}, {"hand", root + "/HandGuide/Hand"}});
+    AddComponent(guide, "HandMovement",
+                 {{"HandRect", root + "/HandGuide/Hand"}, {"dashText", root + "/HandGuide/Dash"}, {"hand", root + "/HandGuide/Hand"}});
     AddChild(guidance, std::move(guide));
     return guidance;
 }
 
 }  // namespace
 
-void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string& file, const FoodCatalogue& catalogue,
+                              AssetErrors& errors) {
     const json& levels = day["miniLevels"];  // a non-empty array, or the day's reader stopped before
     const int miniLevels = static_cast<int>(levels.size());
     const std::vector<RewardSpec> rewards = ReadRewards(day, file, miniLevels, catalogue, errors);

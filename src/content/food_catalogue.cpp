@@ -61,8 +61,7 @@ std::optional<FoodPrimitive> ReadPrimitive(const json& j, const std::string& ptr
         if (!r.Optional(param.key)) continue;
         if (mesh && *mesh != param.kind)
             r.Bad(param.key, std::string("applies to a ") + ToString(param.kind) + " only, not a " + ToString(*mesh));
-        else
-            *param.value = static_cast<float>(r.Number(param.key, param.range, *param.value).value_or(*param.value));
+        else *param.value = static_cast<float>(r.Number(param.key, param.range, *param.value).value_or(*param.value));
     }
     if (mesh == MeshKind::Torus && p.shape.minorRadius > p.shape.majorRadius)
         r.Bad("minorRadius", "must be at most the majorRadius " + FormatNumber(p.shape.majorRadius));
@@ -84,11 +83,12 @@ void CheckFit(const FoodItemData& d, const std::string& ptr, const std::string& 
     if (d.RequiredPlacementType == PlacementType::none) cells = {1.0f, 1.0f};
     const float halfX = 0.5f * cells.x + kFitTolerance;
     const float halfZ = 0.5f * cells.y + kFitTolerance;
-    const std::string span = "x " + FormatNumber(b.min.x) + " to " + FormatNumber(b.max.x) + ", y " + FormatNumber(b.min.y) + " to " + FormatNumber(b.max.y) + ", z " +
-                             FormatNumber(b.min.z) + " to " + FormatNumber(b.max.z);
+    const std::string span = "x " + FormatNumber(b.min.x) + " to " + FormatNumber(b.max.x) + ", y " + FormatNumber(b.min.y) + " to " +
+                             FormatNumber(b.max.y) + ", z " + FormatNumber(b.min.z) + " to " + FormatNumber(b.max.z);
     if (b.min.x < -halfX || b.max.x > halfX || b.min.z < -halfZ || b.max.z > halfZ)
-        errors.Add(file, ptr, "spans " + span + ": does not fit the " + FormatNumber(cells.x) + " by " + FormatNumber(cells.y) + " footprint of " +
-                                  ToString(d.RequiredPlacementType));
+        errors.Add(file, ptr,
+                   "spans " + span + ": does not fit the " + FormatNumber(cells.x) + " by " + FormatNumber(cells.y) + " footprint of " +
+                       ToString(d.RequiredPlacementType));
     if (b.min.y < -kFitTolerance) errors.Add(file, ptr, "spans " + span + ": reaches below the floor at y = 0");
     if (b.max.y > kMaxHeight) errors.Add(file, ptr, "spans " + span + ": is taller than " + FormatNumber(kMaxHeight));
 }
@@ -177,8 +177,8 @@ bool ReadFoodCatalogue(const json& doc, const std::string& file, FoodCatalogue& 
         if (type) {
             int64_t& first = firstAt[static_cast<size_t>(*type)];
             if (first >= 0) {
-                errors.Add(file, ptr + "/Type", std::string("kind \"") + ToString(*type) + "\" is listed twice (first at /foods/" +
-                                                    std::to_string(first) + ")");
+                errors.Add(file, ptr + "/Type",
+                           std::string("kind \"") + ToString(*type) + "\" is listed twice (first at /foods/" + std::to_string(first) + ")");
                 continue;
             }
             first = static_cast<int64_t>(i);

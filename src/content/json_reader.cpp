@@ -106,7 +106,8 @@ std::optional<bool> ObjectReader::Bool(const char* key, std::optional<bool> fall
     return j ? m_in.Bool(*j, At(key), message) : fallback;
 }
 
-std::optional<double> ObjectReader::Number(const char* key, const NumberRange& range, std::optional<double> fallback, std::string_view message) {
+std::optional<double> ObjectReader::Number(const char* key, const NumberRange& range, std::optional<double> fallback,
+                                           std::string_view message) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.Number(*j, At(key), range, message) : fallback;
 }
@@ -117,7 +118,8 @@ std::optional<int32_t> ObjectReader::Integer(const char* key, const NumberRange&
     return j ? m_in.Integer(*j, At(key), range, message) : fallback;
 }
 
-std::optional<std::string> ObjectReader::String(const char* key, std::optional<std::string> fallback, bool nonEmpty, std::string_view message) {
+std::optional<std::string> ObjectReader::String(const char* key, std::optional<std::string> fallback, bool nonEmpty,
+                                                std::string_view message) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.String(*j, At(key), nonEmpty, message) : fallback;
 }

@@ -55,10 +55,12 @@ public:
 
     // Single values at a pointer. `message` (when not empty) replaces the standard complaint.
     std::optional<bool> Bool(const nlohmann::json& j, const std::string& ptr, std::string_view message = {});
-    std::optional<double> Number(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {}, std::string_view message = {});
+    std::optional<double> Number(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
+                                 std::string_view message = {});
     std::optional<int32_t> Integer(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
                                    std::string_view message = {});
-    std::optional<std::string> String(const nlohmann::json& j, const std::string& ptr, bool nonEmpty = false, std::string_view message = {});
+    std::optional<std::string> String(const nlohmann::json& j, const std::string& ptr, bool nonEmpty = false,
+                                      std::string_view message = {});
     // "#RRGGBB".
     std::optional<glm::vec4> Colour(const nlohmann::json& j, const std::string& ptr);
     // An array of N numbers (each checked at its own pointer), or of N whole numbers.
@@ -70,8 +72,8 @@ public:
                                               std::string_view message = {});
     // A name looked up by `fromString`; `what` is what it names ("food type").
     template <class E>
-    std::optional<E> Name(const nlohmann::json& j, const std::string& ptr, std::optional<E> (*fromString)(std::string_view), const char* what,
-                          std::string_view message = {});
+    std::optional<E> Name(const nlohmann::json& j, const std::string& ptr, std::optional<E> (*fromString)(std::string_view),
+                          const char* what, std::string_view message = {});
     // The array itself, or null (reported) when `j` is no array or its size is out of `size`;
     // `of` names the entries for the message ("must be an array of 1 to 32 primitives").
     const nlohmann::json* Array(const nlohmann::json& j, const std::string& ptr, const SizeRange& size, const char* of,
@@ -163,13 +165,15 @@ std::optional<glm::vec<N, T>> JsonReader::Elements(const nlohmann::json& j, cons
 template <int N>
 std::optional<glm::vec<N, float>> JsonReader::Vector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range,
                                                      std::string_view message) {
-    return Elements<N, float>(j, ptr, message, "numbers", [&](const nlohmann::json& e, const std::string& at) { return Number(e, at, range, message); });
+    return Elements<N, float>(j, ptr, message, "numbers",
+                              [&](const nlohmann::json& e, const std::string& at) { return Number(e, at, range, message); });
 }
 
 template <int N>
 std::optional<glm::vec<N, int>> JsonReader::IntVector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range,
                                                       std::string_view message) {
-    return Elements<N, int>(j, ptr, message, "whole numbers", [&](const nlohmann::json& e, const std::string& at) { return Integer(e, at, range, message); });
+    return Elements<N, int>(j, ptr, message, "whole numbers",
+                            [&](const nlohmann::json& e, const std::string& at) { return Integer(e, at, range, message); });
 }
 
 template <class E>

@@ -33,8 +33,15 @@ void ReadLayers(ObjectReader& r, ProjectSettings& out) {
     for (const auto& [key, value] : layers->items()) {
         const std::string ptr = r.At("layers") + "/" + PointerToken(key);
         int index = -1;
-        try { size_t used = 0; index = std::stoi(key, &used); if (used != key.size()) index = -1; } catch (...) {}
-        if (index < 0 || index > 31) { r.in().Error(ptr, "layer number must be 0 to 31"); continue; }
+        try {
+            size_t used = 0;
+            index = std::stoi(key, &used);
+            if (used != key.size()) index = -1;
+        } catch (...) {}
+        if (index < 0 || index > 31) {
+            r.in().Error(ptr, "layer number must be 0 to 31");
+            continue;
+        }
         if (auto name = r.in().String(value, ptr, true, "layer name must be a non-empty string")) out.layers[index] = *name;
     }
     for (int a = 0; a < 32; ++a)
@@ -47,7 +54,8 @@ void ReadTags(ObjectReader& r, ProjectSettings& out) {
     const nlohmann::json* tags = r.Optional("tags");
     if (!tags || !tags->is_array()) return r.Bad("tags", "missing or not an array of tag names");
     for (size_t i = 0; i < tags->size(); ++i)
-        if (auto tag = r.in().String((*tags)[i], "/tags/" + std::to_string(i), true, "tag must be a non-empty string")) out.tags.push_back(*tag);
+        if (auto tag = r.in().String((*tags)[i], "/tags/" + std::to_string(i), true, "tag must be a non-empty string"))
+            out.tags.push_back(*tag);
 }
 
 int LayerNamed(const ProjectSettings& settings, const std::string& name) {
@@ -60,7 +68,8 @@ int LayerNamed(const ProjectSettings& settings, const std::string& name) {
 void ReadIgnoredCollisions(ObjectReader& r, ProjectSettings& out) {
     out.collides.fill(0xFFFFFFFFu);
     r.Each("ignoreCollisions", false, {}, "[layer, layer] pairs", [&](const nlohmann::json& p, const std::string& ptr) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) return r.in().Error(ptr, "must be a pair of layer names");
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
+            return r.in().Error(ptr, "must be a pair of layer names");
         const int la = LayerNamed(out, p[0].get<std::string>()), lb = LayerNamed(out, p[1].get<std::string>());
         if (la < 0 || lb < 0) return r.in().Error(ptr, "unknown layer name");
         out.collides[la] &= ~(1u << lb);
@@ -96,7 +105,10 @@ void ReadLinks(ObjectReader& r, ProjectSettings& out) {
         if (!l.Has(key)) continue;
         const std::optional<std::string> link = l.String(key, std::nullopt, false, "must be an https address");
         if (!link) continue;
-        if (!IsHttps(*link)) { l.Bad(key, "must be an https address"); continue; }
+        if (!IsHttps(*link)) {
+            l.Bad(key, "must be an https address");
+            continue;
+        }
         (std::string(key) == "privacyPolicy" ? out.privacyPolicyLink : out.termsOfUseLink) = *link;
     }
 }
@@ -110,9 +122,10 @@ void ReadAds(ObjectReader& r, ProjectSettings& out) {
     a.ReportUnknownKeys({"firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials"}, "unknown key of the ads settings");
     constexpr NumberRange kSeconds{0, 3600};
     constexpr std::string_view kMessage = "must be a number of seconds from 0 to 3600";
-    out.firstInterstitialAfter = a.Number("firstInterstitialAfterSeconds", kSeconds, out.firstInterstitialAfter, kMessage).value_or(out.firstInterstitialAfter);
-    out.minSecondsBetweenInterstitials =
-        a.Number("minSecondsBetweenInterstitials", kSeconds, out.minSecondsBetweenInterstitials, kMessage).value_or(out.minSecondsBetweenInterstitials);
+    out.firstInterstitialAfter =
+        a.Number("firstInterstitialAfterSeconds", kSeconds, out.firstInterstitialAfter, kMessage).value_or(out.firstInterstitialAfter);
+    out.minSecondsBetweenInterstitials = a.Number("minSecondsBetweenInterstitials", kSeconds, out.minSecondsBetweenInterstitials, kMessage)
+                                             .value_or(out.minSecondsBetweenInterstitials);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ public:
     }
     void Field(const char* name, glm::vec2& v) override {
         if (const json* j = Take(name)) {
-            if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number()) return Bad(name, "must be an array of 2 numbers");
+            if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
+                return Bad(name, "must be an array of 2 numbers");
             if (m_s.apply) v = {(*j)[0].get<float>(), (*j)[1].get<float>()};
         }
     }
@@ -104,9 +105,16 @@ public:
             if (m_s.apply) v = glm::quat(glm::radians(glm::vec3((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>())));
         }
     }
-    void Field(const char* name, std::vector<int>& v) override { List(name, v, "integers", [](const json& e) { return e.is_number_integer() && e.get<int64_t>() >= INT32_MIN && e.get<int64_t>() <= INT32_MAX; }); }
-    void Field(const char* name, std::vector<float>& v) override { List(name, v, "numbers", [](const json& e) { return e.is_number(); }); }
-    void Field(const char* name, std::vector<std::string>& v) override { List(name, v, "strings", [](const json& e) { return e.is_string(); }); }
+    void Field(const char* name, std::vector<int>& v) override {
+        List(name, v, "integers",
+             [](const json& e) { return e.is_number_integer() && e.get<int64_t>() >= INT32_MIN && e.get<int64_t>() <= INT32_MAX; });
+    }
+    void Field(const char* name, std::vector<float>& v) override {
+        List(name, v, "numbers", [](const json& e) { return e.is_number(); });
+    }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        List(name, v, "strings", [](const json& e) { return e.is_string(); });
+    }
     void Field(const char* name, PrefabRef& v) override {
         if (const json* j = Take(name)) {
             if (j->is_null()) return;
@@ -122,8 +130,7 @@ public:
         if (!j->is_string()) return Bad(name, "must be the path of an object, or null");
         const std::string path = j->get<std::string>();
         if (!CheckPath(name, path, nullptr)) return;
-        if (m_s.apply && m_s.deferred)
-            m_s.deferred->push_back([&v, path](const auto& find) { v = Ref<GameObject>(find(path)); });
+        if (m_s.apply && m_s.deferred) m_s.deferred->push_back([&v, path](const auto& find) { v = Ref<GameObject>(find(path)); });
     }
     void Field(const char* name, std::vector<Ref<GameObject>>& v) override {
         const json* j = Take(name);
@@ -188,7 +195,8 @@ protected:
         const std::string path = j->get<std::string>();
         if (!CheckPath(name, path, &slot.isType)) return;
         if (m_s.apply && m_s.deferred)
-            m_s.deferred->push_back([isType = slot.isType, assign = slot.assign, path](const auto& find) { assign(FirstMatching(find(path), isType)); });
+            m_s.deferred->push_back(
+                [isType = slot.isType, assign = slot.assign, path](const auto& find) { assign(FirstMatching(find(path), isType)); });
     }
     void ComponentRefList(const char* name, ComponentListSlot& slot) override {
         const json* j = Take(name);
@@ -333,7 +341,8 @@ void ValidateObject(const json& o, const std::string& op, VisitScope& s) {
                     continue;
                 }
                 for (const auto& [key, value] : comp.items())
-                    if (key != "type" && key != "fields" && key != "enabled") errors.Add(file, cp + "/" + PointerToken(key), "unknown key of a component");
+                    if (key != "type" && key != "fields" && key != "enabled")
+                        errors.Add(file, cp + "/" + PointerToken(key), "unknown key of a component");
                 const std::string type = comp["type"].get<std::string>();
                 auto probe = s.ctx.registry.Create(type);
                 if (!probe) {
@@ -521,9 +530,7 @@ bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
         // Food templates are made from the catalogue: any kind of food is a prefab.
         try {
             return FoodPrefabExists(name, ContentCatalogue(assetsDir));
-        } catch (const AssetLoadError&) {
-            return false;
-        }
+        } catch (const AssetLoadError&) { return false; }
     }
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' || name.find('\\') != std::string::npos) return false;
     std::error_code ec;
@@ -549,7 +556,8 @@ Prefabs::Builder MakePrefabBuilder(fs::path assetsDir, const ComponentRegistry& 
         auto it = cache->find(ref.name);
         if (it == cache->end()) {
             // Food templates come from the catalogue rather than from files.
-            if (auto food = FoodPrefabDocument(ref.name, ContentCatalogue(assetsDir))) it = cache->emplace(ref.name, std::move(*food)).first;
+            if (auto food = FoodPrefabDocument(ref.name, ContentCatalogue(assetsDir)))
+                it = cache->emplace(ref.name, std::move(*food)).first;
         }
         if (it == cache->end()) {
             if (!PrefabFileExists(assetsDir, ref.name)) {

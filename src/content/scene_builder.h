@@ -35,8 +35,8 @@ void ValidatePrefab(const nlohmann::json& doc, const std::string& file, const Bu
 // activates it); a prefab as a new object under `parent` or as a root of `scene`. The prefab's
 // components wake only once the whole tree is built and its references are set.
 void BuildScene(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene);
-GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent,
-                        const glm::vec3& position, const glm::quat& rotation);
+GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
+                        const glm::quat& rotation);
 
 // The builders the engine calls. Files are read under assetsDir, validated, then built; a broken
 // file throws AssetLoadError and nothing is built. Scene files that were validated at launch are

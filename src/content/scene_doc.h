@@ -10,7 +10,6 @@ namespace scene_doc {
 
 using nlohmann::json;
 
-
 inline json V3(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 inline json Obj(const std::string& name, glm::vec3 position = glm::vec3(0.0f)) {
@@ -70,12 +69,15 @@ inline json Sound(const std::string& clip, float volume = 1.0f, float minPitch =
 
 // A rect anchored at a point of the screen (anchor in 0..1), in reference pixels.
 inline json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {{"anchorMin", {anchor.x, anchor.y}}, {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {0.5, 0.5}},
-            {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
+    return {{"anchorMin", {anchor.x, anchor.y}},
+            {"anchorMax", {anchor.x, anchor.y}},
+            {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {position.x, position.y}},
+            {"sizeDelta", {size.x, size.y}}};
 }
 
 inline json Label(const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const std::string& text, int fontSize,
-           const std::string& colour, bool active = true) {
+                  const std::string& colour, bool active = true) {
     json o = Obj(name);
     if (!active) o["active"] = false;
     AddComponent(o, "RectTransform", Rect(anchor, pos, size));

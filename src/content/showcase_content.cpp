@@ -29,8 +29,8 @@ constexpr std::array<View, 4> kViews{{{"VCam_WinBoxClose", {0.0f, 4.1f, -3.6f}, 
 
 struct Place {
     glm::vec3 top;  // the desk top's centre, where the box stands
-    float floor;    // what the desk and the pupil stand on
-    float pupilX;   // the pupil stands in the aisle, beside the desk
+    float floor;  // what the desk and the pupil stand on
+    float pupilX;  // the pupil stands in the aisle, beside the desk
 };
 constexpr float kDeskX = 1.8f, kDeskHeight = 0.9f;
 // Rows far enough apart and high enough that the open lid of the biggest box in front leaves the
@@ -54,7 +54,8 @@ constexpr std::array<Look, 6> kPupils{{{"#FF8FA3", "#5A3825", "#FFD9B8"},
                                        {"#6EC6FF", "#F2C94C", "#FFD9B8"},
                                        {"#C084FC", "#2B2B2B", "#8D5B3E"}}};
 
-json Part(const std::string& name, const char* mesh, glm::vec3 at, glm::vec3 scale, const std::string& colour, glm::vec3 rotation = glm::vec3(0.0f)) {
+json Part(const std::string& name, const char* mesh, glm::vec3 at, glm::vec3 scale, const std::string& colour,
+          glm::vec3 rotation = glm::vec3(0.0f)) {
     json o = Obj(name, at);
     o["scale"] = V3(scale);
     if (rotation != glm::vec3(0.0f)) o["rotation"] = V3(rotation);
@@ -81,15 +82,18 @@ json Pupil(const std::string& name, const std::string& path, glm::vec3 feet, con
                            {0, 0, side * 18.0f}));
         AddChild(fig, Part(side < 0 ? "HandLeft" : "HandRight", "Sphere", {side * 0.33f, 0.47f, -0.02f}, glm::vec3(0.12f), look.skin));
         AddChild(fig, Part(side < 0 ? "EyeLeft" : "EyeRight", "Sphere", {side * 0.095f, 1.1f, -0.22f}, {0.075f, 0.09f, 0.05f}, "#2B2B2B"));
-        AddChild(fig, Part(side < 0 ? "CheekLeft" : "CheekRight", "Sphere", {side * 0.16f, 1.02f, -0.2f}, {0.08f, 0.05f, 0.04f}, "#FF9AA2"));
+        AddChild(fig,
+                 Part(side < 0 ? "CheekLeft" : "CheekRight", "Sphere", {side * 0.16f, 1.02f, -0.2f}, {0.08f, 0.05f, 0.04f}, "#FF9AA2"));
     }
     AddChild(fig, Part("Head", "Sphere", {0, 1.08f, 0}, glm::vec3(0.5f), look.skin));
     AddChild(fig, Part("Hair", "Hemisphere", {0, 1.1f, 0.04f}, {0.56f, 0.5f, 0.56f}, look.hair));
     AddChild(fig, Part("Smile", "Torus", {0, 0.98f, -0.235f}, {0.07f, 0.05f, 0.07f}, "#B5434B", {90, 0, 0}));
     AddChild(body, std::move(fig));
     AddChild(kid, std::move(body));
-    AddChild(kid, Feedback("Happy", {{"sounds", json::array({Sound("star", 0.6f, 1.1f, 1.3f)})},
-                                     {"particles", json::array({{{"at", path + "/Body/Figure/Head"}, {"count", 18}, {"color", look.shirt}, {"speed", 2.2}}})}}));
+    AddChild(kid, Feedback("Happy",
+                           {{"sounds", json::array({Sound("star", 0.6f, 1.1f, 1.3f)})},
+                            {"particles",
+                             json::array({{{"at", path + "/Body/Figure/Head"}, {"count", 18}, {"color", look.shirt}, {"speed", 2.2}}})}}));
     return kid;
 }
 
@@ -97,7 +101,9 @@ json Desk(const std::string& name, const Place& p) {
     json desk = Obj(name, {p.top.x, p.floor, p.top.z});
     const float h = p.top.y - p.floor;
     AddChild(desk, Part("Top", "RoundedBox", {0, h - 0.05f, 0}, {2.3f, 0.1f, 1.95f}, "#F2C48D"));
-    for (int side : {-1, 1}) AddChild(desk, Part(side < 0 ? "SideLeft" : "SideRight", "Cube", {side * 1.0f, (h - 0.1f) * 0.5f, 0.1f}, {0.08f, h - 0.1f, 1.6f}, "#C98B5B"));
+    for (int side : {-1, 1})
+        AddChild(desk, Part(side < 0 ? "SideLeft" : "SideRight", "Cube", {side * 1.0f, (h - 0.1f) * 0.5f, 0.1f}, {0.08f, h - 0.1f, 1.6f},
+                            "#C98B5B"));
     AddChild(desk, Part("Front", "Cube", {0, h * 0.55f, -0.75f}, {1.9f, h * 0.5f, 0.05f}, "#D9A877"));
     return desk;
 }
@@ -130,7 +136,8 @@ json School() {
     // Chalk on the board: a sun, and a few strokes of writing.
     AddChild(school, Part("ChalkSun", "Torus", {-1.5f, 4.25f, 9.27f}, {0.32f, 0.3f, 0.32f}, "#F4F1E8", {90, 0, 0}));
     for (int i = 0; i < 3; ++i)
-        AddChild(school, Part("ChalkLine" + std::to_string(i), "RoundedBox", {0.9f, 4.5f - 0.45f * i, 9.27f}, {1.9f - 0.35f * i, 0.07f, 0.02f}, "#F4F1E8"));
+        AddChild(school, Part("ChalkLine" + std::to_string(i), "RoundedBox", {0.9f, 4.5f - 0.45f * i, 9.27f},
+                              {1.9f - 0.35f * i, 0.07f, 0.02f}, "#F4F1E8"));
     // The clock above the board: its hands go round.
     {
         json clock = Obj("Clock", {0, 5.75f, 9.4f});
@@ -155,7 +162,8 @@ json School() {
         for (int side : {-1, 1})
             for (int i = 0; i < 5; ++i) {
                 const float x = side * (1.0f + 0.5f * i);
-                json flag = Part("Flag" + std::to_string(n), "Cone", {x, 5.35f - 0.04f * i, 9.3f}, {0.34f, 0.42f, 0.06f}, "#FFFFFF", {180, 0, 0});
+                json flag =
+                    Part("Flag" + std::to_string(n), "Cone", {x, 5.35f - 0.04f * i, 9.3f}, {0.34f, 0.42f, 0.06f}, "#FFFFFF", {180, 0, 0});
                 AddComponent(flag, "ColorSetter", {{"color", colours[n % 5]}});
                 AddChild(bunting, std::move(flag));
                 ++n;
@@ -181,7 +189,8 @@ json School() {
         json plant = Obj("Plant", {-3.6f, -1.1f, 2.8f});
         AddChild(plant, Part("Pot", "Cylinder", {0, 0.3f, 0}, {0.6f, 0.6f, 0.6f}, "#E07A5F"));
         for (int i = 0; i < 3; ++i)
-            AddChild(plant, Part("Leaves" + std::to_string(i), "Sphere", {-0.15f + 0.15f * i, 0.85f + 0.15f * (i % 2), 0.05f * i}, glm::vec3(0.5f), "#56C596"));
+            AddChild(plant, Part("Leaves" + std::to_string(i), "Sphere", {-0.15f + 0.15f * i, 0.85f + 0.15f * (i % 2), 0.05f * i},
+                                 glm::vec3(0.5f), "#56C596"));
         AddChild(school, std::move(plant));
     }
     return school;
@@ -193,10 +202,10 @@ json AspectRows() {
     struct Row {
         float from, to, fov, spot;
     };
-    static constexpr Row rows[] = {{0.30f, 0.44f, 60.0f, 4.8f},   // very tall phones (21:9)
-                                   {0.44f, 0.50f, 55.0f, 4.5f},   // tall phones (19.5:9)
-                                   {0.50f, 0.60f, 50.0f, 4.3f},   // short phones (16:9)
-                                   {0.60f, 0.80f, 46.0f, 4.1f},   // tablets (16:10, 4:3)
+    static constexpr Row rows[] = {{0.30f, 0.44f, 60.0f, 4.8f},  // very tall phones (21:9)
+                                   {0.44f, 0.50f, 55.0f, 4.5f},  // tall phones (19.5:9)
+                                   {0.50f, 0.60f, 50.0f, 4.3f},  // short phones (16:9)
+                                   {0.60f, 0.80f, 46.0f, 4.1f},  // tablets (16:10, 4:3)
                                    {0.80f, 4.00f, 42.0f, 4.0f}};  // square and landscape windows
     json out = json::array();
     for (const Row& r : rows) out.push_back({{"aspectRange", {r.from, r.to}}, {"FOV", r.fov}, {"SpotLightPos", r.spot}});
@@ -216,8 +225,14 @@ json DayMainCamera(const json& camera) {
 json DayBackground() {
     json root = Obj("Background", {0, 0, -50});
     json cam = Obj("Background Camera");
-    AddComponent(cam, "Camera", {{"orthographic", true}, {"orthographicSize", 5.0}, {"depth", -1.0}, {"nearClipPlane", 0.1}, {"farClipPlane", 20.0},
-                                 {"backgroundColor", "#BFE6FF"}, {"cullingLayers", {"Background"}}});
+    AddComponent(cam, "Camera",
+                 {{"orthographic", true},
+                  {"orthographicSize", 5.0},
+                  {"depth", -1.0},
+                  {"nearClipPlane", 0.1},
+                  {"farClipPlane", 20.0},
+                  {"backgroundColor", "#BFE6FF"},
+                  {"cullingLayers", {"Background"}}});
     AddChild(root, std::move(cam));
     // A warm wall with a soft sun; kept well behind every view of the main camera.
     json wall = Obj("Wall", {0, 0, 5});
@@ -235,8 +250,10 @@ json DayBackground() {
 json CameraRig() {
     json rig = Obj("CameraRig");
     AddComponent(rig, "Animator", {{"controller", "camera_views"}});
-    AddComponent(rig, "CameraSwitcher", {{"placefood_Vcam", "CameraRig/VCam_PlaceFood"}, {"placefoodIpad_Vcam", "CameraRig/VCam_PlaceFoodIpad"},
-                                         {"winBoxClose_Vcam", "CameraRig/VCam_WinBoxClose"}});
+    AddComponent(rig, "CameraSwitcher",
+                 {{"placefood_Vcam", "CameraRig/VCam_PlaceFood"},
+                  {"placefoodIpad_Vcam", "CameraRig/VCam_PlaceFoodIpad"},
+                  {"winBoxClose_Vcam", "CameraRig/VCam_WinBoxClose"}});
     for (const View& v : kViews) {
         json o = Obj(v.name, v.position);
         o["rotation"] = V3({v.pitch, 0, 0});
@@ -259,13 +276,15 @@ void AddSceneries(json& environment) {
     environment["children"] = std::move(kept);
     AddChild(environment, std::move(kitchen));
     AddChild(environment, School());
-    AddComponent(environment, "EnvironmentManager", {{"environment1", "Environment/Kitchen"}, {"schoolenvironment1", "Environment/School"}});
+    AddComponent(environment, "EnvironmentManager",
+                 {{"environment1", "Environment/Kitchen"}, {"schoolenvironment1", "Environment/School"}});
     AddComponent(environment, "ResolutionHandler", {{"cam", "Main Camera"}, {"SpotLight", "Environment/Spot"}, {"resData", AspectRows()}});
 }
 
 void CheckShowcaseRoom(int boxes, const std::string& file, AssetErrors& errors) {
     if (boxes > static_cast<int>(kPlaces.size()))
-        errors.Add(file, "/miniLevels", "the showcase has room for " + std::to_string(kPlaces.size()) + " boxes; the day has " + std::to_string(boxes));
+        errors.Add(file, "/miniLevels",
+                   "the showcase has room for " + std::to_string(kPlaces.size()) + " boxes; the day has " + std::to_string(boxes));
 }
 
 json ShowcaseSet(int boxes) {
@@ -299,12 +318,21 @@ json ShowcaseSet(int boxes) {
 
 json VideoMoments() {
     json o = Obj("VideoMoments");
-    AddComponent(o, "VideoMomentsControl", {{"Perfect_FB", "VideoMoments/Perfect"}, {"X_FB", "VideoMoments/X"}, {"Fail_FB", "VideoMoments/Fail"},
-                                            {"FailText_FB", "VideoMoments/FailText"}});
-    AddChild(o, Feedback("Perfect", {{"sounds", json::array({Sound("perfect")})}, {"particles", json::array({{{"count", 40}, {"color", "#FFD447"}, {"speed", 3.0}}})}}));
-    AddChild(o, Feedback("X", {{"sounds", json::array({Sound("click", 0.8f, 0.7f, 0.7f)})}, {"shakes", json::array({{{"amplitude", 0.12}, {"duration", 0.25}}})}}));
-    AddChild(o, Feedback("Fail", {{"sounds", json::array({Sound("close", 0.8f, 0.6f, 0.6f)})}, {"haptics", json::array({{{"strength", 0.8}}})}}));
-    AddChild(o, Feedback("FailText", {{"fades", json::array({{{"target", "DayUI/OverflowText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0}, {"duration", 1.2}}})}}));
+    AddComponent(o, "VideoMomentsControl",
+                 {{"Perfect_FB", "VideoMoments/Perfect"},
+                  {"X_FB", "VideoMoments/X"},
+                  {"Fail_FB", "VideoMoments/Fail"},
+                  {"FailText_FB", "VideoMoments/FailText"}});
+    AddChild(o, Feedback("Perfect", {{"sounds", json::array({Sound("perfect")})},
+                                     {"particles", json::array({{{"count", 40}, {"color", "#FFD447"}, {"speed", 3.0}}})}}));
+    AddChild(o, Feedback("X", {{"sounds", json::array({Sound("click", 0.8f, 0.7f, 0.7f)})},
+                               {"shakes", json::array({{{"amplitude", 0.12}, {"duration", 0.25}}})}}));
+    AddChild(o, Feedback("Fail",
+                         {{"sounds", json::array({Sound("close", 0.8f, 0.6f, 0.6f)})}, {"haptics", json::array({{{"strength", 0.8}}})}}));
+    AddChild(
+        o,
+        Feedback("FailText",
+                 {{"fades", json::array({{{"target", "DayUI/OverflowText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0}, {"duration", 1.2}}})}}));
     return o;
 }
 
@@ -325,7 +353,8 @@ void Walk(const json& o, const std::string& pointer, int& points, int& boxes, st
         if (!HasComponent(o, "LunchBoxPlaceOffset")) bare.push_back(pointer);
     }
     if (o.contains("children") && o["children"].is_array())
-        for (size_t i = 0; i < o["children"].size(); ++i) Walk(o["children"][i], pointer + "/children/" + std::to_string(i), points, boxes, bare);
+        for (size_t i = 0; i < o["children"].size(); ++i)
+            Walk(o["children"][i], pointer + "/children/" + std::to_string(i), points, boxes, bare);
 }
 
 }  // namespace

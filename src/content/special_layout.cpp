@@ -55,15 +55,20 @@ std::array<SpecialItemKind, kSpecialItemTypeCount> MakeKinds() {
          P(K::Cube, {0, 0.1f, 0}, {0.05f, 0.02f, 1.0f}, "#3F7A4C"), P(K::Cube, {0.45f, 0.1f, 0}, {0.05f, 0.02f, 1.0f}, "#3F7A4C")});
     // A croissant: golden lobes along a crescent.
     set(SpecialItemType::Croissant, 1,
-        {P(K::Sphere, {0, 0.22f, 0.12f}, {0.62f, 0.44f, 0.6f}, "#E8A94B"), P(K::Sphere, {-0.4f, 0.2f, 0.04f}, {0.5f, 0.38f, 0.5f}, "#DE9A3C"),
-         P(K::Sphere, {0.4f, 0.2f, 0.04f}, {0.5f, 0.38f, 0.5f}, "#DE9A3C"), P(K::Sphere, {-0.72f, 0.15f, -0.16f}, {0.34f, 0.28f, 0.34f}, "#E8A94B"),
-         P(K::Sphere, {0.72f, 0.15f, -0.16f}, {0.34f, 0.28f, 0.34f}, "#E8A94B"), P(K::Sphere, {-0.9f, 0.11f, -0.34f}, {0.2f, 0.18f, 0.2f}, "#C9822E"),
+        {P(K::Sphere, {0, 0.22f, 0.12f}, {0.62f, 0.44f, 0.6f}, "#E8A94B"),
+         P(K::Sphere, {-0.4f, 0.2f, 0.04f}, {0.5f, 0.38f, 0.5f}, "#DE9A3C"),
+         P(K::Sphere, {0.4f, 0.2f, 0.04f}, {0.5f, 0.38f, 0.5f}, "#DE9A3C"),
+         P(K::Sphere, {-0.72f, 0.15f, -0.16f}, {0.34f, 0.28f, 0.34f}, "#E8A94B"),
+         P(K::Sphere, {0.72f, 0.15f, -0.16f}, {0.34f, 0.28f, 0.34f}, "#E8A94B"),
+         P(K::Sphere, {-0.9f, 0.11f, -0.34f}, {0.2f, 0.18f, 0.2f}, "#C9822E"),
          P(K::Sphere, {0.9f, 0.11f, -0.34f}, {0.2f, 0.18f, 0.2f}, "#C9822E")});
     // A strawberry, point down, with its green crown and seeds.
     set(SpecialItemType::Strawberry, 2,
-        {P(K::Cone, {0, 0.3f, 0}, {0.56f, 0.6f, 0.56f}, "#E8402F", {180, 0, 0}), P(K::Cylinder, {0, 0.61f, 0}, {0.5f, 0.05f, 0.5f}, "#4DAA3A"),
-         P(K::Cylinder, {0, 0.68f, 0}, {0.06f, 0.12f, 0.06f}, "#4DAA3A"), P(K::Sphere, {0.12f, 0.42f, -0.17f}, {0.05f, 0.05f, 0.05f}, "#FFE15A"),
-         P(K::Sphere, {-0.14f, 0.38f, -0.14f}, {0.05f, 0.05f, 0.05f}, "#FFE15A"), P(K::Sphere, {0.0f, 0.26f, -0.14f}, {0.05f, 0.05f, 0.05f}, "#FFE15A")});
+        {P(K::Cone, {0, 0.3f, 0}, {0.56f, 0.6f, 0.56f}, "#E8402F", {180, 0, 0}),
+         P(K::Cylinder, {0, 0.61f, 0}, {0.5f, 0.05f, 0.5f}, "#4DAA3A"), P(K::Cylinder, {0, 0.68f, 0}, {0.06f, 0.12f, 0.06f}, "#4DAA3A"),
+         P(K::Sphere, {0.12f, 0.42f, -0.17f}, {0.05f, 0.05f, 0.05f}, "#FFE15A"),
+         P(K::Sphere, {-0.14f, 0.38f, -0.14f}, {0.05f, 0.05f, 0.05f}, "#FFE15A"),
+         P(K::Sphere, {0.0f, 0.26f, -0.14f}, {0.05f, 0.05f, 0.05f}, "#FFE15A")});
     const auto apple = [&](const char* skin) {
         return std::vector<FoodPrimitive>{P(K::Sphere, {0, 0.3f, 0}, {0.64f, 0.58f, 0.64f}, skin),
                                           P(K::Cylinder, {0, 0.64f, 0}, {0.05f, 0.16f, 0.05f}, "#7A4328"),
@@ -78,28 +83,35 @@ std::array<SpecialItemKind, kSpecialItemTypeCount> MakeKinds() {
          P(K::Cylinder, {0.09f, 0.45f, 0}, {0.035f, 0.42f, 0.035f}, "#5DBB46", {0, 0, 18})});
     // Half a boiled egg, cut face up.
     set(SpecialItemType::EggHalf, 3,
-        {P(K::Hemisphere, {0, 0.25f, 0}, {0.7f, 0.5f, 0.9f}, "#FFFFFF", {180, 0, 0}), P(K::Cylinder, {0, 0.255f, 0}, {0.38f, 0.02f, 0.44f}, "#FFC933")});
+        {P(K::Hemisphere, {0, 0.25f, 0}, {0.7f, 0.5f, 0.9f}, "#FFFFFF", {180, 0, 0}),
+         P(K::Cylinder, {0, 0.255f, 0}, {0.38f, 0.02f, 0.44f}, "#FFC933")});
     // A carrot lying on its side, leaves at the thick end.
     set(SpecialItemType::Carrot, 3,
-        {P(K::Cone, {-0.05f, 0.15f, 0}, {0.3f, 1.1f, 0.3f}, "#FF8C1A", {0, 0, 90}), P(K::Cylinder, {0.6f, 0.2f, 0.05f}, {0.06f, 0.3f, 0.06f}, "#4DAA3A", {0, 0, -70}),
+        {P(K::Cone, {-0.05f, 0.15f, 0}, {0.3f, 1.1f, 0.3f}, "#FF8C1A", {0, 0, 90}),
+         P(K::Cylinder, {0.6f, 0.2f, 0.05f}, {0.06f, 0.3f, 0.06f}, "#4DAA3A", {0, 0, -70}),
          P(K::Cylinder, {0.6f, 0.2f, -0.05f}, {0.06f, 0.3f, 0.06f}, "#5DBB46", {0, 20, -55})});
     // A blackberry: a knot of dark drupelets.
     {
         std::vector<FoodPrimitive> berry;
-        const std::array<glm::vec3, 8> at = {glm::vec3{0, 0.14f, 0},      {0.13f, 0.13f, 0},  {-0.13f, 0.13f, 0}, {0, 0.13f, 0.13f},
+        const std::array<glm::vec3, 8> at = {glm::vec3{0, 0.14f, 0},      {0.13f, 0.13f, 0},     {-0.13f, 0.13f, 0},      {0, 0.13f, 0.13f},
                                              glm::vec3{0, 0.13f, -0.13f}, {0.07f, 0.26f, 0.05f}, {-0.07f, 0.26f, -0.05f}, {0, 0.33f, 0}};
         for (size_t i = 0; i < at.size(); ++i) berry.push_back(P(K::Sphere, at[i], {0.17f, 0.17f, 0.17f}, i % 2 ? "#3B1F3F" : "#4E2A55"));
         set(SpecialItemType::Blackberry, 3, berry);
     }
     // Three blueberries with their little crowns.
     set(SpecialItemType::Blueberry, 3,
-        {P(K::Sphere, {-0.17f, 0.15f, 0.05f}, {0.3f, 0.28f, 0.3f}, "#3F5FD1"), P(K::Sphere, {0.17f, 0.15f, 0.05f}, {0.3f, 0.28f, 0.3f}, "#3552B8"),
-         P(K::Sphere, {0, 0.15f, -0.17f}, {0.3f, 0.28f, 0.3f}, "#4A6BE0"), P(K::Cylinder, {-0.17f, 0.29f, 0.05f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E"),
-         P(K::Cylinder, {0.17f, 0.29f, 0.05f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E"), P(K::Cylinder, {0, 0.29f, -0.17f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E")});
+        {P(K::Sphere, {-0.17f, 0.15f, 0.05f}, {0.3f, 0.28f, 0.3f}, "#3F5FD1"),
+         P(K::Sphere, {0.17f, 0.15f, 0.05f}, {0.3f, 0.28f, 0.3f}, "#3552B8"),
+         P(K::Sphere, {0, 0.15f, -0.17f}, {0.3f, 0.28f, 0.3f}, "#4A6BE0"),
+         P(K::Cylinder, {-0.17f, 0.29f, 0.05f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E"),
+         P(K::Cylinder, {0.17f, 0.29f, 0.05f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E"),
+         P(K::Cylinder, {0, 0.29f, -0.17f}, {0.08f, 0.02f, 0.08f}, "#1E2A5E")});
     // A wrapped sweet: a ball between two twists of paper.
     set(SpecialItemType::Candy, 4,
-        {P(K::Sphere, {0, 0.2f, 0}, {0.42f, 0.38f, 0.42f}, "#FF5FA2"), P(K::Cone, {-0.34f, 0.2f, 0}, {0.3f, 0.28f, 0.3f}, "#FFD1E6", {0, 0, -90}),
-         P(K::Cone, {0.34f, 0.2f, 0}, {0.3f, 0.28f, 0.3f}, "#FFD1E6", {0, 0, 90}), P(K::Torus, {0, 0.2f, 0}, {0.32f, 0.32f, 0.32f}, "#FFFFFF", {0, 0, 90})});
+        {P(K::Sphere, {0, 0.2f, 0}, {0.42f, 0.38f, 0.42f}, "#FF5FA2"),
+         P(K::Cone, {-0.34f, 0.2f, 0}, {0.3f, 0.28f, 0.3f}, "#FFD1E6", {0, 0, -90}),
+         P(K::Cone, {0.34f, 0.2f, 0}, {0.3f, 0.28f, 0.3f}, "#FFD1E6", {0, 0, 90}),
+         P(K::Torus, {0, 0.2f, 0}, {0.32f, 0.32f, 0.32f}, "#FFFFFF", {0, 0, 90})});
     // A food pick: a white stick with a yellow star ball and a red flag.
     set(SpecialItemType::FoodPick, 4,
         {P(K::Cylinder, {0, 0.35f, 0}, {0.05f, 0.7f, 0.05f}, "#F5F5F5"), P(K::Sphere, {0, 0.74f, 0}, {0.26f, 0.26f, 0.26f}, "#FFB400"),
@@ -212,7 +224,8 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
             if (!type || !at || !height || !rotation || !spec.code) return;
             const int kindCode = SpecialKind(*type).layerCode;
             if (kindCode != spec.code) {
-                outline.Bad("item", std::string(ToString(*type)) + " belongs to layer " + std::to_string(kindCode) + ", not " + std::to_string(spec.code));
+                outline.Bad("item", std::string(ToString(*type)) + " belongs to layer " + std::to_string(kindCode) + ", not " +
+                                        std::to_string(spec.code));
                 return;
             }
             if (itemsRead && itemsLeft[spec.code]-- <= 0)
@@ -233,12 +246,13 @@ void CheckSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const
     for (const SpecialLayerSpec& layer : level.layers)
         for (const SpecialOutlineSpec& o : layer.outlines)
             if (o.at.x < 0 || o.at.y < 0 || o.at.x > boxCells.x || o.at.y > boxCells.y)
-                errors.Add(file, o.ptr + "/at", "must be [x, z] in cells inside the box (" + std::to_string(boxCells.x) + " by " +
-                                                    std::to_string(boxCells.y) + ")");
+                errors.Add(
+                    file, o.ptr + "/at",
+                    "must be [x, z] in cells inside the box (" + std::to_string(boxCells.x) + " by " + std::to_string(boxCells.y) + ")");
 }
 
-SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const std::string& boxName, const std::string& settingName,
-                                    float firstRowZ, float halfWidth) {
+SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const std::string& boxName,
+                                    const std::string& settingName, float firstRowZ, float halfWidth) {
     SpecialLevelParts parts;
     const float c = kCellSize;
     json driverObj = Obj("Layers");
@@ -251,7 +265,8 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
         for (size_t o = 0; o < layer.outlines.size(); ++o) {
             const SpecialOutlineSpec& outline = layer.outlines[o];
             const SpecialItemKind& kind = SpecialKind(outline.type);
-            const glm::vec3 position{(outline.at.x - boxCells.x * 0.5f) * c, outline.height * c + 0.005f, (outline.at.y - boxCells.y * 0.5f) * c};
+            const glm::vec3 position{(outline.at.x - boxCells.x * 0.5f) * c, outline.height * c + 0.005f,
+                                     (outline.at.y - boxCells.y * 0.5f) * c};
             const std::string name = std::string(ToString(kind.type)) + std::to_string(o);
             json obj = Obj(name, position);
             obj["layer"] = "PlacementCollider";
@@ -276,7 +291,9 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
         AddChild(driverObj, std::move(fb));
     }
     AddComponent(driverObj, "InsideBoxPlacementColliders",
-                 {{"itemLayers", layers}, {"specialItemsHolder", boxName + "/SpecialItems"}, {"placementsCompleted_FB", boxName + "/Layers/Completed"}});
+                 {{"itemLayers", layers},
+                  {"specialItemsHolder", boxName + "/SpecialItems"},
+                  {"placementsCompleted_FB", boxName + "/Layers/Completed"}});
     parts.layers = std::move(driverObj);
     parts.holder = Obj("SpecialItems");
 
@@ -339,17 +356,23 @@ void MakeSpecialBox(json& box, SpecialLevelParts& parts) {
 json SpecialItemPlacerObject() {
     json hand = Obj("SpecialHand", {0, kHandHeight, -1.0f});
     AddComponent(hand, "SpecialItemPlacer",
-                 {{"greenColor", "#56D364FF"}, {"redColor", "#FF5A5AFF"}, {"whiteColor", "#FFFFFFFF"},
-                  {"ThreeDDottedAim_MR", "SpecialHand/Aim"}, {"sprite_RR", "SpecialHand/Aim/Dot"},
-                  {"siPicked_FB", "SpecialHand/Effects/Picked"}, {"siPlaced_FB", "SpecialHand/Effects/Placed"}});
-    AddComponent(hand, "SpecialItemPlacerRaycast", {{"specialItem_Layer", {"SpecialItem"}}, {"placementCollider_layer", {"PlacementCollider"}}});
+                 {{"greenColor", "#56D364FF"},
+                  {"redColor", "#FF5A5AFF"},
+                  {"whiteColor", "#FFFFFFFF"},
+                  {"ThreeDDottedAim_MR", "SpecialHand/Aim"},
+                  {"sprite_RR", "SpecialHand/Aim/Dot"},
+                  {"siPicked_FB", "SpecialHand/Effects/Picked"},
+                  {"siPlaced_FB", "SpecialHand/Effects/Placed"}});
+    AddComponent(hand, "SpecialItemPlacerRaycast",
+                 {{"specialItem_Layer", {"SpecialItem"}}, {"placementCollider_layer", {"PlacementCollider"}}});
     AddComponent(hand, "SpecialItemMover",
                  {{"xClamp_Positive", 1.6}, {"xClamp_Negative", 1.6}, {"ZClamp_Positive", 1.0}, {"zClamp_Negative", 2.6}});
     // The aim: a ring on the table right under the hand, with a dot in its middle.
     json aim = Obj("Aim", {0, -kHandHeight + 0.02f, 0});
     aim["active"] = false;
     aim["scale"] = V3({0.5f, 0.5f, 0.5f});
-    AddComponent(aim, "MeshRenderer", {{"mesh", "Torus"}, {"color", "#FFFFFFFF"}, {"majorRadius", 0.42}, {"minorRadius", 0.04}, {"castShadows", false}});
+    AddComponent(aim, "MeshRenderer",
+                 {{"mesh", "Torus"}, {"color", "#FFFFFFFF"}, {"majorRadius", 0.42}, {"minorRadius", 0.04}, {"castShadows", false}});
     json dot = Obj("Dot");
     dot["rotation"] = V3({90, 0, 0});
     dot["scale"] = V3({0.25f, 0.25f, 0.25f});
@@ -358,10 +381,12 @@ json SpecialItemPlacerObject() {
     AddChild(hand, std::move(aim));
     json effects = Obj("Effects");
     json picked = Obj("Picked");
-    AddComponent(picked, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "pop"}, {"volume", 0.8}, {"minPitch", 1.1}, {"maxPitch", 1.1}}})}});
+    AddComponent(picked, "FeedbackPlayer",
+                 {{"sounds", json::array({{{"clip", "pop"}, {"volume", 0.8}, {"minPitch", 1.1}, {"maxPitch", 1.1}}})}});
     json placed = Obj("Placed");
-    AddComponent(placed, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "pop"}, {"volume", 1.0}, {"minPitch", 0.8}, {"maxPitch", 0.8}}})},
-                                            {"haptics", json::array({{{"strength", 0.3}}})}});
+    AddComponent(placed, "FeedbackPlayer",
+                 {{"sounds", json::array({{{"clip", "pop"}, {"volume", 1.0}, {"minPitch", 0.8}, {"maxPitch", 0.8}}})},
+                  {"haptics", json::array({{{"strength", 0.3}}})}});
     AddChild(effects, std::move(picked));
     AddChild(effects, std::move(placed));
     AddChild(hand, std::move(effects));

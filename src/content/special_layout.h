@@ -60,8 +60,8 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& reader);
 void CheckSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const std::string& file, AssetErrors& errors);
 
 struct SpecialLevelParts {
-    nlohmann::json layers;   // the layer driver with its outlines, a child of the box
-    nlohmann::json holder;   // where landed items rest, a child of the box
+    nlohmann::json layers;  // the layer driver with its outlines, a child of the box
+    nlohmann::json holder;  // where landed items rest, a child of the box
     nlohmann::json setting;  // the items' home container (the mini-level's item setting)
 };
 // The items lie in rows from `firstRowZ` (world z, the row nearest the player) toward the box,

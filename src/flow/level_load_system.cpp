@@ -78,9 +78,13 @@ void LevelLoadSystem::Track(std::shared_ptr<AsyncOperation> op, bool isLoad) {
     if (!op) return;  // refused: nothing tracked, no completion follows
     Ref<LevelLoadSystem> self(this);
     if (isLoad) {
-        op->completed = [self](AsyncOperation& done) { if (self) self->OnLoadLevelCompleted(done); };
+        op->completed = [self](AsyncOperation& done) {
+            if (self) self->OnLoadLevelCompleted(done);
+        };
     } else {
-        op->completed = [self](AsyncOperation& done) { if (self) self->OnUnLoadLevelCompleted(done); };
+        op->completed = [self](AsyncOperation& done) {
+            if (self) self->OnUnLoadLevelCompleted(done);
+        };
     }
     m_loadOperations.push_back(std::move(op));
 }

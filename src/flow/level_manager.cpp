@@ -160,8 +160,7 @@ Routine LevelManager::StartMiniLevels() {
         eventParameters = MissionParameters(miniLevels[CurrentMiniLvlNum - 1]);
         PelraAnalyticsService::MissionCompleted(missionId, eventParameters);
 
-        if (CurrentMiniLvlNum <= kLastStoredMiniLevel)
-            Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum);
+        if (CurrentMiniLvlNum <= kLastStoredMiniLevel) Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum);
         SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
 
         if (CurrentMiniLvlNum == static_cast<int>(miniLevels.size())) GrantDayAndShowcase();

@@ -21,5 +21,4 @@ struct TagsAndLayers {
     static inline const std::string ThreeDScrollBar_tag = "3DScrollBar";
     static inline const std::string OverflowCollider_tag = "OverflowCollider";
     static inline const std::string LunchBoxPlacePoint = "LunchBoxPlacePoint";
-
 };

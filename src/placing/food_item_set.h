@@ -19,7 +19,7 @@ class FoodItemSet : public Component, public FoodItemSetEvents {
 
     bool m_IsSelected = false;
     Ref<Animator> m_Animator;  // the set's own; its bool "Selected" shows the selection
-    int numOfElements = 0;     // fixed on the first frame
+    int numOfElements = 0;  // fixed on the first frame
 
     bool IsSelected() const { return m_IsSelected; }
     const std::vector<Ref<FoodItem>>& Items() const { return m_Items; }

@@ -106,7 +106,7 @@ private:
     void RaiseReload();
 
     Ref<FoodItemSet> m_Selected_FoodItemSet;
-    int m_gateRoutines = 0;     // DisableSpawnAndEnable routines still waiting to reopen the gate
+    int m_gateRoutines = 0;  // DisableSpawnAndEnable routines still waiting to reopen the gate
     bool m_reloadWaiting = false;
     bool m_boxClosing = false;  // the box in play has started to close
 };

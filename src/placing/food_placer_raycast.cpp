@@ -78,9 +78,7 @@ void FoodPlacerRaycast::Listen(bool on) {
 
 void FoodPlacerRaycast::OnActivate() { Listen(true); }
 
-void FoodPlacerRaycast::OnDeactivate() {
-    Listen(false);
-}
+void FoodPlacerRaycast::OnDeactivate() { Listen(false); }
 
 void FoodPlacerRaycast::OnFrame() {
     GameObject* hand = handImage.Get();

@@ -37,7 +37,7 @@ class FoodPlacerRaycast : public Component, public FoodPlacerRaycastEvents {
     // Pointer positions of the current press; more than one means the press scrolled.
     std::vector<glm::vec3> m_ScrollPos;
     float m_ScrollOffset = 0.125f;  // world units the pointer must move before a new position counts
-    float m_ScroolSpeed = 10.0f;    // shelf speed per unit of drag value per second
+    float m_ScroolSpeed = 10.0f;  // shelf speed per unit of drag value per second
     // The main camera until the shelf is first hit, then the shelf's own camera.
     Ref<Camera> ScrollBarCamera;
 

@@ -31,8 +31,10 @@ void LevelFoodSetting::OnActivate() {
     FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&LevelFoodSetting::ResetEmptyList>(this);
     Show(tutorial_SelectGobj, true);
     FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&LevelFoodSetting::DisableSelectTutorial>(this);
-    FoodPlacerRaycastEvents::s_ScrollStarted_event.Subscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
+    FoodPlacerRaycastEvents::s_ScrollStarted_event
+        .Subscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
+    FoodPlacerEvents::s_SelectedFoodItem_event
+        .Subscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
 }
 
 void LevelFoodSetting::OnDeactivate() {
@@ -41,8 +43,10 @@ void LevelFoodSetting::OnDeactivate() {
     FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&LevelFoodSetting::ResetEmptyList>(this);
     // Already gone after the first selection; removing it again changes nothing.
     FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&LevelFoodSetting::DisableSelectTutorial>(this);
-    FoodPlacerRaycastEvents::s_ScrollStarted_event.Unsubscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
+    FoodPlacerRaycastEvents::s_ScrollStarted_event
+        .Unsubscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
+    FoodPlacerEvents::s_SelectedFoodItem_event
+        .Unsubscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
 }
 
 void LevelFoodSetting::DisableSelectTutorial(FoodItem*) {

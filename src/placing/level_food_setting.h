@@ -26,9 +26,9 @@ class LevelFoodSetting : public Component, public LevelFoodSettingEvents {
     static constexpr float kAdDelay = 1.0f;
 
     std::vector<Ref<FoodItemSet>> foodItemSets;  // collected on the first frame, hierarchy order
-    std::vector<Ref<FoodItemSet>> emptySets;     // in the order noticed, since the last reset
-    Ref<GameObject> tutorial_SelectGobj;         // "select a set" hint
-    Ref<GameObject> tutorial_ScrollGobj;         // "scroll the shelf" hint
+    std::vector<Ref<FoodItemSet>> emptySets;  // in the order noticed, since the last reset
+    Ref<GameObject> tutorial_SelectGobj;  // "select a set" hint
+    Ref<GameObject> tutorial_ScrollGobj;  // "scroll the shelf" hint
     // An interstitial was already requested for the current count of empty sets.
     bool adPlayCheck = false;
 

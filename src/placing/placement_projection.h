@@ -28,10 +28,10 @@ class PlacementProjection : public Component, public PlacementProjectionEvents {
 
     bool bordersTouching = false;
     MaterialPropertyBlock mpb;
-    Ref<MeshRenderer> meshRenderer;       // taken when it becomes active
-    Ref<PlacementProjections> pps_ref;    // the manager among its ancestors
-    Ref<FoodItem> foodItem;               // on the same object: the projected food
-    std::vector<glm::vec3> postions;      // the drag's start, then every spot this drag laid food
+    Ref<MeshRenderer> meshRenderer;  // taken when it becomes active
+    Ref<PlacementProjections> pps_ref;  // the manager among its ancestors
+    Ref<FoodItem> foodItem;  // on the same object: the projected food
+    std::vector<glm::vec3> postions;  // the drag's start, then every spot this drag laid food
 
     // Distance from the drag's start beyond which the first item is laid.
     static constexpr float kFirstItemDistance = 0.01f;

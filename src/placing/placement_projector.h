@@ -31,7 +31,7 @@ class PlacementProjector : public Component, public PlacementProjectorEvents {
     std::vector<Ref<MeshRenderer>> meshRenderers;  // the renderers to colour; scene data
     MaterialPropertyBlock mpb;
     Ref<PlacementProjectors> pps_ref;  // the manager among its ancestors
-    Ref<FoodItem> myFoodItem;          // on the same object: the projected food
+    Ref<FoodItem> myFoodItem;  // on the same object: the projected food
     Ref<PlacementPoint> current_PlacementPoint;
     Ref<Placement> current_Placement;
 

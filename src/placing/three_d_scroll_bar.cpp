@@ -25,9 +25,8 @@ float ThreeDScrollBar::ClampFor(int n) { return static_cast<float>(n) + (static_
 void ThreeDScrollBar::OnFirstFrame() { m_negativeXclamp = ClampFor(static_cast<int>(threeDScrollElements.size())); }
 
 void ThreeDScrollBar::RemoveMissing(bool alsoInactive) {
-    std::erase_if(threeDScrollElements, [alsoInactive](const Ref<ThreeDScrollElement>& e) {
-        return !e || (alsoInactive && !e->isActiveAndEnabled());
-    });
+    std::erase_if(threeDScrollElements,
+                  [alsoInactive](const Ref<ThreeDScrollElement>& e) { return !e || (alsoInactive && !e->isActiveAndEnabled()); });
 }
 
 float ThreeDScrollBar::RowDepth() const {

@@ -17,13 +17,13 @@ enum class TrackProperty { Position, Rotation, Scale, Active };
 const char* ToString(TrackProperty p);
 
 struct AnimationKey {
-    float time = 0.0f;         // seconds into the clip
-    glm::vec3 value{0.0f};     // position or scale; Euler degrees for rotation; x != 0 means active
+    float time = 0.0f;  // seconds into the clip
+    glm::vec3 value{0.0f};  // position or scale; Euler degrees for rotation; x != 0 means active
     Easing easing = Easing::Linear;
 };
 
 struct AnimationTrack {
-    std::string path;          // object below the animator's object, "Lid/Hinge"; "" is the object itself
+    std::string path;  // object below the animator's object, "Lid/Hinge"; "" is the object itself
     TrackProperty property = TrackProperty::Position;
     std::vector<AnimationKey> keys;  // ascending times; before the first and after the last key the
                                      // nearest key's value holds
@@ -42,12 +42,12 @@ private:
 
 struct AnimationEvent {
     float time = 0.0f;
-    std::string operation;     // invoked on the components of the animator's own object
+    std::string operation;  // invoked on the components of the animator's own object
 };
 
 struct AnimationClip {
     std::string name;
-    float duration = 1.0f;     // seconds, > 0
+    float duration = 1.0f;  // seconds, > 0
     bool loop = false;
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;  // ascending times

@@ -18,12 +18,12 @@ struct AnimatorParameter {
 };
 
 enum class ConditionMode {
-    If,         // trigger set, or bool true
-    IfNot,      // bool false
-    Equals,     // int ==
-    NotEqual,   // int !=
-    Greater,    // int or float >
-    Less,       // int or float <
+    If,  // trigger set, or bool true
+    IfNot,  // bool false
+    Equals,  // int ==
+    NotEqual,  // int !=
+    Greater,  // int or float >
+    Less,  // int or float <
 };
 const char* ToString(ConditionMode m);
 
@@ -37,7 +37,7 @@ struct AnimatorTransition {
     std::string from;  // kAnyState: taken from whichever state is current (but never into itself)
     std::string to;
     std::vector<TransitionCondition> conditions;  // all must hold
-    std::optional<float> exitTime;                // normalized time the state must have reached
+    std::optional<float> exitTime;  // normalized time the state must have reached
 };
 
 struct AnimatorState {

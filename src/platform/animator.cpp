@@ -33,9 +33,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     Bind(std::move(c));
 }
 
-const AnimatorController* Animator::runtimeController() const {
-    return EnsureBound() ? m_binding.controller.get() : nullptr;
-}
+const AnimatorController* Animator::runtimeController() const { return EnsureBound() ? m_binding.controller.get() : nullptr; }
 
 bool Animator::EnsureBound() const {
     if (m_explicitController || (m_bindAttempted && m_boundName == controller)) return m_binding.controller != nullptr;

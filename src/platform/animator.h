@@ -40,7 +40,7 @@ class Animator : public Component {
     explicit Animator(std::string controllerName) : controller(std::move(controllerName)) {}
 
     std::string controller;  // name of the controller asset, "lunch_box_lid"
-    float speed = 1.0f;      // playback rate; 0 pauses, below 0 counts as 0
+    float speed = 1.0f;  // playback rate; 0 pauses, below 0 counts as 0
 
     // Installed by the content layer: turns a controller name into its parsed, validated controller
     // (nullptr when it cannot be had; the loader reports why).
@@ -101,8 +101,8 @@ private:
     // The controller tied to this animator's objects, with names turned into indices.
     struct Binding {
         std::shared_ptr<const AnimatorController> controller;
-        std::vector<int> stateClip;                       // per state, -1 without a clip
-        std::vector<Transition> transitions;              // any-state ones first
+        std::vector<int> stateClip;  // per state, -1 without a clip
+        std::vector<Transition> transitions;  // any-state ones first
         std::vector<std::vector<Ref<GameObject>>> targets;  // per clip, per track; found on use
         std::vector<std::vector<bool>> reportedMissing;
     };
@@ -136,7 +136,7 @@ private:
     mutable std::vector<Value> m_values;
     mutable int m_state = -1;
     mutable double m_time = 0.0;
-    mutable bool m_fresh = true;      // entered and not yet advanced
-    mutable uint64_t m_serial = 0;    // bumped by every change of state or controller
+    mutable bool m_fresh = true;  // entered and not yet advanced
+    mutable uint64_t m_serial = 0;  // bumped by every change of state or controller
     mutable std::set<std::string> m_reported;
 };

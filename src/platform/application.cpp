@@ -70,12 +70,10 @@ const char* RefusalReason(std::string_view url) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u >= 0x7f) return "contains whitespace, control or non-ASCII characters";
     }
-    if (url.size() < kScheme.size() || !EqualsIgnoreCase(url.substr(0, kScheme.size()), kScheme))
-        return "not an https address";
+    if (url.size() < kScheme.size() || !EqualsIgnoreCase(url.substr(0, kScheme.size()), kScheme)) return "not an https address";
     for (size_t i = 0; i < url.size(); ++i) {
         if (!IsURLChar(url[i])) return "contains characters that must be encoded";
-        if (url[i] == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2])))
-            return "malformed percent-encoding";
+        if (url[i] == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2]))) return "malformed percent-encoding";
     }
     const std::string_view rest = url.substr(kScheme.size());
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));

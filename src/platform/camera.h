@@ -16,7 +16,6 @@
 
 class FieldVisitor;
 
-
 // What the renderer does to the camera's rectangle before drawing it.
 enum class CameraClearFlags : int32_t { SolidColor = 0, Depth = 1, Nothing = 2 };
 const char* ToString(CameraClearFlags flags);
@@ -25,7 +24,7 @@ class Camera : public Component {
     TIFFIN_COMPONENT(Camera)
 
     bool orthographic = false;
-    float fieldOfView = 60.0f;      // vertical, degrees (perspective)
+    float fieldOfView = 60.0f;  // vertical, degrees (perspective)
     float orthographicSize = 5.0f;  // half the view height in world units (orthographic)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

@@ -114,8 +114,7 @@ to_chars_result ShortestChars(char* first, char* last, T value, chars_format for
         char exp[8];
         std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
         scientific += exp;
-        const bool useFixed = format == chars_format::fixed ||
-                              (format != chars_format::scientific && fixed.size() <= scientific.size());
+        const bool useFixed = format == chars_format::fixed || (format != chars_format::scientific && fixed.size() <= scientific.size());
         const std::string& pick = useFixed ? fixed : scientific;
         std::snprintf(text, sizeof text, "%s", pick.c_str());
     }

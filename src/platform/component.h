@@ -102,12 +102,12 @@ private:
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
-    bool m_destroyed = false;     // OnDestroy has run; the engine frees it at the next sweep
+    bool m_destroyed = false;  // OnDestroy has run; the engine frees it at the next sweep
     bool m_destroyPending = false;
-    bool m_active = false;        // OnActivate ran and OnDeactivate has not
-    bool m_indexed = false;       // in the engine's by-type index: enabled, object active, not going
-    uint8_t m_hooks = 0;          // FrameHooks(), read once when attached
-    uint64_t m_serial = 0;        // creation order, for the engine's ordered lists
+    bool m_active = false;  // OnActivate ran and OnDeactivate has not
+    bool m_indexed = false;  // in the engine's by-type index: enabled, object active, not going
+    uint8_t m_hooks = 0;  // FrameHooks(), read once when attached
+    uint64_t m_serial = 0;  // creation order, for the engine's ordered lists
     const void* m_typeSlots = nullptr;  // the engine's cached index slots of this dynamic type
 };
 
@@ -115,12 +115,11 @@ private:
 #define TIFFIN_HOOK_BIT(Type, Hook, Bit) (std::is_same_v<decltype(&Type::Hook), void (Component::*)()> ? 0 : Component::Bit)
 
 // Declares the type name of a component class: `TIFFIN_COMPONENT(LunchBox)`.
-#define TIFFIN_COMPONENT(Type)                                            \
-public:                                                                   \
-    static constexpr const char* kTypeName = #Type;                       \
-    const char* TypeName() const override { return kTypeName; }           \
-    uint8_t FrameHooks() const override {                                 \
-        return TIFFIN_HOOK_BIT(Type, OnFrame, kHookFrame) |               \
-               TIFFIN_HOOK_BIT(Type, OnPhysicsStep, kHookPhysicsStep) |   \
-               TIFFIN_HOOK_BIT(Type, OnLateFrame, kHookLateFrame);        \
+#define TIFFIN_COMPONENT(Type)                                                                                       \
+public:                                                                                                              \
+    static constexpr const char* kTypeName = #Type;                                                                  \
+    const char* TypeName() const override { return kTypeName; }                                                      \
+    uint8_t FrameHooks() const override {                                                                            \
+        return TIFFIN_HOOK_BIT(Type, OnFrame, kHookFrame) | TIFFIN_HOOK_BIT(Type, OnPhysicsStep, kHookPhysicsStep) | \
+               TIFFIN_HOOK_BIT(Type, OnLateFrame, kHookLateFrame);                                                   \
     }

@@ -34,9 +34,7 @@ Engine::~Engine() {
     if (m_store) {
         try {
             m_store->Flush();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Could not save progress on exit: ") + e.what());
-        }
+        } catch (const std::exception& e) { Log::Error(std::string("Could not save progress on exit: ") + e.what()); }
     }
     g_engine = nullptr;
 }
@@ -218,7 +216,10 @@ void Engine::DestroyNow(GameObject& object) {
     object.m_destroyPending = true;
     if (object.m_activeInHierarchy) object.PropagateActive(false);
     std::vector<GameObject*> order;
-    object.VisitDescendants(true, [&](const GameObject& g) { order.push_back(const_cast<GameObject*>(&g)); return true; });
+    object.VisitDescendants(true, [&](const GameObject& g) {
+        order.push_back(const_cast<GameObject*>(&g));
+        return true;
+    });
     for (GameObject* o : order) {
         o->m_destroyPending = true;
         for (size_t i = 0; i < o->m_components.size(); ++i) FinishComponent(*o->m_components[i]);
@@ -304,7 +305,10 @@ void Engine::StopRoutines(const GameObject& object) {
     for (RoutineEntry& r : m_routines) {
         if (r.stopped || r.owner->m_object != &object) continue;
         r.stopped = true;
-        if (!r.running) { r.handle.destroy(); r.handle = {}; }
+        if (!r.running) {
+            r.handle.destroy();
+            r.handle = {};
+        }
     }
 }
 
@@ -312,7 +316,10 @@ void Engine::StopRoutines(const Component& owner) {
     for (RoutineEntry& r : m_routines) {
         if (r.stopped || r.owner != &owner) continue;
         r.stopped = true;
-        if (!r.running) { r.handle.destroy(); r.handle = {}; }
+        if (!r.running) {
+            r.handle.destroy();
+            r.handle = {};
+        }
     }
 }
 

@@ -51,7 +51,7 @@ public:
 
     // --- objects ---
     GameObject& CreateObject(std::string name);  // a root of the active scene
-    void Destroy(GameObject& object);             // deferred to the end of the frame
+    void Destroy(GameObject& object);  // deferred to the end of the frame
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
     // Runs the destruction hooks of a whole tree now (it stays allocated with its owner). For
@@ -157,7 +157,7 @@ private:
     static std::vector<Component*>::iterator OrderedPlace(std::vector<Component*>& list, const Component& c);
     static void InsertOrdered(std::vector<Component*>& list, Component& c);
     static void EraseOrdered(std::vector<Component*>& list, const Component& c);
-    void Reindex(Component& c);                // after a change that may show or hide c to look-ups
+    void Reindex(Component& c);  // after a change that may show or hide c to look-ups
     void SetComponentActive(Component& c, bool active);  // m_active, and the hook lists with it
     void RunHook(HookList& list, void (Component::*hook)());
 
@@ -167,8 +167,8 @@ private:
     void RunFirstFrames();
     void RunRoutines();
     void SweepDestroyed();
-    void DestroyNow(GameObject& object);   // during scene unloads and sweeps
-    void FinishComponent(Component& c);    // OnDeactivate/OnDestroy; frees nothing
+    void DestroyNow(GameObject& object);  // during scene unloads and sweeps
+    void FinishComponent(Component& c);  // OnDeactivate/OnDestroy; frees nothing
     void CompactRegistry();
 
     EngineConfig m_config;
@@ -209,7 +209,5 @@ void Engine::Guard(const Component& c, F&& f) {
         f();
     } catch (const std::exception& e) {
         Log::Exception(std::string(typeid(e).name()) + ": " + e.what(), "in " + c.TraceName() + " (" + c.TypeName() + ")");
-    } catch (...) {
-        Log::Exception("unknown exception", "in " + c.TraceName() + " (" + c.TypeName() + ")");
-    }
+    } catch (...) { Log::Exception("unknown exception", "in " + c.TraceName() + " (" + c.TypeName() + ")"); }
 }

@@ -33,9 +33,13 @@ public:
 
     // Member-function handlers: `Event.Subscribe<&Listener::Handler>(this)`.
     template <auto Handler, class C>
-    void Subscribe(C* object) { Add({object, &MemberThunk<Handler, C>}); }
+    void Subscribe(C* object) {
+        Add({object, &MemberThunk<Handler, C>});
+    }
     template <auto Handler, class C>
-    void Unsubscribe(C* object) { Remove({object, &MemberThunk<Handler, C>}); }
+    void Unsubscribe(C* object) {
+        Remove({object, &MemberThunk<Handler, C>});
+    }
 
     // Subscribes (on) or unsubscribes, so that one list in a class's Listen(bool on), called with true
     // from OnActivate and false from OnDeactivate, serves both and cannot drift apart.
@@ -71,7 +75,9 @@ private:
     using List = std::vector<Listener>;
 
     template <auto Handler, class C>
-    static void MemberThunk(void* object, Args... args) { (static_cast<C*>(object)->*Handler)(args...); }
+    static void MemberThunk(void* object, Args... args) {
+        (static_cast<C*>(object)->*Handler)(args...);
+    }
 
     struct RaiseGuard {
         explicit RaiseGuard(Event& e) : event(e) { ++event.m_raising; }

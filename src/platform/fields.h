@@ -43,7 +43,7 @@ public:
     virtual void Field(const char* name, OperationArguments& value) = 0;
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(const char* name, E& value) {
         int raw = static_cast<int>(value);
         EnumField(name, raw, [](int v) -> const char* { return ToString(static_cast<E>(v)); });
@@ -54,15 +54,13 @@ public:
     // (Objects have their own overload; the first test keeps GameObject, which may be incomplete
     // here, out of the second.)
     template <class T>
-        requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)
-    void Field(const char* name, Ref<T>& value) {
+    requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)void Field(const char* name, Ref<T>& value) {
         ComponentRefSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
                               [&value](Component* c) { value = Ref<T>(dynamic_cast<T*>(c)); }, T::kTypeName};
         ComponentRef(name, slot);
     }
     template <class T>
-        requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)
-    void Field(const char* name, std::vector<Ref<T>>& value) {
+    requires(!std::is_same_v<T, GameObject>) && (std::is_base_of_v<Component, T>)void Field(const char* name, std::vector<Ref<T>>& value) {
         ComponentListSlot slot{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, [&value] { value.clear(); },
                                [&value](Component* c) { value.push_back(Ref<T>(dynamic_cast<T*>(c))); }, T::kTypeName};
         ComponentRefList(name, slot);

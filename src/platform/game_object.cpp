@@ -124,7 +124,10 @@ void GameObject::SetParent(GameObject* newParent) {
     }
     for (GameObject* o : [&] {
              std::vector<GameObject*> all;
-             VisitDescendants(true, [&](const GameObject& g) { all.push_back(const_cast<GameObject*>(&g)); return true; });
+             VisitDescendants(true, [&](const GameObject& g) {
+                 all.push_back(const_cast<GameObject*>(&g));
+                 return true;
+             });
              return all;
          }())
         o->m_scene = m_scene;
@@ -139,7 +142,10 @@ GameObject* GameObject::Find(std::string_view path) const {
         const std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (const auto& c : cur->m_children)
-            if (c->name == part && !c->m_destroyPending) { next = c.get(); break; }
+            if (c->name == part && !c->m_destroyPending) {
+                next = c.get();
+                break;
+            }
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }

@@ -32,7 +32,7 @@ public:
     GameObject* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return m_children; }
     GameObject* Find(std::string_view relativePath) const;  // "Lid/LidBody"
-    std::string Path() const;                                // "Scene/Root/Child"
+    std::string Path() const;  // "Scene/Root/Child"
     Scene* scene() const { return m_scene; }
     bool destroyed() const { return m_destroyPending; }
 

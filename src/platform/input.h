@@ -17,7 +17,7 @@
 struct InputState {
     bool pointerDown = false;  // went down this frame
     bool pointerHeld = false;  // is down this frame (including the frame it went down)
-    bool pointerUp = false;    // went up this frame
+    bool pointerUp = false;  // went up this frame
     glm::vec2 pointerPosition{0.0f};
     glm::vec2 pointerDelta{0.0f};  // movement since the previous frame, in pixels
     std::vector<std::string> keysDown;  // lower-case key names pressed this frame: "w", "space", "escape"

@@ -27,9 +27,9 @@ class Joystick : public Component {
 
     JoystickMode mode = JoystickMode::Floating;
     glm::vec2 areaPosition{0.0f, 0.0f};  // Floating: bottom-left corner, normalized screen
-    glm::vec2 areaSize{1.0f, 0.5f};      // Floating: width and height, normalized screen
-    glm::vec2 center{540.0f, 400.0f};    // Fixed: pad centre, pixels
-    float radius = 150.0f;               // pixels of drag for full deflection
+    glm::vec2 areaSize{1.0f, 0.5f};  // Floating: width and height, normalized screen
+    glm::vec2 center{540.0f, 400.0f};  // Fixed: pad centre, pixels
+    float radius = 150.0f;  // pixels of drag for full deflection
     // Whether the pad is drawn while it is pressed; it reads the pointer either way.
     bool visible = true;
 

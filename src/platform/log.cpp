@@ -20,11 +20,16 @@ const char* ToString(LogType t) {
 }
 
 bool ParseLogLevel(std::string_view text, LogType& out) {
-    static constexpr std::pair<std::string_view, LogType> kNames[] = {
-        {"debug", LogType::Debug}, {"info", LogType::Log}, {"warning", LogType::Warning},
-        {"error", LogType::Error}, {"exception", LogType::Exception}};
+    static constexpr std::pair<std::string_view, LogType> kNames[] = {{"debug", LogType::Debug},
+                                                                      {"info", LogType::Log},
+                                                                      {"warning", LogType::Warning},
+                                                                      {"error", LogType::Error},
+                                                                      {"exception", LogType::Exception}};
     for (const auto& [name, type] : kNames) {
-        if (name == text) { out = type; return true; }
+        if (name == text) {
+            out = type;
+            return true;
+        }
     }
     return false;
 }
@@ -43,7 +48,10 @@ void Log::RemoveListener(const void* owner) {
     auto& list = Listeners();
     for (auto it = list.end(); it != list.begin();) {
         --it;
-        if (it->owner == owner) { list.erase(it); return; }
+        if (it->owner == owner) {
+            list.erase(it);
+            return;
+        }
     }
 }
 
@@ -51,9 +59,7 @@ void Log::ClearListeners() { Listeners().clear(); }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     Trace::LogLine(ToString(type), message);
-    if (type >= g_consoleLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", ToString(type), static_cast<int>(message.size()), message.data());
-    }
+    if (type >= g_consoleLevel) { std::fprintf(stderr, "[%s] %.*s\n", ToString(type), static_cast<int>(message.size()), message.data()); }
     // Copy so a listener may remove itself while it runs.
     if (Listeners().empty()) return;
     const std::vector<Entry> snapshot = Listeners();

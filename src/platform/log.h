@@ -31,6 +31,9 @@ public:
     static void ClearListeners();
 
 private:
-    struct Entry { const void* owner; Listener fn; };
+    struct Entry {
+        const void* owner;
+        Listener fn;
+    };
     static std::vector<Entry>& Listeners();
 };

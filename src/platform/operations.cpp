@@ -17,7 +17,8 @@ int EnumValue(const OperationParameter& param, const OperationArgument& arg) {
             if (named(v) && arg.text == param.nameOf(v)) return v;
         return -1;
     }
-    if (arg.kind == OperationArgument::Kind::Number && arg.integer && arg.number >= 0 && arg.number < 256 && named(static_cast<int>(arg.number)))
+    if (arg.kind == OperationArgument::Kind::Number && arg.integer && arg.number >= 0 && arg.number < 256 &&
+        named(static_cast<int>(arg.number)))
         return static_cast<int>(arg.number);
     return -1;
 }
@@ -25,8 +26,7 @@ int EnumValue(const OperationParameter& param, const OperationArgument& arg) {
 std::string Mismatch(const OperationParameter& param, const OperationArgument& arg) {
     using Kind = OperationArgument::Kind;
     switch (param.type) {
-        case ArgumentType::Bool:
-            return arg.kind == Kind::Bool ? "" : "must be true or false";
+        case ArgumentType::Bool: return arg.kind == Kind::Bool ? "" : "must be true or false";
         case ArgumentType::Int:
             if (arg.kind != Kind::Number || !arg.integer) return "must be a whole number";
             if (arg.number < INT32_MIN || arg.number > INT32_MAX) return "is out of the 32-bit range";
@@ -35,8 +35,7 @@ std::string Mismatch(const OperationParameter& param, const OperationArgument& a
             if (arg.kind != Kind::Number) return "must be a number";
             if (!std::isfinite(arg.number) || std::abs(arg.number) > 1e30) return "must be a number of sensible size";
             return "";
-        case ArgumentType::String:
-            return arg.kind == Kind::String ? "" : "must be a string";
+        case ArgumentType::String: return arg.kind == Kind::String ? "" : "must be a string";
         case ArgumentType::Enum: {
             if (EnumValue(param, arg) >= 0) return "";
             std::string names;
@@ -57,11 +56,13 @@ std::vector<OperationFinder::ArgumentProblem> OperationFinder::CheckArguments(co
     if (args.size() != m_parameters.size()) {
         std::string types;
         for (const OperationParameter& p : m_parameters) types += (types.empty() ? "" : ", ") + std::string(p.typeName);
-        return {{"", "\"" + m_name + "\" takes " + std::to_string(m_parameters.size()) + " argument" + (m_parameters.size() == 1 ? "" : "s") +
-                         (types.empty() ? "" : " (" + types + ")") + ", " + std::to_string(args.size()) + " given"}};
+        return {{"", "\"" + m_name + "\" takes " + std::to_string(m_parameters.size()) + " argument" +
+                         (m_parameters.size() == 1 ? "" : "s") + (types.empty() ? "" : " (" + types + ")") + ", " +
+                         std::to_string(args.size()) + " given"}};
     }
     std::vector<ArgumentProblem> problems;
     for (size_t i = 0; i < args.size(); ++i)
-        if (std::string why = operation_args::Mismatch(m_parameters[i], args[i]); !why.empty()) problems.push_back({"/" + std::to_string(i), why});
+        if (std::string why = operation_args::Mismatch(m_parameters[i], args[i]); !why.empty())
+            problems.push_back({"/" + std::to_string(i), why});
     return problems;
 }

@@ -33,8 +33,8 @@ enum class ArgumentType { Int, Float, Bool, String, Enum };
 
 struct OperationParameter {
     ArgumentType type = ArgumentType::Int;
-    const char* typeName = "int";                 // as error messages name it
-    const char* (*nameOf)(int) = nullptr;         // enumerations: the name of a value
+    const char* typeName = "int";  // as error messages name it
+    const char* (*nameOf)(int) = nullptr;  // enumerations: the name of a value
 };
 
 using OperationArguments = std::vector<OperationArgument>;
@@ -87,15 +87,13 @@ public:
     template <class C, class R, class... A>
     void Operation(const char* name, C* self, R (C::*method)(A...)) {
         static const std::vector<OperationParameter> parameters = {operation_args::ParameterOf<std::decay_t<A>>()...};
-        Operation(name, parameters, [self, method](const OperationArguments& args) {
-            Call(self, method, args, std::index_sequence_for<A...>{});
-        });
+        Operation(name, parameters,
+                  [self, method](const OperationArguments& args) { Call(self, method, args, std::index_sequence_for<A...>{}); });
     }
 
     // A function of the given parameter types: `v.Operation<std::string>("Show", [this](const std::string& s) { ... })`.
     template <class... A, class F>
-        requires(sizeof...(A) > 0)
-    void Operation(const char* name, F fn) {
+    requires(sizeof...(A) > 0) void Operation(const char* name, F fn) {
         static const std::vector<OperationParameter> parameters = {operation_args::ParameterOf<A>()...};
         Operation(name, parameters, [fn](const OperationArguments& args) { CallFn<A...>(fn, args, std::index_sequence_for<A...>{}); });
     }

@@ -124,7 +124,7 @@ void Rigidbody::OnDeactivate() {
 struct PhysicsScene::Impl {
     explicit Impl(const physics::WorldSettings& s) : world(s) {}
     physics::PhysicsWorld world;
-    std::vector<Ref<Rigidbody>> bodies;   // registration order
+    std::vector<Ref<Rigidbody>> bodies;  // registration order
     std::vector<Ref<Collider>> colliders;
     std::unordered_map<uint64_t, Ref<Collider>> byId;
     // Pairs overlapping now (trigger, other), so that a side switched off can be told at once.
@@ -363,8 +363,9 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
                       QueryTriggerInteraction triggers) {
     PhysicsScene* s = PhysicsScene::Current();
     if (!s) return false;
-    const auto h = s->world().RayCast(origin, direction, maxDistance, layerMask,
-                                      triggers == QueryTriggerInteraction::Collide ? physics::QueryTriggers::Hit : physics::QueryTriggers::Ignore);
+    const auto h =
+        s->world().RayCast(origin, direction, maxDistance, layerMask,
+                           triggers == QueryTriggerInteraction::Collide ? physics::QueryTriggers::Hit : physics::QueryTriggers::Ignore);
     if (!h) return false;
     hit.collider = static_cast<Collider*>(h->user);
     hit.point = h->point;

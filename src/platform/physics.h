@@ -15,9 +15,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/physics_types.h"
 #include "platform/component.h"
 #include "platform/fields.h"
+#include "platform/physics_types.h"
 #include "platform/ray.h"
 #include "platform/step_system.h"
 
@@ -48,7 +48,7 @@ private:
     friend class PhysicsScene;
     bool m_isTrigger = false;
     physics::ColliderId m_id;
-    Ref<Rigidbody> m_body;        // the body it was added to (empty: its own static body)
+    Ref<Rigidbody> m_body;  // the body it was added to (empty: its own static body)
     physics::BodyId m_staticBody;
     glm::vec3 m_lastScale{1.0f};
     physics::Pose m_lastLocal;
@@ -119,7 +119,6 @@ private:
     physics::BodyId m_id;
     physics::Pose m_lastPose;  // what the simulation last wrote, to notice moves made by code
 };
-
 
 struct RaycastHit {
     Collider* collider = nullptr;

@@ -61,9 +61,9 @@ struct ColliderShape {
     ShapeType type = ShapeType::Box;
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};  // Box: full extents.
-    float radius = 0.5f;   // Sphere, Capsule, Cylinder.
-    float height = 2.0f;   // Capsule: tip to tip (at least 2 radii). Cylinder: full height.
-    int axis = 1;          // Capsule, Cylinder: 0 = X, 1 = Y, 2 = Z.
+    float radius = 0.5f;  // Sphere, Capsule, Cylinder.
+    float height = 2.0f;  // Capsule: tip to tip (at least 2 radii). Cylinder: full height.
+    int axis = 1;  // Capsule, Cylinder: 0 = X, 1 = Y, 2 = Z.
 
     static ColliderShape Box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f));
     static ColliderShape Sphere(float radius, glm::vec3 center = glm::vec3(0.0f));

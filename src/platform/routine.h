@@ -38,7 +38,10 @@ public:
     explicit Routine(Handle h) : m_handle(h) {}
     Routine(Routine&& o) noexcept : m_handle(std::exchange(o.m_handle, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); m_handle = std::exchange(o.m_handle, {}); }
+        if (this != &o) {
+            Reset();
+            m_handle = std::exchange(o.m_handle, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;

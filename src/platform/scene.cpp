@@ -39,9 +39,7 @@ void Scene::Activate() {
     }
 }
 
-SceneManager::SceneManager() : m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
-    m_persistent->m_loaded = true;
-}
+SceneManager::SceneManager() : m_persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1)) { m_persistent->m_loaded = true; }
 
 const BuildEntry* SceneManager::FindEntry(int index) const {
     for (const BuildEntry& e : m_buildList)
@@ -152,8 +150,10 @@ void SceneManager::Process(int64_t frame) {
     // Operations complete on a frame after the one that started them, in the order started.
     std::vector<std::shared_ptr<AsyncOperation>> ready;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if ((*it)->startFrame < frame) { ready.push_back(*it); it = m_pending.erase(it); }
-        else ++it;
+        if ((*it)->startFrame < frame) {
+            ready.push_back(*it);
+            it = m_pending.erase(it);
+        } else ++it;
     }
     for (const auto& op : ready) {
         const BuildEntry* entry = FindEntry(op->buildIndex);

@@ -82,7 +82,7 @@ public:
 private:
     friend class Engine;
     SceneManager();
-    void Process(int64_t frame);          // completes operations started on earlier frames
+    void Process(int64_t frame);  // completes operations started on earlier frames
     void DestroyAll();
     std::unique_ptr<Scene> Build(const BuildEntry& entry);
     std::shared_ptr<AsyncOperation> Queue(AsyncOperation::Kind kind, const BuildEntry& entry, const char* traceWhat);

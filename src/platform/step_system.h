@@ -4,7 +4,7 @@
 class StepSystem {
 public:
     virtual void Simulate(double step) = 0;  // after every component's OnPhysicsStep
-    virtual void DispatchTriggers() = 0;     // after Simulate: trigger enter, stay and exit
+    virtual void DispatchTriggers() = 0;  // after Simulate: trigger enter, stay and exit
 
 protected:
     ~StepSystem() = default;

@@ -34,8 +34,7 @@ bool OpenInSystemBrowser(const std::string& url) {
     // Reap the opener when it exits so it does not linger as a zombie.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }

@@ -7,7 +7,7 @@
 namespace {
 std::FILE* g_file = nullptr;
 std::string* g_sink = nullptr;
-}
+}  // namespace
 
 namespace trace_detail {
 void AppendJsonString(std::string& out, std::string_view s) {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/compat.h"
 
@@ -20,7 +20,10 @@ public:
     static bool Enabled() { return s_enabled; }
 
     // Called by the engine at the start of each frame so that lines carry frame and game time.
-    static void SetClock(int64_t frame, double time) { s_frame = frame; s_time = time; }
+    static void SetClock(int64_t frame, double time) {
+        s_frame = frame;
+        s_time = time;
+    }
 
     static void EventLine(std::string_view name, std::string_view argsJson);
     static void LogLine(std::string_view level, std::string_view text);
@@ -44,8 +47,7 @@ void AppendJsonString(std::string& out, std::string_view s);
 
 inline void AppendFloat(std::string& out, double v, bool single) {
     char buf[64];
-    auto res = single ? compat::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                      : compat::to_chars(buf, buf + sizeof buf, v);
+    auto res = single ? compat::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : compat::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
 }
 }  // namespace trace_detail
@@ -71,16 +73,25 @@ void AppendTraceValue(std::string& out, const T& v) {
         trace_detail::AppendJsonString(out, std::string_view(v));
     } else if constexpr (std::is_same_v<U, glm::vec3>) {
         out += '[';
-        for (int i = 0; i < 3; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, v[i], true); }
+        for (int i = 0; i < 3; ++i) {
+            if (i) out += ',';
+            trace_detail::AppendFloat(out, v[i], true);
+        }
         out += ']';
     } else if constexpr (std::is_same_v<U, glm::vec2>) {
         out += '[';
-        for (int i = 0; i < 2; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, v[i], true); }
+        for (int i = 0; i < 2; ++i) {
+            if (i) out += ',';
+            trace_detail::AppendFloat(out, v[i], true);
+        }
         out += ']';
     } else if constexpr (std::is_same_v<U, glm::quat>) {
         const float c[4] = {v.x, v.y, v.z, v.w};
         out += '[';
-        for (int i = 0; i < 4; ++i) { if (i) out += ','; trace_detail::AppendFloat(out, c[i], true); }
+        for (int i = 0; i < 4; ++i) {
+            if (i) out += ',';
+            trace_detail::AppendFloat(out, c[i], true);
+        }
         out += ']';
     } else if constexpr (std::is_pointer_v<U>) {
         if (v == nullptr) {

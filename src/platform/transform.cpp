@@ -40,9 +40,7 @@ void Transform::SetRotation(const glm::quat& world) {
     localRotation = parent ? glm::inverse(parent->transform().rotation()) * world : world;
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
-}
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const { return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));

@@ -21,8 +21,7 @@ VirtualCamera* VirtualCamera::Best() {
     if (!engine) return nullptr;
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : engine->FindObjectsOfType<VirtualCamera>())
-        if (!best || v->priority > best->priority || (v->priority == best->priority && v->m_liveSince > best->m_liveSince))
-            best = v;
+        if (!best || v->priority > best->priority || (v->priority == best->priority && v->m_liveSince > best->m_liveSince)) best = v;
     return best;
 }
 
@@ -52,7 +51,8 @@ void CameraBrain::OnLateFrame() {
         m_blending = false;
         return;
     }
-    if (const Camera* camera = gameObject().GetComponent<Camera>(); camera && camera->fieldOfView != m_written) m_lens = camera->fieldOfView;
+    if (const Camera* camera = gameObject().GetComponent<Camera>(); camera && camera->fieldOfView != m_written)
+        m_lens = camera->fieldOfView;
     const double now = Engine::Get().time();
     if (best != m_active.Get()) {
         m_blending = m_hadView && defaultBlend > 0.0f;
@@ -66,8 +66,7 @@ void CameraBrain::OnLateFrame() {
     }
     m_hadView = true;
 
-    const View target{best->transform().position(), best->transform().rotation(),
-                      best->fieldOfView > 0.0f ? best->fieldOfView : m_lens};
+    const View target{best->transform().position(), best->transform().rotation(), best->fieldOfView > 0.0f ? best->fieldOfView : m_lens};
     if (!m_blending) return Apply(target);
     // The epsilon keeps summed frame times from stretching a blend by one frame.
     const float t = static_cast<float>(std::clamp((now - m_blendStart + 1e-6) / m_blendDuration, 0.0, 1.0));

@@ -5,8 +5,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/camera.h"
-#include "platform/fields.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/game_object.h"
 #include "presentation/camera_switcher.h"
 

@@ -14,9 +14,9 @@ class FieldVisitor;
 class BoxFraming : public Component {
     TIFFIN_COMPONENT(BoxFraming)
 
-    glm::vec3 position{0.0f, 4.6f, -4.1f};       // of the camera, relative to the box
+    glm::vec3 position{0.0f, 4.6f, -4.1f};  // of the camera, relative to the box
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the camera (Euler degrees in scene files)
-    float fieldOfView = 55.0f;                   // vertical, degrees
+    float fieldOfView = 55.0f;  // vertical, degrees
 
     glm::vec3 CameraPosition() const;
     // Puts `camera` where this framing wants it.

@@ -9,7 +9,7 @@ class FieldVisitor;
 class EnvironmentManager : public Component {
     TIFFIN_COMPONENT(EnvironmentManager)
 
-    Ref<GameObject> environment1;        // the scenery of the play days
+    Ref<GameObject> environment1;  // the scenery of the play days
     Ref<GameObject> schoolenvironment1;  // the scenery of the showcase
 
     void OnGameStateChanged(GameState state);

@@ -15,7 +15,7 @@ class FieldVisitor;
 // One row of the aspect table.
 struct ResolutionCamData {
     glm::vec2 aspectRange{0.0f};  // inclusive: x lower bound, y upper bound
-    float FOV = 60.0f;            // vertical, degrees
+    float FOV = 60.0f;  // vertical, degrees
     Ref<GameObject> objectToMove;  // optional
     glm::vec3 objectPos{0.0f};
     bool isLocalMove = false;  // objectPos relative to the object's parent, else a world position

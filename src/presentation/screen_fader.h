@@ -14,7 +14,7 @@ class FieldVisitor;
 
 enum class ScreenFaderState : int32_t {
     none = 0,
-    Showing = 1,    // the cover is shown or fading in
+    Showing = 1,  // the cover is shown or fading in
     UnShowing = 2,  // the cover is hidden or fading out
 };
 const char* ToString(ScreenFaderState s);

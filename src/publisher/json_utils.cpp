@@ -16,8 +16,8 @@ std::string FloatText(float f) {
     char buf[64];
     const float magnitude = std::fabs(f);
     const bool plain = magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e15f);
-    const auto res = plain ? compat::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
-                           : compat::to_chars(buf, buf + sizeof buf, f);
+    const auto res =
+        plain ? compat::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed) : compat::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, res.ptr);
 }
 
@@ -51,8 +51,14 @@ bool ParseBool(std::string_view text, bool& out) {
         }
         return true;
     };
-    if (equalsLower(text, "true")) { out = true; return true; }
-    if (equalsLower(text, "false")) { out = false; return true; }
+    if (equalsLower(text, "true")) {
+        out = true;
+        return true;
+    }
+    if (equalsLower(text, "false")) {
+        out = false;
+        return true;
+    }
     return false;
 }
 

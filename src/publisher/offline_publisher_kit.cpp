@@ -1,8 +1,8 @@
 #include "publisher/offline_publisher_kit.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;  // the engine's own slack for deadlines
-constexpr int kBannerHeight = 50;      // points; what a phone banner takes
+constexpr int kBannerHeight = 50;  // points; what a phone banner takes
 constexpr size_t kMaxBreadcrumbs = 100;
 
 const char* BoolText(bool b) { return b ? "true" : "false"; }
@@ -240,8 +240,7 @@ void OfflinePublisherKit::Install(OfflineKitConfig config) {
 void OfflinePublisherKit::Reset() {
     if (g_kit) {
         g_kit->DropInterstitial("the kit was reset");
-        if (OfflineAdDriver* driver = g_kit->driver.Get(); driver && Engine::TryGet())
-            Engine::TryGet()->Destroy(driver->gameObject());
+        if (OfflineAdDriver* driver = g_kit->driver.Get(); driver && Engine::TryGet()) Engine::TryGet()->Destroy(driver->gameObject());
         g_kit.reset();
     }
     ClearKitEvents();
@@ -251,9 +250,7 @@ bool OfflinePublisherKit::IsInstalled() { return g_kit != nullptr; }
 
 const OfflineKitConfig& OfflinePublisherKit::Config() { return CurrentKit().config; }
 
-void OfflinePublisherKit::SetInterstitialSeconds(double seconds) {
-    CurrentKit().config.interstitialSeconds = std::max(0.0, seconds);
-}
+void OfflinePublisherKit::SetInterstitialSeconds(double seconds) { CurrentKit().config.interstitialSeconds = std::max(0.0, seconds); }
 
 void OfflinePublisherKit::SetPacing(double firstInterstitialAfter, double minSecondsBetweenInterstitials) {
     OfflineKitConfig& config = CurrentKit().config;
@@ -340,14 +337,15 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
             break;
         case OfflineAdsMode::Simulated:
             if (kit.interstitial) {
-                Log::Debug("PelraInterstitials.Show location=" + location + " shown=false (another is showing; called back when it closes)");
+                Log::Debug("PelraInterstitials.Show location=" + location +
+                           " shown=false (another is showing; called back when it closes)");
                 if (closed) kit.waitingForClose.push_back(std::move(closed));
                 return false;
             } else if (paced = kit.TooSoon(); !paced.empty()) {
                 note = paced.c_str();
             } else if (StartSimulatedInterstitial(kit, location, closed)) {
-                Log::Debug("PelraInterstitials.Show location=" + location + " shown=true seconds=" +
-                           std::to_string(kit.config.interstitialSeconds));
+                Log::Debug("PelraInterstitials.Show location=" + location +
+                           " shown=true seconds=" + std::to_string(kit.config.interstitialSeconds));
                 return true;  // `closed` now belongs to the pending advertisement
             } else {
                 note = " (no engine running)";
@@ -462,10 +460,6 @@ void LogMission(const char* call, int missionId, const PelraMap* params) {
 }
 }  // namespace
 
-void PelraAnalyticsService::MissionStarted(int missionId, const PelraMap* params) {
-    LogMission("MissionStarted", missionId, params);
-}
+void PelraAnalyticsService::MissionStarted(int missionId, const PelraMap* params) { LogMission("MissionStarted", missionId, params); }
 
-void PelraAnalyticsService::MissionCompleted(int missionId, const PelraMap* params) {
-    LogMission("MissionCompleted", missionId, params);
-}
+void PelraAnalyticsService::MissionCompleted(int missionId, const PelraMap* params) { LogMission("MissionCompleted", missionId, params); }

@@ -18,9 +18,13 @@ public:
     explicit PelraEvent(const char* name) : m_name(name) { m_event.emplace(name); }
 
     template <auto Handler, class C>
-    void Subscribe(C* object) { m_event->template Subscribe<Handler>(object); }
+    void Subscribe(C* object) {
+        m_event->template Subscribe<Handler>(object);
+    }
     template <auto Handler, class C>
-    void Unsubscribe(C* object) { m_event->template Unsubscribe<Handler>(object); }
+    void Unsubscribe(C* object) {
+        m_event->template Unsubscribe<Handler>(object);
+    }
 
     void Raise(Args... args) { m_event->Raise(args...); }
     size_t ListenerCount() const { return m_event->ListenerCount(); }
@@ -101,8 +105,7 @@ public:
     static bool ShouldShowAgeGate();
     static void SetAge(int age);
 
-    static inline PelraEvent<ConsentFormType> OnRemoteConsentModeReadyEvent{
-        "PelraPrivacySettings.OnRemoteConsentModeReadyEvent"};
+    static inline PelraEvent<ConsentFormType> OnRemoteConsentModeReadyEvent{"PelraPrivacySettings.OnRemoteConsentModeReadyEvent"};
 };
 
 class PelraAppsFlyer {

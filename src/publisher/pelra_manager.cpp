@@ -113,7 +113,8 @@ void PelraManager::UnsubscribePelraEvents() {
     PelraPromotion::ReadyEvent.Unsubscribe<&PelraManager::PelraPromotion_ReadyEvent>(this);
     PelraRewardedAds::ReadyEvent.Unsubscribe<&PelraManager::PelraRewardedAds_ReadyEvent>(this);
     PelraInterstitials::ReadyEvent.Unsubscribe<&PelraManager::PelraInterstitials_ReadyEvent>(this);
-    PelraPrivacySettings::OnRemoteConsentModeReadyEvent.Unsubscribe<&PelraManager::PelraPrivacySettings_OnRemoteConsentModeReadyEvent>(this);
+    PelraPrivacySettings::OnRemoteConsentModeReadyEvent.Unsubscribe<&PelraManager::PelraPrivacySettings_OnRemoteConsentModeReadyEvent>(
+        this);
     Application::lowMemory.Unsubscribe<&PelraManager::OnApplicationLowMemory>(this);
     Log::RemoveListener(this);
 }

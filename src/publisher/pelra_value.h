@@ -52,7 +52,9 @@ public:
 
     bool IsAbsent() const { return std::holds_alternative<std::monostate>(m_value); }
     template <class T>
-    const T* As() const { return std::get_if<T>(&m_value); }
+    const T* As() const {
+        return std::get_if<T>(&m_value);
+    }
     const Storage& storage() const { return m_value; }
 
 private:
@@ -70,7 +72,10 @@ inline PelraMap::PelraMap(std::initializer_list<Entry> entries) {
 
 inline void PelraMap::Set(std::string key, PelraValue value) {
     for (Entry& e : m_entries) {
-        if (e.first == key) { e.second = std::move(value); return; }
+        if (e.first == key) {
+            e.second = std::move(value);
+            return;
+        }
     }
     m_entries.emplace_back(std::move(key), std::move(value));
 }

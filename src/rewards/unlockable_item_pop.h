@@ -34,8 +34,8 @@ constexpr const char* ToString(UnlockableItemPopState s) {
 }
 
 struct UnlockableItemPop : UnlockableItemPopEvents {
-    std::string Name;         // for the designer only
-    Ref<GameObject> Item;     // shown only while its popup is open
+    std::string Name;  // for the designer only
+    Ref<GameObject> Item;  // shown only while its popup is open
     int ShowFrom = 0;
     int UnlockAtLvl = 0;
     bool ShowAtEveryLvl = false;

@@ -9,8 +9,8 @@ class FeedbackPlayer;
 class UnlockableLunchBox : public Component {
     TIFFIN_COMPONENT(UnlockableLunchBox)
 
-    Ref<GameObject> lunchBox;   // the box shown, with an animator that has the trigger "OPEN"
-    Ref<Animator> animator;     // found when the box is opened
+    Ref<GameObject> lunchBox;  // the box shown, with an animator that has the trigger "OPEN"
+    Ref<Animator> animator;  // found when the box is opened
     Ref<FeedbackPlayer> claimed_FB;
     Ref<FeedbackPlayer> unlocked_FB;
 

@@ -50,9 +50,9 @@ void UnlockablePoper::CheckContent(std::vector<ContentProblem>& problems) const 
             continue;
         }
         const GameObject& item = *p.Item;
-        const bool hasKind = p.ItemType == UnlockableItemType::FoodItem           ? item.GetComponent<UnlockableFoodItem>() != nullptr
-                             : p.ItemType == UnlockableItemType::LunchBox         ? item.GetComponent<UnlockableLunchBox>() != nullptr
-                                                                                  : item.GetComponent<UnlockableSpecialCharacter>() != nullptr;
+        const bool hasKind = p.ItemType == UnlockableItemType::FoodItem   ? item.GetComponent<UnlockableFoodItem>() != nullptr
+                             : p.ItemType == UnlockableItemType::LunchBox ? item.GetComponent<UnlockableLunchBox>() != nullptr
+                                                                          : item.GetComponent<UnlockableSpecialCharacter>() != nullptr;
         if (!hasKind)
             problems.push_back({at + "/Item", "\"" + item.Path() + "\" has no Unlockable" + std::string(ToString(p.ItemType)) + " for a " +
                                                   ToString(p.ItemType) + " reward"});
@@ -129,7 +129,9 @@ Routine UnlockablePoper::ShowPopUps() {
         m_running = false;
         co_return;
     }
-    const auto stateIs = [this](UnlockableItemPopState s) { return [this, s] { return currentUnlockableItemPop && currentUnlockableItemPop->State == s; }; };
+    const auto stateIs = [this](UnlockableItemPopState s) {
+        return [this, s] { return currentUnlockableItemPop && currentUnlockableItemPop->State == s; };
+    };
     while (currentIndex < static_cast<int>(itemPops.size())) {
         UnlockableItemPop& p = itemPops[currentIndex];
         const int level = currentMiniLvlNum;

@@ -20,7 +20,7 @@ class UnlockableProgressBar : public Component, public UnlockableProgressBarEven
     Ref<Image> boxImage;
     Ref<TextLabel> progressText;
     Ref<GameObject> itemTextGobj;
-    int currentIndex = 0;            // the developer shortcut's step
+    int currentIndex = 0;  // the developer shortcut's step
     float fillValuePerIndex = 0.5f;  // fill amount per second
     float targetFillValue = 0.0f;
     float currentFillValue = 0.0f;

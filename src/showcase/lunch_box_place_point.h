@@ -15,7 +15,7 @@ class OperationVisitor;
 enum class LunchBoxPlacePointState : int32_t {
     none = 0,
     untriggered = 1,  // free
-    triggered = 2,    // taken
+    triggered = 2,  // taken
 };
 const char* ToString(LunchBoxPlacePointState s);
 

@@ -11,7 +11,7 @@ class ShowCaseSet : public Component {
     TIFFIN_COMPONENT(ShowCaseSet)
 
     Ref<GameObject> transformGobj;  // what holds the showcase
-    Ref<GameObject> tapHereGobj;    // the hint
+    Ref<GameObject> tapHereGobj;  // the hint
 
     void OnGameStateChanged(GameState gameState);
     void DisableTutorial();

@@ -21,7 +21,7 @@ struct SIPLayerCode {
 enum class PlacementColliderState : int32_t {
     none = 0,
     ItemNotPlaced = 1,  // nothing sets it
-    ItemPlaced = 2,     // an item is on its way in, or has arrived
+    ItemPlaced = 2,  // an item is on its way in, or has arrived
 };
 const char* ToString(PlacementColliderState s);
 

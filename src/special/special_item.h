@@ -24,11 +24,11 @@ class SpecialItem : public Component {
     SpecialItemType type = SpecialItemType::none;
     SpecialItemState State = SpecialItemState::none;
     SpecialItemState state = SpecialItemState::none;  // copy for inspection, always equal to State
-    glm::vec3 unpickedStartPosition{0.0f};            // world pose of the first frame
+    glm::vec3 unpickedStartPosition{0.0f};  // world pose of the first frame
     glm::quat unpickedStartRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Ref<::PlacementCollider> PlacementCollider;       // the outline it was committed to
-    Ref<Collider> collider;                           // its own, found on the first frame
-    Ref<GameObject> Parent;                           // its home container, found on the first frame
+    Ref<::PlacementCollider> PlacementCollider;  // the outline it was committed to
+    Ref<Collider> collider;  // its own, found on the first frame
+    Ref<GameObject> Parent;  // its home container, found on the first frame
     // Per item, not static. Raised before the state's own effects, with the new state.
     Event<SpecialItemState> OnStateChanged_event{"SpecialItem.OnStateChanged_event"};
 

@@ -34,7 +34,7 @@ class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
 
     SpecialItemPlacerState m_State = SpecialItemPlacerState::none;
     SpecialItemPlacerState State = SpecialItemPlacerState::none;
-    Ref<SpecialItem> m_Item;         // the held item
+    Ref<SpecialItem> m_Item;  // the held item
     Ref<SpecialItem> m_MovableItem;  // the held item while it is still being drawn in
     std::vector<Ref<SpecialItem>> m_PickedItems;  // held items that have reached the hand
     float m_PickLerpDuration = 10.0f;
@@ -45,7 +45,7 @@ class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
     float m_PlacingRotationLerp = 5.0f;
     float m_PlacingStopDist = 0.1f;
     std::vector<Ref<SpecialItem>> rejectedItems;  // on their way back to their start pose
-    std::vector<Ref<SpecialItem>> placingItems;   // on their way to their outline
+    std::vector<Ref<SpecialItem>> placingItems;  // on their way to their outline
     glm::vec4 greenColor{0.34f, 0.83f, 0.39f, 1.0f};
     glm::vec4 redColor{1.0f, 0.35f, 0.35f, 1.0f};
     glm::vec4 whiteColor{1.0f};

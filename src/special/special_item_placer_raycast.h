@@ -15,7 +15,7 @@ class SpecialItemPlacerRaycast : public Component {
     TIFFIN_COMPONENT(SpecialItemPlacerRaycast)
 
     float m_RayDistance = 15.0f;
-    std::vector<std::string> specialItem_Layer;       // layer names the pick ray may hit
+    std::vector<std::string> specialItem_Layer;  // layer names the pick ray may hit
     std::vector<std::string> placementCollider_layer;  // layer names the placement ray may hit
     Ref<SpecialItemPlacer> specialItemPlacer_ref;
 

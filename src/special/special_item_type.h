@@ -26,10 +26,10 @@ std::optional<SpecialItemType> SpecialItemTypeFromString(std::string_view name);
 
 enum class SpecialItemState : int32_t {
     none = 0,
-    Unpicked = 1,        // at its start pose in its home container, or on its way back there
-    Picked = 2,          // in the hand
+    Unpicked = 1,  // at its start pose in its home container, or on its way back there
+    Picked = 2,  // in the hand
     ReplaceToStart = 3,  // treated as Unpicked; nothing asks for it
-    Placing = 4,         // committed to an outline
-    Placed = 5,          // committed; flying to its outline or resting on it
+    Placing = 4,  // committed to an outline
+    Placed = 5,  // committed; flying to its outline or resting on it
 };
 const char* ToString(SpecialItemState s);

@@ -22,6 +22,4 @@ void ActiveScreenUI::OnActivate() {
 
 void ActiveScreenUI::OnDeactivate() { ScoreManagerEvents::s_ScoreUpdated_event.Unsubscribe<&ActiveScreenUI::UpdateScoreText>(this); }
 
-void ActiveScreenUI::UpdateScoreText() {
-    screen_widgets::SetText(m_Score_Text, std::to_string(ScoreManager::Instance()->CurrentScore));
-}
+void ActiveScreenUI::UpdateScoreText() { screen_widgets::SetText(m_Score_Text, std::to_string(ScoreManager::Instance()->CurrentScore)); }

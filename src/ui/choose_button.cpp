@@ -6,7 +6,9 @@
 
 void ChooseButton::VisitFields(FieldVisitor& v) { v.Field("m_Selected_image", m_Selected_image); }
 
-void ChooseButton::VisitOperations(OperationVisitor& v) { v.Operation("ChooseButtonClicked", [this] { ChooseButtonClicked(); }); }
+void ChooseButton::VisitOperations(OperationVisitor& v) {
+    v.Operation("ChooseButtonClicked", [this] { ChooseButtonClicked(); });
+}
 
 void ChooseButton::OnActivate() { s_OnChooseButtonClick_event.Subscribe<&ChooseButton::DisableSelectionImage>(this); }
 

@@ -5,9 +5,9 @@
 class NarrativePBSlot : public Component {
     TIFFIN_COMPONENT(NarrativePBSlot)
 
-    Ref<GameObject> currentLevel;    // the box coming next
+    Ref<GameObject> currentLevel;  // the box coming next
     Ref<GameObject> completedLevel;  // a finished box
-    Ref<GameObject> nextLevel;       // a box still to come
+    Ref<GameObject> nextLevel;  // a box still to come
 
     void EnableCurrentLevel(bool status);
     void EnableCompletedLevel(bool status);

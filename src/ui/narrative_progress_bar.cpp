@@ -59,7 +59,8 @@ void NarrativeProgressBar::OnFrame() {
 }
 
 void NarrativeProgressBar::RefreshCaption() {
-    if (currentNarrative_text) currentNarrative_text->SetText("DAY-" + std::to_string(SimpleSaveSystem::Read(SimpleSaveSystem::s_DayNum_Key)));
+    if (currentNarrative_text)
+        currentNarrative_text->SetText("DAY-" + std::to_string(SimpleSaveSystem::Read(SimpleSaveSystem::s_DayNum_Key)));
 }
 
 void NarrativeProgressBar::ShowBar(bool shown) {

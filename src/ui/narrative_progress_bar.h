@@ -19,7 +19,7 @@ class NarrativeProgressBar : public Component {
     Ref<Image> barFill_Image;
     std::vector<Ref<NarrativePBSlot>> slots;  // first mini-level first
     Ref<TextLabel> currentNarrative_text;
-    int currentIndex = 0;       // the coming mini-level's slot: the number of finished ones
+    int currentIndex = 0;  // the coming mini-level's slot: the number of finished ones
     float fillPerValue = 0.25f;
 
     void UpdateProgressBar();

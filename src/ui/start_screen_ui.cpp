@@ -7,7 +7,9 @@
 
 void StartScreenUI::VisitFields(FieldVisitor& v) { v.Field("m_Start_Button", m_Start_Button); }
 
-void StartScreenUI::VisitOperations(OperationVisitor& v) { v.Operation("StarButtonClicked", [this] { StarButtonClicked(); }); }
+void StartScreenUI::VisitOperations(OperationVisitor& v) {
+    v.Operation("StarButtonClicked", [this] { StarButtonClicked(); });
+}
 
 void StartScreenUI::OnActivate() { screen_widgets::SetInteractable(m_Start_Button, true); }
 

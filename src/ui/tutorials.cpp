@@ -88,7 +88,8 @@ void TutorialSpecialLvl::OnActivate() {
 }
 
 void TutorialSpecialLvl::OnDeactivate() {
-    if (m_waitingForStart) InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Unsubscribe<&TutorialSpecialLvl::EnableTutorail>(this);
+    if (m_waitingForStart)
+        InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Unsubscribe<&TutorialSpecialLvl::EnableTutorail>(this);
     m_waitingForStart = false;
     SpecialItemPlacerEvents::s_SpecialItemPicked_event.Unsubscribe<&TutorialSpecialLvl::DisableTutorial>(this);
 }

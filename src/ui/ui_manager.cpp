@@ -65,8 +65,7 @@ void UIManager::CheckGameStateAndEnableUI(GameState state) {
             ShowDisplayUIScreen(UIScreenType::ActiveScreen, 0.0f, true);
             break;
         case GameState::None:
-        case GameState::ShowCaseLunchBoxes:
-            break;
+        case GameState::ShowCaseLunchBoxes: break;
     }
 }
 

@@ -21,7 +21,9 @@ void WinScreenUI::VisitFields(FieldVisitor& v) {
     v.Field("coinsUpdated_FB", coinsUpdated_FB);
 }
 
-void WinScreenUI::VisitOperations(OperationVisitor& v) { v.Operation("NextButtonClicked", [this] { NextButtonClicked(); }); }
+void WinScreenUI::VisitOperations(OperationVisitor& v) {
+    v.Operation("NextButtonClicked", [this] { NextButtonClicked(); });
+}
 
 void WinScreenUI::OnActivate() {
     screen_widgets::SetInteractable(m_Next_Button, true);

@@ -17,7 +17,7 @@ class WinScreenUI : public Component, public WinScreenUIEvents {
     Ref<TextLabel> m_FinalCoins_Text;
     Ref<Button> m_Next_Button;
     std::vector<Ref<Image>> collectingCoins_Images;  // the coins that fly when next is pressed
-    Ref<Image> collectiongCoinRePos_Image;            // where those coins start
+    Ref<Image> collectiongCoinRePos_Image;  // where those coins start
     Ref<FeedbackPlayer> coinsUpdated_FB;
 
     // Bound to the next button. The button locks at once; 2 s later the day is left.

@@ -38,7 +38,8 @@ protected:
     }
     glm::vec2 ButtonCentre(const std::string& name) {
         for (Button* b : engine().FindObjectsOfType<Button>())
-            if (b->gameObject().name == name && b->IsInteractable()) return b->gameObject().GetComponent<RectTransform>()->screenRect().center();
+            if (b->gameObject().name == name && b->IsInteractable())
+                return b->gameObject().GetComponent<RectTransform>()->screenRect().center();
         ADD_FAILURE() << "no button " << name << " shown";
         return {};
     }

@@ -49,7 +49,10 @@ TEST(AssetStamp, AFileBrokenAfterAValidatedLaunchStillEndsWithCodeThreeNamingIt)
 
     const fs::path day = assets / "days" / "day_01.json";
     const std::string good = ReadFile(day.string());
-    { std::ofstream(day) << R"({"name":"Day01","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})"; }
+    {
+        std::ofstream(day)
+            << R"({"name":"Day01","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})";
+    }
     r = RunTiffin(launch);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("days/day_01.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;

@@ -106,7 +106,9 @@ TEST(Autoplay, TheSameSeedGivesTheSameTraceLineForLine) {
     for (int i = 0; i < 2; ++i) {
         const fs::path data = d.path() / ("run" + std::to_string(i));
         const std::string trace = (d.path() / ("t" + std::to_string(i) + ".jsonl")).string();
-        ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "1", "--seed", "3", "--data-dir", data.string(), "--trace", trace}).exitCode, 0);
+        ASSERT_EQ(
+            RunTiffin({"--headless", "--autoplay", "--days", "1", "--seed", "3", "--data-dir", data.string(), "--trace", trace}).exitCode,
+            0);
         traces[i] = ReadFile(trace);
     }
     EXPECT_GT(traces[0].size(), 10000u);
@@ -144,7 +146,9 @@ TEST(Autoplay, EveryDayFinishesWithAdvertisementsOffInstantOrSimulated) {
 TEST(Autoplay, WithAdvertisementsTheirLocationsAppearWhereTheirRulesSay) {
     TempDir d;
     const std::string trace = (d.path() / "t.jsonl").string();
-    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace, "--log-level", "error"}).exitCode, 0);
+    ASSERT_EQ(
+        RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str(), "--trace", trace, "--log-level", "error"}).exitCode,
+        0);
     std::map<std::string, int> shown;
     for (const json& l : FirstDay(JsonLines(ReadFile(trace)))) {
         if (l["kind"] != "log") continue;
@@ -167,7 +171,8 @@ TEST(Autoplay, TenDaysGoRoundTheTenDayScenes) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     // The bot packs every box as it should be packed: nothing ever sticks out above the rim.
     int warnings = 0;
-    for (const json& l : JsonLines(ReadFile(trace))) warnings += l["kind"] == "event" && l["name"] == "OverFlowCollider.s_Overflowing_event";
+    for (const json& l : JsonLines(ReadFile(trace)))
+        warnings += l["kind"] == "event" && l["name"] == "OverFlowCollider.s_Overflowing_event";
     EXPECT_EQ(warnings, 0);
     const json p = Progress(d);
     EXPECT_EQ(p["SceneIndex"], 1);

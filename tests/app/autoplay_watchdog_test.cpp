@@ -34,8 +34,9 @@ TEST_F(AutoplayWatchdogTest, TheBotGivesUpWhenNoBoxAndNoButtonComesForItsLimit) 
     EXPECT_FALSE(bot->gaveUp()) << "a short wait is no reason to stop";
     Seconds(2.0);
     ASSERT_TRUE(bot->gaveUp());
-    EXPECT_NE(bot->gaveUpReason().find("gave up after 10 s of game time with nothing to do: no lunch box, game state NewDayLoaded, scene Day01"),
-              std::string::npos)
+    EXPECT_NE(
+        bot->gaveUpReason().find("gave up after 10 s of game time with nothing to do: no lunch box, game state NewDayLoaded, scene Day01"),
+        std::string::npos)
         << bot->gaveUpReason();
 }
 

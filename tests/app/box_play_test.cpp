@@ -22,13 +22,13 @@
 #include "placing/placement_projectors.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
-#include "platform/virtual_camera.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/virtual_camera.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +42,8 @@ struct ScreenSize {
     float dpi;
 };
 // A tall phone, a short phone and the default window (half the reference phone).
-const ScreenSize kScreens[] = {{"tall phone", 1080, 2340, 440.0f}, {"short phone", 1080, 1920, 440.0f}, {"default window", 540, 1170, 220.0f}};
+const ScreenSize kScreens[] = {
+    {"tall phone", 1080, 2340, 440.0f}, {"short phone", 1080, 1920, 440.0f}, {"default window", 540, 1170, 220.0f}};
 
 std::vector<std::string> BoxLayouts() {
     std::vector<std::string> names;
@@ -158,7 +159,8 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotOverItsWallsWithTheLidClearOfThe
 
 TEST_F(BoxPlayTest, TheMarkerCoversTheMultiCellSlotItFillsWhicheverCellIsUnderTheFinger) {
     // Bananas take a 1x2 slot, pizza a 2x2 one.
-    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_4x3"},
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_4x3"},
                            {"sets", json::array({{{"food", "Banana"}, {"count", 1}}, {{"food", "Pizza"}, {"count", 1}}})}}}));
     OpenBox();
     for (size_t s = 0; s < 2; ++s) {
@@ -189,7 +191,8 @@ TEST_F(BoxPlayTest, TheMarkerCoversTheMultiCellSlotItFillsWhicheverCellIsUnderTh
 }
 
 TEST_F(BoxPlayTest, AfterReloadNoSlotOrMarkerStaysOnScreen) {
-    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_4x2"},
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_4x2"},
                            {"sets", json::array({{{"food", "Apple"}, {"count", 2}}, {{"food", "Banana"}, {"count", 2}}})}}}));
     OpenBox();
     Tap(ColliderCentre(Sets()[0]->gameObject()));
@@ -221,7 +224,8 @@ TEST_F(BoxPlayTest, TheJoystickPadShowsOnlyInSpecialLevels) {
 
 TEST_F(BoxPlayTest, FreeLaidFoodStaysOffTheSlotCellsSoTheBoxCanStillBeFinished) {
     // The left half of this box is slots, the right half (past the divider) free floor.
-    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_divided_4x3"},
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_divided_4x3"},
                            {"sets", json::array({{{"food", "Blackberry"}, {"count", 6}}, {{"food", "Sushi3"}, {"count", 4}}})}}}));
     OpenBox();
     FoodItemSet& berries = *Sets()[0];
@@ -247,8 +251,7 @@ TEST_F(BoxPlayTest, FreeLaidFoodStaysOffTheSlotCellsSoTheBoxCanStillBeFinished) 
     drag({3, 2}, {0, 2});
     EXPECT_GT(berries.ItemIndex(), 0);
     Frames(60);
-    for (const Ref<FoodItem>& item : Box()->foodItems)
-        EXPECT_GT(item->transform().position().x, -0.02f) << "laid over the slot cells";
+    for (const Ref<FoodItem>& item : Box()->foodItems) EXPECT_GT(item->transform().position().x, -0.02f) << "laid over the slot cells";
     // Every slot is still free for the sushi.
     for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>(true)) EXPECT_NE(p->State, PlacementState::Blocked);
 }

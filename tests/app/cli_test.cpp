@@ -98,7 +98,10 @@ TEST(Cli, ADataDirectoryThatCannotBeCreatedEndsWithCodeFourNamingIt) {
 }
 
 TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
-    struct Case { std::vector<std::string> args; std::string mentions; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
     const Case cases[] = {
         {{"--no-such-option"}, "--no-such-option"},
         {{"--headless", "--ads", "sometimes"}, "sometimes"},
@@ -123,15 +126,25 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
 TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
     TempDir d;
     fs::copy(TIFFIN_SOURCE_ASSETS, d.path() / "assets", fs::copy_options::recursive);
-    { std::ofstream(d.path() / "assets" / "days" / "day_03.json") << R"({"name":"Day03","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})"; }
-    { std::ofstream(d.path() / "assets" / "scenes" / "bootstrap.json") << R"({"name":"Bootstrap","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})"; }
+    {
+        std::ofstream(d.path() / "assets" / "days" / "day_03.json")
+            << R"({"name":"Day03","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})";
+    }
+    {
+        std::ofstream(d.path() / "assets" / "scenes" / "bootstrap.json")
+            << R"({"name":"Bootstrap","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})";
+    }
     RunResult r = RunTiffin({"--headless", "--assets", (d.path() / "assets").string(), "--data-dir", (d.path() / "data").string()});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("days/day_03.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
 
     // A value of the wrong type is an asset error too, not a crash.
-    { std::ofstream(d.path() / "assets" / "boxes" / "bento_4x3.json") << R"({"size":[4,3],"slots":[{"type":"one_one","at":[0,0]}],"perfection":[{"at":["a",0],"size":[1,1]}]})"; }
+    {
+        std::ofstream(d.path() / "assets" / "boxes" / "bento_4x3.json")
+            << R"({"size":[4,3],"slots":[{"type":"one_one","at":[0,0]}],"perfection":[{"at":["a",0],"size":[1,1]}]})";
+    }
     r = RunTiffin({"validate", (d.path() / "assets").string()});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("days/day_03.json"), std::string::npos);

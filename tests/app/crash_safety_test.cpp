@@ -118,10 +118,11 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveHoldsAndNoProgressIsLost) {
     const RunResult finish = RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", data});
     EXPECT_EQ(finish.exitCode, 0) << finish.out << finish.err;
     EXPECT_NE(finish.out.find("Autoplay: 1 day(s) finished"), std::string::npos) << finish.out;
-    std::printf("crash safety: %lld run(s), %d killed, %d corrupt save(s), %d regression(s), %d stuck; then a whole day %s; progress DayNumber %d, "
-                "GlobalLevelNumber %d, Coins %d\n",
-                static_cast<long long>(kills), killed, corrupt, regressions, stuck, finish.exitCode == 0 ? "finished" : "did NOT finish",
-                last["DayNumber"], last["GlobalLevelNumber"], last["Coins"]);
+    std::printf(
+        "crash safety: %lld run(s), %d killed, %d corrupt save(s), %d regression(s), %d stuck; then a whole day %s; progress DayNumber %d, "
+        "GlobalLevelNumber %d, Coins %d\n",
+        static_cast<long long>(kills), killed, corrupt, regressions, stuck, finish.exitCode == 0 ? "finished" : "did NOT finish",
+        last["DayNumber"], last["GlobalLevelNumber"], last["Coins"]);
 }
 
 }  // namespace

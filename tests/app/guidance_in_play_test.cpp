@@ -24,7 +24,8 @@ protected:
     // The save of a player who has finished day 1.
     void SaveDayOneDone() {
         SqliteStore store(data.path());
-        for (const auto& [key, value] : {std::pair{"GlobalLevelNumber", 5}, {"DayNumber", 2}, {"SceneIndex", 2}, {"Coins", 20}, {"MiniLevelNumber", 1}})
+        for (const auto& [key, value] :
+             {std::pair{"GlobalLevelNumber", 5}, {"DayNumber", 2}, {"SceneIndex", 2}, {"Coins", 20}, {"MiniLevelNumber", 1}})
             store.SetInt(key, value);
         store.Flush();
     }
@@ -42,8 +43,8 @@ TEST_F(GuidanceInPlayTest, EachHintShowsOnceInTheBoxItIsForAndTheBarFollowsTheDa
         std::vector<int> shownIn;
         bool wasShown = false;
     };
-    std::vector<Watched> watched = {{"Guidance/FoodHints/TacoHint"}, {"Guidance/SpecialHint/PickHint"}, {"Guidance/Target/Picture"},
-                                    {"DayProgress/Bar"}};
+    std::vector<Watched> watched = {
+        {"Guidance/FoodHints/TacoHint"}, {"Guidance/SpecialHint/PickHint"}, {"Guidance/Target/Picture"}, {"DayProgress/Bar"}};
     std::vector<std::string> dayText;
     int reached = 0;
     for (int f = 0; f < 60 * 200 && reached <= 4; ++f) {

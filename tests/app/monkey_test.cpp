@@ -58,10 +58,8 @@ struct Invariants {
     static void OnMini(void* self, MiniLevelState s, MiniLevelType) {
         auto* w = static_cast<Invariants*>(self);
         static const std::set<std::pair<MiniLevelState, MiniLevelState>> kAllowed = {
-            {MiniLevelState::none, MiniLevelState::WaitingForInput},
-            {MiniLevelState::WaitingForInput, MiniLevelState::Playing},
-            {MiniLevelState::Playing, MiniLevelState::ShowPopups},
-            {MiniLevelState::ShowPopups, MiniLevelState::Completed},
+            {MiniLevelState::none, MiniLevelState::WaitingForInput},      {MiniLevelState::WaitingForInput, MiniLevelState::Playing},
+            {MiniLevelState::Playing, MiniLevelState::ShowPopups},        {MiniLevelState::ShowPopups, MiniLevelState::Completed},
             {MiniLevelState::Completed, MiniLevelState::WaitingForInput},
         };
         if (!kAllowed.count({w->mini, s})) w->Break(std::string("mini-level state ") + ToString(w->mini) + " -> " + ToString(s));

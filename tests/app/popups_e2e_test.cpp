@@ -27,12 +27,14 @@ TEST(PopupsEndToEnd, EachBoxOpensAndClosesThePopupsInTheDayFlowsOrder) {
     std::istringstream in(ReadFile(trace));
     for (std::string line; std::getline(in, line);) {
         const json l = json::parse(line);
-        if (l["kind"] == "log" && l["text"].get<std::string>().find("location=unlockedItem") != std::string::npos) story.push_back("ad:unlockedItem");
+        if (l["kind"] == "log" && l["text"].get<std::string>().find("location=unlockedItem") != std::string::npos)
+            story.push_back("ad:unlockedItem");
         if (l["kind"] == "scene" && l["what"] == "load started" && l.value("index", 0) == 2) break;  // the next day
         if (l["kind"] != "event") continue;
         const std::string name = l["name"];
         if (name == "ScoreManager.s_ScoreUpdated_event") ++scoreUpdates;
-        if (name == "MiniLevel.s_OnStateChanged_event" && (l["args"][0] == "ShowPopups" || l["args"][0] == "Completed")) story.push_back(l["args"][0]);
+        if (name == "MiniLevel.s_OnStateChanged_event" && (l["args"][0] == "ShowPopups" || l["args"][0] == "Completed"))
+            story.push_back(l["args"][0]);
         const std::string prefix[] = {"UnlockablePoper.", "UnlockableProgressBar."};
         for (const std::string& p : prefix)
             if (name.rfind(p, 0) == 0) story.push_back(name.substr(p.size()));

@@ -23,7 +23,8 @@ TEST(ScreenOption, TheChosenScreenIsTheOneTheGameFitsItsViewTo) {
         const char* screen;
         const char* aspect;
     };
-    for (const Case c : {Case{"1080x2340@440", "Aspect 0.461538"}, Case{"1600x2560@320", "Aspect 0.625000"}, Case{"1080x1920@400", "Aspect 0.562500"}}) {
+    for (const Case c :
+         {Case{"1080x2340@440", "Aspect 0.461538"}, Case{"1600x2560@320", "Aspect 0.625000"}, Case{"1080x1920@400", "Aspect 0.562500"}}) {
         TempDir d;
         const std::string trace = (d.path() / "t.jsonl").string();
         const RunResult r = RunTiffin({"--headless", "--frames", "10", "--screen", c.screen, "--data-dir", d.str(), "--trace", trace});

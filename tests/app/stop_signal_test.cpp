@@ -26,7 +26,8 @@ TEST(StopSignals, EndTheRunWithTheSaveAndTheTraceWholeAndExitZero) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         TempDir d;
         const std::string trace = (d.path() / "t.jsonl").string();
-        const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10", "--data-dir", d.str(), "--trace", trace};
+        const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10",
+                                               "--data-dir",  d.str(),      "--trace",    trace};
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

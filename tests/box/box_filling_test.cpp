@@ -33,7 +33,11 @@ TEST(BoxFilling, FirstProblemOrNone) {
         {"StackingFoodTakesOneOnTop", {1, 1}, {{kOne, {0, 0}}}, {{kOne, true, 2}}, std::nullopt},
         {"NeverTwoOnTop", {1, 1}, {{kOne, {0, 0}}}, {{kOne, true, 3}}, NoSlot(0, 3)},
         {"NothingOnFoodThatDoesNotStack", {1, 1}, {{kOne, {0, 0}}}, {{kOne, false, 1}, {kOne, true, 1}}, NoSlot(1, 1)},
-        {"AWideItemCoversTheSmallSlotsUnderIt", {2, 2}, {{kTwo, {0, 0}}, {kOne, {0, 0}}}, {{kTwo, false, 1}, {kOne, false, 1}}, NoSlot(1, 1)},
+        {"AWideItemCoversTheSmallSlotsUnderIt",
+         {2, 2},
+         {{kTwo, {0, 0}}, {kOne, {0, 0}}},
+         {{kTwo, false, 1}, {kOne, false, 1}},
+         NoSlot(1, 1)},
         {"ASmallItemBlocksTheWideSlotOverIt", {2, 2}, {{kTwo, {0, 0}}, {kOne, {1, 1}}}, {{kOne, false, 1}, {kTwo, false, 1}}, NoSlot(1, 1)},
         {"NoSlotOfTheFootprint", {2, 2}, {{kOne, {0, 0}}}, {{kTwo, false, 1}}, NoSlot(0, 1)},
         {"FreeFoodFitsTheCellsWithoutSlots", {3, 1}, {{kOne, {0, 0}}}, {{kFree, false, 2}, {kOne, false, 1}}, std::nullopt},
@@ -44,9 +48,7 @@ TEST(BoxFilling, FirstProblemOrNone) {
         SCOPED_TRACE(c.name);
         const std::optional<FillProblem> got = FirstFillProblem(c.cells, c.slots, c.sets);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (got) {
-            EXPECT_EQ(*got, *c.expected);
-        }
+        if (got) { EXPECT_EQ(*got, *c.expected); }
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,8 +49,7 @@ protected:
     static int Layer(const std::string& name) { return Layers::NameToLayer(name); }
 
     // A kind of food made up for the test; the record lives as long as the fixture.
-    const FoodItemData& Kind(PlacementType footprint, bool canStack = false, int calories = 0,
-                             FoodItemType type = FoodItemType::Apple) {
+    const FoodItemData& Kind(PlacementType footprint, bool canStack = false, int calories = 0, FoodItemType type = FoodItemType::Apple) {
         FoodItemData& d = m_kinds.emplace_back();
         d.Type = type;
         d.RequiredPlacementType = footprint;
@@ -61,8 +60,8 @@ protected:
 
     // A food item on the FoodItem layer: a box collider of `size` and, with `body`, a kinematic
     // rigid body, as the food templates have.
-    FoodItem& Food(const std::string& name, const FoodItemData& kind, glm::vec3 position = {0, 0, 0},
-                   glm::vec3 size = {0.5f, 0.5f, 0.5f}, bool body = true) {
+    FoodItem& Food(const std::string& name, const FoodItemData& kind, glm::vec3 position = {0, 0, 0}, glm::vec3 size = {0.5f, 0.5f, 0.5f},
+                   bool body = true) {
         GameObject& go = engine.CreateObject(name);
         go.SetLayer(Layer(TagsAndLayers::FoodItem_layer));
         go.transform().localPosition = position;

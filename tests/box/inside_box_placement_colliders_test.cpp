@@ -41,7 +41,8 @@ TEST(InsideBoxPlacementCollidersTest, AnAdvertisementPausesAfterEveryThirdLayerO
         SpecialWorld w;
         w.ads->ShowAds = ads;
         std::vector<PlacementCollider*> outlines;
-        for (int layer = 0; layer < 4; ++layer) outlines.push_back(&w.Outline(layer, layer + 1, SpecialItemType::Apple, {0, 0.1f * layer, 0}));
+        for (int layer = 0; layer < 4; ++layer)
+            outlines.push_back(&w.Outline(layer, layer + 1, SpecialItemType::Apple, {0, 0.1f * layer, 0}));
         int finished = 0;
         struct Counter {
             int* n;

@@ -26,14 +26,18 @@ class InsideBoxPlacementColliders : public Component {
 class PlacePointProbe : public Component {
     TIFFIN_COMPONENT(PlacePointProbe)
     int reactions = 0;
-    void VisitOperations(OperationVisitor& v) override { v.Operation("LunchBoxOpenReaction", [this] { ++reactions; }); }
+    void VisitOperations(OperationVisitor& v) override {
+        v.Operation("LunchBoxOpenReaction", [this] { ++reactions; });
+    }
 };
 
 // Notes the time of the lid's "opened" clip event, which every component of the box object hears.
 class OpenedClock : public Component {
     TIFFIN_COMPONENT(OpenedClock)
     double at = -1.0;
-    void VisitOperations(OperationVisitor& v) override { v.Operation("OnOpendAnimEvent", [this] { at = Engine::Get().time(); }); }
+    void VisitOperations(OperationVisitor& v) override {
+        v.Operation("OnOpendAnimEvent", [this] { at = Engine::Get().time(); });
+    }
 };
 
 class LunchBoxTest : public BoxWorld {

@@ -68,12 +68,42 @@ TEST_F(PerfectionTest, AWholeSetInOneStrokeOverOneRegionEarnsTheNextWord) {
 }
 
 TEST_F(PerfectionTest, ASetNotPackedInOneStrokeOverOneRegionEarnsNothing) {
-    struct Case { const char* what; std::function<void()> pack; };
+    struct Case {
+        const char* what;
+        std::function<void()> pack;
+    };
     const Case cases[] = {
-        {"two strokes", [&] { Over(a); Enter(2); Release(); Enter(1); LastOfTheSet(); }},
-        {"released within 0.05 s of the last item", [&] { Over(a); Enter(3); LastOfTheSet(); Frames(1); Release(); }},
-        {"split between two regions", [&] { Over(a); Enter(2); Over(b); Enter(1); LastOfTheSet(); }},
-        {"finished over the other region", [&] { Over(a); Enter(3); Over(b); LastOfTheSet(); }},
+        {"two strokes",
+         [&] {
+             Over(a);
+             Enter(2);
+             Release();
+             Enter(1);
+             LastOfTheSet();
+         }},
+        {"released within 0.05 s of the last item",
+         [&] {
+             Over(a);
+             Enter(3);
+             LastOfTheSet();
+             Frames(1);
+             Release();
+         }},
+        {"split between two regions",
+         [&] {
+             Over(a);
+             Enter(2);
+             Over(b);
+             Enter(1);
+             LastOfTheSet();
+         }},
+        {"finished over the other region",
+         [&] {
+             Over(a);
+             Enter(3);
+             Over(b);
+             LastOfTheSet();
+         }},
     };
     for (const Case& c : cases) {
         c.pack();
@@ -110,7 +140,12 @@ protected:
 };
 
 TEST_F(BoxSlotTest, AFullRowOrColumnOfSlotsEarnsAWordWhenTheCheckRuns) {
-    struct Case { const char* what; int rowCount; std::vector<glm::vec3> spawned; bool praised; };
+    struct Case {
+        const char* what;
+        int rowCount;
+        std::vector<glm::vec3> spawned;
+        bool praised;
+    };
     const Case cases[] = {
         // Depths 2.5, 1.5 and 2.4 all round to 2 (halves go to the even integer).
         {"a row of three", 3, {{0, 0, 2.5f}, {1, 0, 1.5f}, {2, 0, 2.4f}}, true},
@@ -126,9 +161,7 @@ TEST_F(BoxSlotTest, AFullRowOrColumnOfSlotsEarnsAWordWhenTheCheckRuns) {
         for (const glm::vec3& p : c.spawned) FoodPlacerEvents::s_FoodSpwanedPoint_event.Raise(p);
         ASSERT_TRUE(slot->InvokeOperation("CheckAndPlayPerfection")) << "bound by name from scene content";
         EXPECT_EQ(Events("BoxSlot.s_Perfection_event").size(), c.praised ? 1u : 0u) << c.what;
-        if (c.praised) {
-            EXPECT_TRUE(slot->placedPositions.empty()) << c.what;
-        }
+        if (c.praised) { EXPECT_TRUE(slot->placedPositions.empty()) << c.what; }
         PlayerInputEvents::s_OnUserReleasedInp_event.Raise();
         Seconds(0.6);  // the release clears what was recorded
         ASSERT_TRUE(slot->placedPositions.empty() && slot->horiPositions.empty() && slot->vertiPositions.empty());

@@ -42,8 +42,16 @@ protected:
 };
 
 TEST_F(PlacementTest, TheStackStaysOpenUpToExactlyTwoTenthsAndWhileEveryItemAllowsIt) {
-    struct Item { float height; bool canStack; };
-    struct Case { const char* what; std::vector<Item> items; bool stackable; float size; };
+    struct Item {
+        float height;
+        bool canStack;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        bool stackable;
+        float size;
+    };
     const Case cases[] = {
         {"two halves reach exactly 0.2", {{0.2f, true}, {0.2f, true}}, true, 0.2f},
         {"a hair over 0.2", {{0.2f, true}, {0.2002f, true}}, false, 0.2001f},
@@ -169,7 +177,11 @@ TEST_F(PlacementTest, TheHandlerShowsTheSlotsOfTheFoodInHandAndReloadResetsEvery
     Frames(1);
     EXPECT_FALSE(Shown(a) || Shown(b) || Shown(c)) << "hidden until food is in hand";
 
-    struct Case { const char* what; std::function<void()> act; bool a, b, c; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool a, b, c;
+    };
     FoodItem& oneOne = Food("OneOne", Kind(PlacementType::one_one), {9, 0, 9});
     FoodItem& oneTwo = Food("OneTwo", Kind(PlacementType::one_two), {9, 0, 9});
     FoodItem& loose = Food("Loose", Kind(PlacementType::none), {9, 0, 9});

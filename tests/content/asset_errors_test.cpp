@@ -104,9 +104,19 @@ protected:
 };
 
 json PackerFields() {
-    return {{"boxes", 3},       {"speed", 1.5},     {"open", true},         {"title", "Lunch"},        {"offset", {0, 1, 0}},
-            {"tint", "#FFCC00"}, {"turn", {0, 90, 0}}, {"flavour", "Sweet"}, {"ids", {1, 2}},           {"food", "food/apple"},
-            {"lid", "Box/Lid"},  {"partner", "Box"},   {"rows", {{{"count", 1}, {"label", "a"}}}}};
+    return {{"boxes", 3},
+            {"speed", 1.5},
+            {"open", true},
+            {"title", "Lunch"},
+            {"offset", {0, 1, 0}},
+            {"tint", "#FFCC00"},
+            {"turn", {0, 90, 0}},
+            {"flavour", "Sweet"},
+            {"ids", {1, 2}},
+            {"food", "food/apple"},
+            {"lid", "Box/Lid"},
+            {"partner", "Box"},
+            {"rows", {{{"count", 1}, {"label", "a"}}}}};
 }
 
 json SoundScene() {
@@ -247,19 +257,21 @@ TEST_P(PrefabErrors, NamePointerAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrefabErrors,
-    ::testing::Values(
-        BrokenDoc{"NotAnObject", [](json& d) { d = "Apple"; }, "", "must be an object"},
-        BrokenDoc{"RootWithoutName", [](json& d) { d.erase("name"); }, "/name", "missing"},
-        BrokenDoc{"RootNamedDot", [](json& d) { d["name"] = "."; }, "/name", "without '/'"},
-        BrokenDoc{"UnknownRootKey", [](json& d) { d["objects"] = json::array(); }, "/objects", "unknown key of an object"},
-        // Paths in a prefab start at its root: a scene-style path names nothing.
-        BrokenDoc{"RefFromSceneRoot", [](json& d) { d["components"][0]["fields"]["lid"] = "Apple/Stem"; }, "/components/0/fields/lid",
-                  "names no object: \"Apple/Stem\""},
-        BrokenDoc{"ComponentRefToBareChild", [](json& d) { d["components"][0]["fields"]["partner"] = "Stem"; },
-                  "/components/0/fields/partner", "has no component of the required type"},
-        BrokenDoc{"BadChildScale", [](json& d) { d["children"][0]["scale"] = 2; }, "/children/0/scale", "3 numbers"},
-        BrokenDoc{"UnknownComponentInChild", [](json& d) { d["children"][0]["components"] = {{{"type", "Stalk"}}}; },
-                  "/children/0/components/0/type", "unknown component type \"Stalk\""}),
+    ::testing::Values(BrokenDoc{"NotAnObject", [](json& d) { d = "Apple"; }, "", "must be an object"},
+                      BrokenDoc{"RootWithoutName", [](json& d) { d.erase("name"); }, "/name", "missing"},
+                      BrokenDoc{"RootNamedDot", [](json& d) { d["name"] = "."; }, "/name", "without '/'"},
+                      BrokenDoc{"UnknownRootKey", [](json& d) { d["objects"] = json::array(); }, "/objects", "unknown key of an object"},
+                      // Paths in a prefab start at its root: a scene-style path names nothing.
+                      BrokenDoc{"RefFromSceneRoot", [](json& d) { d["components"][0]["fields"]["lid"] = "Apple/Stem"; },
+                                "/components/0/fields/lid", "names no object: \"Apple/Stem\""},
+                      BrokenDoc{"ComponentRefToBareChild", [](json& d) { d["components"][0]["fields"]["partner"] = "Stem"; },
+                                "/components/0/fields/partner", "has no component of the required type"},
+                      BrokenDoc{"BadChildScale", [](json& d) { d["children"][0]["scale"] = 2; }, "/children/0/scale", "3 numbers"},
+                      BrokenDoc{"UnknownComponentInChild",
+                                [](json& d) {
+                                    d["children"][0]["components"] = {{{"type", "Stalk"}}};
+                                },
+                                "/children/0/components/0/type", "unknown component type \"Stalk\""}),
     [](const ::testing::TestParamInfo<BrokenDoc>& info) { return std::string(info.param.name); });
 
 // project.json is read from disk, so its cases are file texts.
@@ -291,31 +303,31 @@ TEST_P(ProjectErrors, NamePointerAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProjectErrors,
-    ::testing::Values(
-        BrokenProject{"Missing", nullptr, "", "", "file not found"},
-        BrokenProject{"NotJson", nullptr, R"({"layers": {"8": "LunchBox",})", "", "not valid JSON"},
-        BrokenProject{"NotAnObject", nullptr, "[1, 2]", "", "must be an object"},
-        BrokenProject{"LayersMissing", [](json& d) { d.erase("layers"); }, "", "/layers", "missing or not an object"},
-        BrokenProject{"LayerNumberTooHigh", [](json& d) { d["layers"]["32"] = "Extra"; }, "", "/layers/32", "0 to 31"},
-        BrokenProject{"LayerNumberNotANumber", [](json& d) { d["layers"]["8a"] = "Extra"; }, "", "/layers/8a", "0 to 31"},
-        BrokenProject{"LayerNameEmpty", [](json& d) { d["layers"]["20"] = ""; }, "", "/layers/20", "non-empty string"},
-        BrokenProject{"LayerNameTwice", [](json& d) { d["layers"]["20"] = "FoodItem"; }, "", "/layers/20", "is used twice"},
-        BrokenProject{"TagNotAString", [](json& d) { d["tags"][1] = 5; }, "", "/tags/1", "non-empty string"},
-        BrokenProject{"IgnorePairUnknownLayer", [](json& d) { d["ignoreCollisions"][0][1] = "Scrollbar"; }, "", "/ignoreCollisions/0",
-                      "unknown layer name"},
-        BrokenProject{"IgnorePairOfThree", [](json& d) { d["ignoreCollisions"][1].push_back("UI"); }, "", "/ignoreCollisions/1",
-                      "pair of layer names"},
-        BrokenProject{"BuildListEmpty", [](json& d) { d["buildList"] = json::array(); }, "", "/buildList", "missing or empty"},
-        BrokenProject{"BuildEntryWithoutPath", [](json& d) { d["buildList"][3].erase("path"); }, "", "/buildList/3",
-                      "\"name\" and \"path\""},
-        BrokenProject{"SceneNameTwice", [](json& d) { d["buildList"][2]["name"] = "Day01"; }, "", "/buildList/2/name",
-                      "\"Day01\" is used twice"},
-        BrokenProject{"NoDayScene", [](json& d) { d["buildList"] = json::array({d["buildList"][0]}); }, "", "/buildList",
-                      "at least one day scene"},
-        BrokenProject{"LinkNotHttps", [](json& d) { d["links"]["privacyPolicy"] = "http://tiffin.games/privacy"; }, "",
-                      "/links/privacyPolicy", "https"},
-        BrokenProject{"LinkWithSpace", [](json& d) { d["links"]["termsOfUse"] = "https://tiffin.games/terms of use"; }, "",
-                      "/links/termsOfUse", "https"}),
+    ::testing::Values(BrokenProject{"Missing", nullptr, "", "", "file not found"},
+                      BrokenProject{"NotJson", nullptr, R"({"layers": {"8": "LunchBox",})", "", "not valid JSON"},
+                      BrokenProject{"NotAnObject", nullptr, "[1, 2]", "", "must be an object"},
+                      BrokenProject{"LayersMissing", [](json& d) { d.erase("layers"); }, "", "/layers", "missing or not an object"},
+                      BrokenProject{"LayerNumberTooHigh", [](json& d) { d["layers"]["32"] = "Extra"; }, "", "/layers/32", "0 to 31"},
+                      BrokenProject{"LayerNumberNotANumber", [](json& d) { d["layers"]["8a"] = "Extra"; }, "", "/layers/8a", "0 to 31"},
+                      BrokenProject{"LayerNameEmpty", [](json& d) { d["layers"]["20"] = ""; }, "", "/layers/20", "non-empty string"},
+                      BrokenProject{"LayerNameTwice", [](json& d) { d["layers"]["20"] = "FoodItem"; }, "", "/layers/20", "is used twice"},
+                      BrokenProject{"TagNotAString", [](json& d) { d["tags"][1] = 5; }, "", "/tags/1", "non-empty string"},
+                      BrokenProject{"IgnorePairUnknownLayer", [](json& d) { d["ignoreCollisions"][0][1] = "Scrollbar"; }, "",
+                                    "/ignoreCollisions/0", "unknown layer name"},
+                      BrokenProject{"IgnorePairOfThree", [](json& d) { d["ignoreCollisions"][1].push_back("UI"); }, "",
+                                    "/ignoreCollisions/1", "pair of layer names"},
+                      BrokenProject{"BuildListEmpty", [](json& d) { d["buildList"] = json::array(); }, "", "/buildList",
+                                    "missing or empty"},
+                      BrokenProject{"BuildEntryWithoutPath", [](json& d) { d["buildList"][3].erase("path"); }, "", "/buildList/3",
+                                    "\"name\" and \"path\""},
+                      BrokenProject{"SceneNameTwice", [](json& d) { d["buildList"][2]["name"] = "Day01"; }, "", "/buildList/2/name",
+                                    "\"Day01\" is used twice"},
+                      BrokenProject{"NoDayScene", [](json& d) { d["buildList"] = json::array({d["buildList"][0]}); }, "", "/buildList",
+                                    "at least one day scene"},
+                      BrokenProject{"LinkNotHttps", [](json& d) { d["links"]["privacyPolicy"] = "http://tiffin.games/privacy"; }, "",
+                                    "/links/privacyPolicy", "https"},
+                      BrokenProject{"LinkWithSpace", [](json& d) { d["links"]["termsOfUse"] = "https://tiffin.games/terms of use"; }, "",
+                                    "/links/termsOfUse", "https"}),
     [](const ::testing::TestParamInfo<BrokenProject>& info) { return std::string(info.param.name); });
 
 TEST(AssetFiles, PathsThatLeaveTheAssetsDirectoryAreRefused) {

@@ -75,9 +75,7 @@ AssetErrors Build(const json& doc, Scene& scene) {
     if (!errors.empty()) return errors;
     try {
         BuildScene(doc, ctx, scene);
-    } catch (const AssetLoadError& e) {
-        return e.errors();
-    }
+    } catch (const AssetLoadError& e) { return e.errors(); }
     return errors;
 }
 
@@ -108,19 +106,31 @@ TEST(BindingArguments, AWrongCountOrTypeIsAnAssetErrorAtTheArgument) {
         std::string message;  // part of it
     };
     const Case cases[] = {
-        {"too few", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {3, 1.5}}}, at + "/arguments",
+        {"too few",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {3, 1.5}}},
+         at + "/arguments",
          "\"Pack\" takes 5 arguments (int, float, bool, string, value name), 2 given"},
         {"arguments for none", {{"target", "Packer"}, {"operation", "Press"}, {"arguments", {1}}}, at + "/arguments", "takes 0 arguments"},
-        {"fraction for a whole number", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2.5, 1, true, "a", "Open"}}},
-         at + "/arguments/0", "must be a whole number"},
-        {"text for a flag", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, "yes", "a", "Open"}}}, at + "/arguments/2",
+        {"fraction for a whole number",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2.5, 1, true, "a", "Open"}}},
+         at + "/arguments/0",
+         "must be a whole number"},
+        {"text for a flag",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, "yes", "a", "Open"}}},
+         at + "/arguments/2",
          "must be true or false"},
-        {"number for text", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, 7, "Open"}}}, at + "/arguments/3",
+        {"number for text",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, 7, "Open"}}},
+         at + "/arguments/3",
          "must be a string"},
-        {"unknown value name", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, "a", "Ajar"}}}, at + "/arguments/4",
+        {"unknown value name",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, "a", "Ajar"}}},
+         at + "/arguments/4",
          "must be one of \"none\", \"Open\", \"Shut\""},
-        {"not a constant", {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, {{"a", 1}}, "Open"}}},
-         at + "/arguments/3", "must be true/false, a number or a string"},
+        {"not a constant",
+         {{"target", "Packer"}, {"operation", "Pack"}, {"arguments", {2, 1, true, {{"a", 1}}, "Open"}}},
+         at + "/arguments/3",
+         "must be true/false, a number or a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

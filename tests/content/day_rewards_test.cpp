@@ -64,22 +64,28 @@ TEST_F(DayRewardsTest, BrokenRewardsNameTheDayFileAndThePointer) {
         std::string message;  // part of it
     };
     const Case cases[] = {
-        {"unlock below the first progress", [](json& d) { d["rewards"][0]["showFrom"] = 3, d["rewards"][0]["unlockAt"] = 2; }, "/rewards/0/unlockAt",
-         "must not be below showFrom"},
+        {"unlock below the first progress", [](json& d) { d["rewards"][0]["showFrom"] = 3, d["rewards"][0]["unlockAt"] = 2; },
+         "/rewards/0/unlockAt", "must not be below showFrom"},
         {"unlock after the day's last box", [](json& d) { d["rewards"][0]["unlockAt"] = 5; }, "/rewards/0/unlockAt", "the day has 4 boxes"},
         {"rewards that are no list", [](json& d) { d["rewards"] = 5; }, "/rewards", "must be an array"},
         {"unknown kind", [](json& d) { d["rewards"][0]["kind"] = "Hat"; }, "/rewards/0/kind", "must be \"FoodItem\""},
         {"food reward without its food", [](json& d) { d["rewards"][0].erase("food"); }, "/rewards/0/food", "missing"},
         {"food that is no food", [](json& d) { d["rewards"][0]["food"] = "Pear"; }, "/rewards/0/food", "unknown food \"Pear\""},
-        {"the look of another kind", [](json& d) { d["rewards"][0]["box"] = json::object(); }, "/rewards/0/box", "belongs to a LunchBox reward"},
+        {"the look of another kind", [](json& d) { d["rewards"][0]["box"] = json::object(); }, "/rewards/0/box",
+         "belongs to a LunchBox reward"},
         {"a box colour that is none",
-         [](json& d) { d["rewards"][0] = {{"name", "B"}, {"kind", "LunchBox"}, {"box", {{"colour", "blue"}}}, {"unlockAt", 2}}; },
+         [](json& d) {
+             d["rewards"][0] = {{"name", "B"}, {"kind", "LunchBox"}, {"box", {{"colour", "blue"}}}, {"unlockAt", 2}};
+         },
          "/rewards/0/box/colour", "must be a colour"},
         {"a hat nobody wears",
-         [](json& d) { d["rewards"][0] = {{"name", "C"}, {"kind", "SpecialCharacter"}, {"character", {{"hat", "crown"}}}, {"unlockAt", 2}}; },
+         [](json& d) {
+             d["rewards"][0] = {{"name", "C"}, {"kind", "SpecialCharacter"}, {"character", {{"hat", "crown"}}}, {"unlockAt", 2}};
+         },
          "/rewards/0/character/hat", "must be \"chef\""},
         {"a start without a bar", [](json& d) { d["rewards"][0]["progressBar"] = false; }, "/rewards/0/showFrom", "shows only at unlockAt"},
-        {"a mini-level number of nought", [](json& d) { d["rewards"][0]["showFrom"] = 0; }, "/rewards/0/showFrom", "must be a mini-level number"},
+        {"a mini-level number of nought", [](json& d) { d["rewards"][0]["showFrom"] = 0; }, "/rewards/0/showFrom",
+         "must be a mini-level number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +119,8 @@ TEST_F(DayRewardsTest, APopupRewardWithoutTheComponentOfItsKindStopsTheScene) {
     } catch (const AssetLoadError& e) {
         ASSERT_EQ(e.errors().list().size(), 1u) << e.what();
         const AssetError& err = e.errors().list()[0];
-        EXPECT_EQ(err.pointer, "/objects/" + std::to_string(popups) + "/components/" + std::to_string(objects[popups]["components"].size() - 1) +
-                                   "/fields/itemPops/0/Item");
+        EXPECT_EQ(err.pointer, "/objects/" + std::to_string(popups) + "/components/" +
+                                   std::to_string(objects[popups]["components"].size() - 1) + "/fields/itemPops/0/Item");
         EXPECT_NE(err.message.find("has no UnlockableLunchBox for a LunchBox reward"), std::string::npos) << err.message;
     }
     for (const auto& root : trial.roots()) engine.DestroyImmediate(*root);

@@ -60,7 +60,7 @@ TEST(FoodCatalogue, ShippedCatalogueHoldsEveryKindWithALook) {
 
 TEST(FoodCatalogue, KindNamesAndValuesAreStable) {
     // Other tables key on the numbers; the names are what the files say.
-    const std::pair<FoodItemType, int> pinned[] = {{FoodItemType::none, 0},      {FoodItemType::Taco, 3},
+    const std::pair<FoodItemType, int> pinned[] = {{FoodItemType::none, 0},       {FoodItemType::Taco, 3},
                                                    {FoodItemType::PinkJuice, 30}, {FoodItemType::Blackberry, 31},
                                                    {FoodItemType::Yogart, 32},    {FoodItemType::Lychee, 66}};
     for (const auto& [type, value] : pinned) EXPECT_EQ(static_cast<int>(type), value) << ToString(type);
@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "/foods/5/RequiredPlacementType", "unknown placement type \"three_three\""},
         BrokenCatalogue{"PlacementByNumber", [](json& d) { Food(d, FoodItemType::Donut)["RequiredPlacementType"] = 1; },
                         "/foods/5/RequiredPlacementType", "must be the name of a placement type"},
-        BrokenCatalogue{"UnknownMesh", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["mesh"] = "Teapot"; },
-                        "/foods/5/look/0/mesh", "unknown mesh \"Teapot\""},
+        BrokenCatalogue{"UnknownMesh", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["mesh"] = "Teapot"; }, "/foods/5/look/0/mesh",
+                        "unknown mesh \"Teapot\""},
         BrokenCatalogue{"ParameterOfAnotherKind", [](json& d) { Food(d, FoodItemType::Donut)["look"][0]["length"] = 2; },
                         "/foods/5/look/0/length", "applies to a Capsule only, not a Cube"},
         BrokenCatalogue{"TorusTubeWiderThanRing",
@@ -183,45 +183,56 @@ INSTANTIATE_TEST_SUITE_P(
                             Food(d, FoodItemType::Donut)["look"][0].update({{"mesh", "Torus"}, {"majorRadius", 0.2}, {"minorRadius", 0.3}});
                         },
                         "/foods/5/look/0/minorRadius", "must be at most the majorRadius 0.2"},
-        BrokenCatalogue{"CapsuleTooShort", [](json& d) { Food(d, FoodItemType::Donut)["look"][0].update({{"mesh", "Capsule"}, {"length", 0.5}}); },
+        BrokenCatalogue{"CapsuleTooShort",
+                        [](json& d) {
+                            Food(d, FoodItemType::Donut)["look"][0].update({{"mesh", "Capsule"}, {"length", 0.5}});
+                        },
                         "/foods/5/look/0/length", "must be from 1 to 50"},
-        BrokenCatalogue{"CaloriesNotANumber", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = "lots"; },
-                        "/foods/4/Calories", "must be a whole number"},
-        BrokenCatalogue{"CaloriesFractional", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = 12.5; },
-                        "/foods/4/Calories", "must be a whole number"},
+        BrokenCatalogue{"CaloriesNotANumber", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = "lots"; }, "/foods/4/Calories",
+                        "must be a whole number"},
+        BrokenCatalogue{"CaloriesFractional", [](json& d) { Food(d, FoodItemType::Burger)["Calories"] = 12.5; }, "/foods/4/Calories",
+                        "must be a whole number"},
         BrokenCatalogue{"FlagNotABool", [](json& d) { Food(d, FoodItemType::Burger)["CanStack"] = 1; }, "/foods/4/CanStack",
                         "must be true or false"},
         BrokenCatalogue{"LookNotAnArray", [](json& d) { Food(d, FoodItemType::Burger)["look"] = "burger.obj"; }, "/foods/4/look",
                         "must be an array of 1 to 32 primitives"},
         BrokenCatalogue{"EmptyLook", [](json& d) { Food(d, FoodItemType::Burger)["look"] = json::array(); }, "/foods/4/look",
                         "must be an array of 1 to 32 primitives"},
-        BrokenCatalogue{"MissingField", [](json& d) { Food(d, FoodItemType::Fish).erase("CanStack"); }, "/foods/2",
-                        "missing \"CanStack\""},
+        BrokenCatalogue{"MissingField", [](json& d) { Food(d, FoodItemType::Fish).erase("CanStack"); }, "/foods/2", "missing \"CanStack\""},
         BrokenCatalogue{"MissingScale", [](json& d) { Food(d, FoodItemType::Fish)["look"][0].erase("scale"); }, "/foods/2/look/0",
                         "missing \"scale\""},
-        BrokenCatalogue{"UnknownFieldKeyIsEscaped", [](json& d) { Food(d, FoodItemType::Fish)["Calo/ries~"] = 3; },
-                        "/foods/2/Calo~1ries~0", "unknown field of a food"},
+        BrokenCatalogue{"UnknownFieldKeyIsEscaped", [](json& d) { Food(d, FoodItemType::Fish)["Calo/ries~"] = 3; }, "/foods/2/Calo~1ries~0",
+                        "unknown field of a food"},
         BrokenCatalogue{"UnknownTopLevelKey", [](json& d) { d["food"] = json::array(); }, "/food", "unknown key"},
         BrokenCatalogue{"SpawnOffsetZero", [](json& d) { Food(d, FoodItemType::Fish)["SpawnOffset"] = 0; }, "/foods/2/SpawnOffset",
                         "must be above 0 up to 4"},
         BrokenCatalogue{"NegativeCalories", [](json& d) { Food(d, FoodItemType::Fish)["Calories"] = -5; }, "/foods/2/Calories",
                         "must be from 0 to 5000"},
         // The largest unsigned number must not wrap around to -1 on the way in.
-        BrokenCatalogue{"HugeUnsignedCalories", [](json& d) { Food(d, FoodItemType::Fish)["Calories"] = UINT64_MAX; },
-                        "/foods/2/Calories", "must be from 0 to 5000"},
+        BrokenCatalogue{"HugeUnsignedCalories", [](json& d) { Food(d, FoodItemType::Fish)["Calories"] = UINT64_MAX; }, "/foods/2/Calories",
+                        "must be from 0 to 5000"},
         BrokenCatalogue{"PitchTooHigh", [](json& d) { Food(d, FoodItemType::Fish)["AudioPitchIncrement"] = 3.5; },
                         "/foods/2/AudioPitchIncrement", "must be from 0 to 3"},
         BrokenCatalogue{"NegativeScale", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["scale"][1] = -0.5; },
                         "/foods/2/look/0/scale/1", "must be above 0 up to 4"},
-        BrokenCatalogue{"RotationTooLarge", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["rotation"] = {0, 720, 0}; },
+        BrokenCatalogue{"RotationTooLarge",
+                        [](json& d) {
+                            Food(d, FoodItemType::Fish)["look"][0]["rotation"] = {0, 720, 0};
+                        },
                         "/foods/2/look/0/rotation/1", "must be from -360 to 360"},
-        BrokenCatalogue{"PositionTooShort", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["position"] = {0, 0.25}; },
+        BrokenCatalogue{"PositionTooShort",
+                        [](json& d) {
+                            Food(d, FoodItemType::Fish)["look"][0]["position"] = {0, 0.25};
+                        },
                         "/foods/2/look/0/position", "must be an array of 3 numbers"},
-        BrokenCatalogue{"ShortColour", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["colour"] = "#F00"; },
-                        "/foods/2/look/0/colour", "must be a colour \"#RRGGBB\""},
+        BrokenCatalogue{"ShortColour", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["colour"] = "#F00"; }, "/foods/2/look/0/colour",
+                        "must be a colour \"#RRGGBB\""},
         BrokenCatalogue{"ColourNotHex", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["colour"] = "#GG0000"; },
                         "/foods/2/look/0/colour", "must be a colour \"#RRGGBB\""},
-        BrokenCatalogue{"LookWiderThanFootprint", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["scale"] = {1.5, 0.5, 0.5}; },
+        BrokenCatalogue{"LookWiderThanFootprint",
+                        [](json& d) {
+                            Food(d, FoodItemType::Fish)["look"][0]["scale"] = {1.5, 0.5, 0.5};
+                        },
                         "/foods/2/look", "does not fit the 1 by 1 footprint of one_one"},
         // 0.9 fits a cell; turned 45 degrees its corners do not.
         BrokenCatalogue{"TurnedLookOutOfFootprint",
@@ -231,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                             p["rotation"] = {0, 45, 0};
                         },
                         "/foods/2/look", "does not fit"},
-        BrokenCatalogue{"LookBelowFloor", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["position"] = {0, 0, 0}; },
+        BrokenCatalogue{"LookBelowFloor",
+                        [](json& d) {
+                            Food(d, FoodItemType::Fish)["look"][0]["position"] = {0, 0, 0};
+                        },
                         "/foods/2/look", "below the floor"},
         BrokenCatalogue{"EntryNotAnObject", [](json& d) { Food(d, FoodItemType::Fish) = 7; }, "/foods/2", "must be an object"},
         BrokenCatalogue{"FoodsNotAnArray", [](json& d) { d["foods"] = json::object(); }, "/foods", "missing or not an array"},
@@ -281,16 +295,12 @@ TEST(FoodCatalogue, FreeFoodFitsOneCell) {
 TEST(FoodCatalogue, BrokenFileOnDiskKeepsThePreviousCatalogueAndThrowsForHardCallers) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "food");
-    {
-        std::ofstream(dir.path() / FoodCatalogue::kFile) << FixtureCatalogue().dump();
-    }
+    { std::ofstream(dir.path() / FoodCatalogue::kFile) << FixtureCatalogue().dump(); }
     FoodCatalogue catalogue;
     AssetErrors errors;
     ASSERT_TRUE(LoadFoodCatalogue(dir.path(), catalogue, errors)) << errors.Joined();
 
-    {
-        std::ofstream(dir.path() / FoodCatalogue::kFile) << R"({"foods": [ {"Type": "Pizza", )";
-    }
+    { std::ofstream(dir.path() / FoodCatalogue::kFile) << R"({"foods": [ {"Type": "Pizza", )"; }
     EXPECT_FALSE(LoadFoodCatalogue(dir.path(), catalogue, errors));
     ASSERT_EQ(errors.list().size(), 1u);
     EXPECT_EQ(errors.list()[0].file, FoodCatalogue::kFile);

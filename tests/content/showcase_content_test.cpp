@@ -27,7 +27,8 @@ TEST(ShowcaseContentTest, ABoxWithoutItsOffsetAndTooFewPointsAreAssetErrors) {
     const Case cases[] = {
         {"a point per box", json::array({Box(true), Box(true), {{"name", "Set"}, {"children", json::array({Point(), Point()})}}}), {}},
         {"one point short", json::array({Box(true), Box(true), Point()}), {""}},
-        {"a box without its offset, deep in the tree", json::array({Point(), {{"name", "Boxes"}, {"children", json::array({Box(false)})}}}),
+        {"a box without its offset, deep in the tree",
+         json::array({Point(), {{"name", "Boxes"}, {"children", json::array({Box(false)})}}}),
          {"/objects/1/children/0"}},
         {"no boxes, no points", json::array({{{"name", "Camera"}}}), {}},
     };

@@ -73,11 +73,16 @@ TEST_F(SpecialLayoutTest, ALevelThatCouldNeverBeFinishedIsRefusedWithItsPointer)
     const Case cases[] = {
         {"no layer", [](json& l) { l["layers"] = json::array(); }, "/miniLevels/0/layers", "at least one layer"},
         {"no layers key", [](json& l) { l.erase("layers"); }, "/miniLevels/0/layers", "at least one layer"},
-        {"an outline without an item", [](json& l) { l["items"].erase(0); }, "/miniLevels/0/layers/1/outlines/0", "no special item of layer 4"},
-        {"a kind in another layer", [](json& l) { l["layers"][0]["outlines"][1]["item"] = "Cherry"; }, "/miniLevels/0/layers/0/outlines/1/item",
-         "Cherry belongs to layer 2, not 1"},
+        {"an outline without an item", [](json& l) { l["items"].erase(0); }, "/miniLevels/0/layers/1/outlines/0",
+         "no special item of layer 4"},
+        {"a kind in another layer", [](json& l) { l["layers"][0]["outlines"][1]["item"] = "Cherry"; },
+         "/miniLevels/0/layers/0/outlines/1/item", "Cherry belongs to layer 2, not 1"},
         {"an unknown kind", [](json& l) { l["items"][1] = "Pear"; }, "/miniLevels/0/items/1", "special item kind"},
-        {"outside the box", [](json& l) { l["layers"][0]["outlines"][0]["at"] = {5, 1}; }, "/miniLevels/0/layers/0/outlines/0/at", "inside the box"},
+        {"outside the box",
+         [](json& l) {
+             l["layers"][0]["outlines"][0]["at"] = {5, 1};
+         },
+         "/miniLevels/0/layers/0/outlines/0/at", "inside the box"},
         {"a stray key", [](json& l) { l["sets"] = json::array(); }, "/miniLevels/0/sets", "unknown key"},
     };
     for (const Case& c : cases) {

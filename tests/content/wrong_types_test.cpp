@@ -44,7 +44,7 @@ constexpr const char* kBoxFile = "boxes/small.json";
 constexpr const char* kControllerFile = "controllers/lid.json";
 
 struct WrongType {
-    const char* file;   // which of the three the patch applies to; errors name it
+    const char* file;  // which of the three the patch applies to; errors name it
     const char* patch;  // JSON Patch
     const char* pointer;
     const char* fragment;
@@ -104,7 +104,8 @@ TEST(WrongTypes, EachIsAnErrorAtItsPointer) {
          "3 Euler angles"},
         {kControllerFile, R"([{"op":"replace","path":"/clips/0/events/0/operation","value":{}}])", "/clips/0/events/0/operation",
          "name of an operation"},
-        {kControllerFile, R"([{"op":"replace","path":"/transitions/0/exitTime","value":true}])", "/transitions/0/exitTime", "normalized time"},
+        {kControllerFile, R"([{"op":"replace","path":"/transitions/0/exitTime","value":true}])", "/transitions/0/exitTime",
+         "normalized time"},
         {kControllerFile, R"([{"op":"replace","path":"/transitions/0/conditions/0/equals","value":"1"}])",
          "/transitions/0/conditions/0/equals", "whole number"},
         {kControllerFile, R"([{"op":"replace","path":"/transitions/0/conditions","value":{"parameter":"Index"}}])",

@@ -75,7 +75,9 @@ TEST_F(GameFlowTest, StateRequestsApplyOnTimeAndOnlyWhenTheyChangeSomething) {
     Start();
     Frames(30);
     int raised = 0;
-    struct Counter { static void On(void* n, GameState) { ++*static_cast<int*>(n); } };
+    struct Counter {
+        static void On(void* n, GameState) { ++*static_cast<int*>(n); }
+    };
     GameManagerEvents::s_OnStateChanged_event.Subscribe(&raised, &Counter::On);
 
     gm().ChangeGameState(GameState::NewDayLoaded, 0.0f);
@@ -128,7 +130,10 @@ TEST_F(GameFlowTest, NextButtonSavesTheDayAndLoadsTheNextOneOnItsTimeline) {
 }
 
 TEST_F(GameFlowTest, SceneIndexWrapsFromTenToOne) {
-    struct Case { int stored; int expected; };
+    struct Case {
+        int stored;
+        int expected;
+    };
     for (const Case c : {Case{10, 1}, Case{9, 10}}) {
         Start();
         store().SetInt("SceneIndex", c.stored);

@@ -75,7 +75,9 @@ protected:
 TEST_F(LevelManagerTest, ADayOfFourBoxesSavesEachBoxAndGrantsTheCoinsAtTheEnd) {
     LevelManager& lm = Day(4);
     std::vector<int> numbers;
-    struct Listener { static void On(void* n, int v) { static_cast<std::vector<int>*>(n)->push_back(v); } };
+    struct Listener {
+        static void On(void* n, int v) { static_cast<std::vector<int>*>(n)->push_back(v); }
+    };
     LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe(&numbers, &Listener::On);
     Play(60);
     LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe(&numbers, &Listener::On);

@@ -123,7 +123,10 @@ TEST_F(StoredProgressTest, BadStoredValuesStartASoundDayAndStoreTheCorrection) {
     const Case cases[] = {
         {{{"MiniLevelNumber", 0}}, "Stored MiniLevelNumber 0 is no box of the day; starting at its first box", "Day01", 1},
         {{{"MiniLevelNumber", -1}}, "Stored MiniLevelNumber -1 is no box of the day; starting at its first box", "Day01", 1},
-        {{{"MiniLevelNumber", INT_MIN}, {"SceneIndex", 3}}, "Stored MiniLevelNumber -2147483648 is no box of the day; starting at its first box", "Day03", 3},
+        {{{"MiniLevelNumber", INT_MIN}, {"SceneIndex", 3}},
+         "Stored MiniLevelNumber -2147483648 is no box of the day; starting at its first box",
+         "Day03",
+         3},
         {{{"SceneIndex", -5}}, "Stored SceneIndex -5 is not a day scene; loading day scene 1", "Day01", 1},
         {{{"SceneIndex", 0}}, "Stored SceneIndex 0 is not a day scene; loading day scene 1", "Day01", 1},
         {{{"SceneIndex", INT_MAX}}, "Stored SceneIndex 2147483647 is not a day scene; loading day scene 1", "Day01", 1},

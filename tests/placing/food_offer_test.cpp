@@ -22,8 +22,8 @@
 namespace {
 
 constexpr double kFrame = kHeadlessFrameTime;
-const FoodItemData kKinds[] = {{.Type = FoodItemType::Apple}, {.Type = FoodItemType::Banana}, {.Type = FoodItemType::Kiwi},
-                               {.Type = FoodItemType::Cherry}};
+const FoodItemData kKinds[] = {
+    {.Type = FoodItemType::Apple}, {.Type = FoodItemType::Banana}, {.Type = FoodItemType::Kiwi}, {.Type = FoodItemType::Cherry}};
 
 // Managers, an offer of one-model sets and a listener for what the box would hear.
 class OfferWorld {
@@ -39,7 +39,8 @@ public:
         // The publisher kit names every interstitial it is asked for.
         Log::AddListener(this, [this](const std::string& message, const std::string&, LogType) {
             const std::string prefix = "PelraInterstitials.Show location=";
-            if (message.rfind(prefix, 0) == 0) adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
+            if (message.rfind(prefix, 0) == 0)
+                adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
         });
     }
     ~OfferWorld() {
@@ -102,7 +103,7 @@ TEST(FoodOfferTable, EmptiedSetsCloseTheBox) {
         int level;
         int sets;
         std::vector<std::string> ads;  // interstitials asked for, in order
-        double finishAfter;            // seconds from the last set emptied to the box told to close
+        double finishAfter;  // seconds from the last set emptied to the box told to close
     };
     const Case cases[] = {
         {"no ads", false, 4, 3, {}, kDirect},

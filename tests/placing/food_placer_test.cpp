@@ -105,7 +105,9 @@ struct PlacerWorld {
         FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Raise(&set);
         return set;
     }
-    void PlaceFree(glm::vec3 at, glm::quat rot = glm::quat(1, 0, 0, 0)) { PlacementProjectionEvents::s_OnPlaceFoodItem_event.Raise(at, rot); }
+    void PlaceFree(glm::vec3 at, glm::quat rot = glm::quat(1, 0, 0, 0)) {
+        PlacementProjectionEvents::s_OnPlaceFoodItem_event.Raise(at, rot);
+    }
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     // The managers the buttons ask: whether ads are on, the interstitial phase, the level number.
     void Managers(bool showAds, int globalLevel) {
@@ -179,12 +181,12 @@ TEST_F(FoodPlacerTest, AGateClosedWhenThePlacerIsSwitchedOffOpensAgainWhenItIsBa
 TEST_F(FoodPlacerTest, ARequestThatCanMakeNothingTakesNothing) {
     struct Case {
         const char* name;
-        int takenBefore;      // models taken before the request
+        int takenBefore;  // models taken before the request
         bool removeAppleRow;  // the table has no row for the food
-        bool unknownTemplate; // the row names a template that does not exist
+        bool unknownTemplate;  // the row names a template that does not exist
     };
-    for (const Case c : {Case{"empty set", 3, false, false}, Case{"no row for the type", 0, true, false},
-                         Case{"missing template", 0, false, true}}) {
+    for (const Case c :
+         {Case{"empty set", 3, false, false}, Case{"no row for the type", 0, true, false}, Case{"missing template", 0, false, true}}) {
         SCOPED_TRACE(c.name);
         placer->foodPlacerData = {{FoodItemType::Apple, {c.unknownTemplate ? "food/none" : "food/apple"}}};
         if (c.removeAppleRow) placer->foodPlacerData = {{FoodItemType::Pizza, {"food/pizza"}}};
@@ -258,12 +260,10 @@ TEST(FoodPlacerButtons, UndoAndReloadWaitForAnInterstitialFromTheSecondLevelOn) 
         When when;
     };
     const Case cases[] = {
-        {false, 2, false, false, When::AtOnce},     {false, 2, false, true, When::AtOnce},
-        {false, 2, true, false, When::AtOnce},      {true, 1, false, false, When::AtOnce},
-        {true, 1, false, true, When::AtOnce},       {true, 2, false, false, When::AfterTheAd},
-        {true, 2, false, true, When::AfterTheAd},   {true, 1, true, false, When::Never},
-        {true, 2, true, false, When::Never},        {true, 1, true, true, When::AtOnce},
-        {true, 2, true, true, When::AfterTheAd},
+        {false, 2, false, false, When::AtOnce},   {false, 2, false, true, When::AtOnce},   {false, 2, true, false, When::AtOnce},
+        {true, 1, false, false, When::AtOnce},    {true, 1, false, true, When::AtOnce},    {true, 2, false, false, When::AfterTheAd},
+        {true, 2, false, true, When::AfterTheAd}, {true, 1, true, false, When::Never},     {true, 2, true, false, When::Never},
+        {true, 1, true, true, When::AtOnce},      {true, 2, true, true, When::AfterTheAd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ads " << c.showAds << " level " << c.level << " ad under way " << c.adUnderWay
@@ -298,7 +298,7 @@ TEST_F(FoodPlacerTest, SecondPressesDuringARunningAdvertisementLeaveNothingBehin
     placer->ReloadButtonclicked();
     Frames(12);
     placer->ReloadButtonclicked();  // still never dropped
-    placer->UndoButtonClicked();    // dropped: an advertisement is playing
+    placer->UndoButtonClicked();  // dropped: an advertisement is playing
     Frames(30);
     EXPECT_EQ(heard.reloads, 0) << "nothing before the advertisement has closed";
     Frames(60);

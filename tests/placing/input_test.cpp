@@ -110,7 +110,9 @@ TEST_F(PlayerInputTest, PointerEventsOfAFrame) {
     };
     const Words idle{"joystick", "drag"};
     const Case cases[] = {
-        {"press, hold, release", false, 2,
+        {"press, hold, release",
+         false,
+         2,
          {{"fixed", "hold", "tap", "joystick", "drag", "late"},
           {"fixed", "hold", "joystick", "drag", "late"},
           {"release", "joystick", "drag"},

@@ -164,8 +164,7 @@ TEST_F(ProjectionTest, TheMarkerFacesBackAlongTheDragInEightDirectionsUnlessLock
     };
     const float d = 0.70710678f;
     for (const Case c : {Case{"along x", false, {0.1f, 0, 0}, {-1, 0, 0}}, Case{"diagonal", false, {0.1f, 0, 0.1f}, {-d, 0, -d}},
-                         Case{"nearly along x", false, {0.1f, 0, 0.03f}, {-1, 0, 0}},
-                         Case{"locked", true, {0.1f, 0, 0.1f}, {0, 0, 1}}}) {
+                         Case{"nearly along x", false, {0.1f, 0, 0.03f}, {-1, 0, 0}}, Case{"locked", true, {0.1f, 0, 0.1f}, {0, 0, 1}}}) {
         SCOPED_TRACE(c.name);
         cherry.LockRotation = c.locked;
         Hold({0, 0, 0});

@@ -94,7 +94,8 @@ public:
         managers.AddComponent<PelraManager>();
         Log::AddListener(this, [this](const std::string& message, const std::string&, LogType) {
             const std::string prefix = "PelraInterstitials.Show location=";
-            if (message.rfind(prefix, 0) == 0) adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
+            if (message.rfind(prefix, 0) == 0)
+                adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
         });
 
         GameObject& view = engine.CreateObject("MainCamera");
@@ -170,7 +171,8 @@ public:
                      {"Floor", LunchBoxParts::BoxInsideGround, {0.0f, 0.0f, 0.0f}},
                      {"Lid", LunchBoxParts::LidBody, {1.5f, 0.0f, 0.0f}},
                      {"Lock", LunchBoxParts::LidLock, {1.5f, -1.5f, 0.0f}}};
-        for (const auto& p : parts) Solid(root, p.name, p.at, glm::vec3(1.0f), TagsAndLayers::LunchBox_layer).AddComponent<LunchBoxPart>().m_Part = p.part;
+        for (const auto& p : parts)
+            Solid(root, p.name, p.at, glm::vec3(1.0f), TagsAndLayers::LunchBox_layer).AddComponent<LunchBoxPart>().m_Part = p.part;
     }
 
     glm::vec2 PixelOf(const GameObject& o) const {
@@ -204,7 +206,7 @@ TEST(FoodPlacerRaycastTest, ATapSelectsAScrollDoesNot) {
         const char* name;
         bool startSelected;
         std::vector<glm::vec2> path;  // pixels from the middle set: press at the first, move through the rest
-        bool offShelf;                // the whole press happens high above the shelf
+        bool offShelf;  // the whole press happens high above the shelf
         bool selectedAfter;
         int scrollStarts;
     };
@@ -281,7 +283,7 @@ TEST(FoodPlacerRaycastTest, TappingTheLidOpensAClosedBox) {
         const char* part;
         int taps;
         bool openRightAway;  // open in the frame after the tap
-        bool openLater;      // open half a second later
+        bool openLater;  // open half a second later
         std::vector<std::string> ads;
     };
     const Case cases[] = {

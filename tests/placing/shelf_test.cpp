@@ -91,8 +91,7 @@ TEST_F(FoodItemSetTest, CollectsItsActiveModelsInOrderWithoutShadows) {
     EXPECT_EQ(set.numOfElements, 3);
     EXPECT_EQ(set.MyFoodItem(), set.Items()[0].Get());
     EXPECT_EQ(set.MyFoodItem()->gameObject().name, "Bananas_0");
-    for (const Ref<FoodItem>& m : set.Items())
-        EXPECT_FALSE(m->gameObject().GetComponentInChildren<MeshRenderer>()->castShadows);
+    for (const Ref<FoodItem>& m : set.Items()) EXPECT_FALSE(m->gameObject().GetComponentInChildren<MeshRenderer>()->castShadows);
 }
 
 TEST_F(FoodItemSetTest, SelectingUnselectsEveryActiveSetBeforeShowingItself) {

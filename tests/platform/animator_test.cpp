@@ -208,8 +208,16 @@ TEST_F(AnimatorTest, ParameterConditionsDecideTheTransition) {
         {"int greater", {"P", ParameterType::Int}, {"P", ConditionMode::Greater, 2}, [](Animator& a) { a.SetInteger("P", 3); }, true},
         {"int not greater", {"P", ParameterType::Int}, {"P", ConditionMode::Greater, 2}, [](Animator& a) { a.SetInteger("P", 2); }, false},
         {"int less", {"P", ParameterType::Int}, {"P", ConditionMode::Less, 2}, [](Animator& a) { a.SetInteger("P", 1); }, true},
-        {"float greater", {"P", ParameterType::Float}, {"P", ConditionMode::Greater, 0.5f}, [](Animator& a) { a.SetFloat("P", 0.51f); }, true},
-        {"float at threshold", {"P", ParameterType::Float}, {"P", ConditionMode::Greater, 0.5f}, [](Animator& a) { a.SetFloat("P", 0.5f); }, false},
+        {"float greater",
+         {"P", ParameterType::Float},
+         {"P", ConditionMode::Greater, 0.5f},
+         [](Animator& a) { a.SetFloat("P", 0.51f); },
+         true},
+        {"float at threshold",
+         {"P", ParameterType::Float},
+         {"P", ConditionMode::Greater, 0.5f},
+         [](Animator& a) { a.SetFloat("P", 0.5f); },
+         false},
         {"float less", {"P", ParameterType::Float}, {"P", ConditionMode::Less, 0.5f}, [](Animator& a) { a.SetFloat("P", 0.25f); }, true},
         {"wrong type", {"P", ParameterType::Int}, {"P", ConditionMode::Equals, 1}, [](Animator& a) { a.SetFloat("P", 1.0f); }, false},
     };
@@ -299,8 +307,8 @@ TEST_F(AnimatorTest, TracksPoseTheObjectsBelowTheAnimatorWithTheirEasing) {
         Easing easing;
         float halfWay;  // height at 0.5 s of a 0 -> 1 rise over 1 s
     };
-    const std::vector<Case> cases = {{Easing::Linear, 0.5f}, {Easing::EaseIn, 0.25f}, {Easing::EaseOut, 0.75f},
-                                     {Easing::EaseInOut, 0.5f}, {Easing::Step, 0.0f}};
+    const std::vector<Case> cases = {
+        {Easing::Linear, 0.5f}, {Easing::EaseIn, 0.25f}, {Easing::EaseOut, 0.75f}, {Easing::EaseInOut, 0.5f}, {Easing::Step, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.easing));
         GameObject& holder = root.CreateChild(std::string("Set_") + ToString(c.easing));
@@ -326,7 +334,8 @@ TEST_F(AnimatorTest, AnActiveTrackSwitchesItsObjectAtItsKeys) {
     GameObject& vcam = root.CreateChild("VCam");
     vcam.SetActive(false);
     AnimationClip clip = EventClip(1.0f, true, {});
-    clip.tracks = {Track("VCam", TrackProperty::Active, {{0.0f, {0, 0, 0}, Easing::Step}, {0.3f, {1, 0, 0}, Easing::Step}, {0.6f, {0, 0, 0}, Easing::Step}})};
+    clip.tracks = {Track("VCam", TrackProperty::Active,
+                         {{0.0f, {0, 0, 0}, Easing::Step}, {0.3f, {1, 0, 0}, Easing::Step}, {0.6f, {0, 0, 0}, Easing::Step}})};
     Make(OneClip(clip));
     std::vector<bool> seen;
     for (int i = 0; i < 10; ++i) {

@@ -41,15 +41,14 @@ TEST_P(RefusedURLTest, IsRefusedWithAWarning) {
     EXPECT_EQ(Application::LastOpenedURL(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, RefusedURLTest,
-    testing::Values("http://tiffin.games/privacy", "javascript:alert(1)", "file:///etc/passwd", "ftp://tiffin.games",
-                    "tiffin.games/privacy", "", "https://", "https:///privacy", " https://tiffin.games",
-                    "https://tiffin.games/a b", "https://tiffin.games/\nprivacy", "https://tiffin.games/\tx",
-                    "https://tiffin.games/\x7f", "https://tiffin.games/caf\xc3\xa9", "https://tiffin.games/\"x\"",
-                    "https://tiffin.games/<script>", "https://tiffin.games/%zz", "https://bank.example@evil.example/",
-                    "https://-tiffin.games", "https://tiffin..games", "https://tiffin_games.com",
-                    "https://tiffin.games:99999/", "https://tiffin.games:/", "https://[::1]/"));
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedURLTest,
+                         testing::Values("http://tiffin.games/privacy", "javascript:alert(1)", "file:///etc/passwd", "ftp://tiffin.games",
+                                         "tiffin.games/privacy", "", "https://", "https:///privacy", " https://tiffin.games",
+                                         "https://tiffin.games/a b", "https://tiffin.games/\nprivacy", "https://tiffin.games/\tx",
+                                         "https://tiffin.games/\x7f", "https://tiffin.games/caf\xc3\xa9", "https://tiffin.games/\"x\"",
+                                         "https://tiffin.games/<script>", "https://tiffin.games/%zz", "https://bank.example@evil.example/",
+                                         "https://-tiffin.games", "https://tiffin..games", "https://tiffin_games.com",
+                                         "https://tiffin.games:99999/", "https://tiffin.games:/", "https://[::1]/"));
 
 TEST_F(ApplicationOpenURLTest, HttpsAddressesAreOpenedAndRecordedWhenHeadless) {
     ASSERT_TRUE(Application::IsHeadless());  // never a real browser in tests
@@ -69,8 +68,8 @@ TEST_F(ApplicationOpenURLTest, StartsTheBrowserWithTheAddressAsItsOnlyArgument) 
     TempDir dir;
     const std::filesystem::path out = dir.path() / "args.txt";
     const std::filesystem::path opener = dir.path() / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string()
-                          << ".tmp' '" << out.string() << "'\n";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '"
+                          << out.string() << "'\n";
     ::chmod(opener.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir.str() + ":" + oldPath).c_str(), 1);

@@ -25,10 +25,10 @@ constexpr double kFrame = kHeadlessFrameTime;
 
 glm::quat Euler(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
 
-#define EXPECT_VEC_NEAR(a, b, tol)                                            \
-    do {                                                                      \
-        const auto va = (a);                                                  \
-        const auto vb = (b);                                                  \
+#define EXPECT_VEC_NEAR(a, b, tol)                                                                       \
+    do {                                                                                                 \
+        const auto va = (a);                                                                             \
+        const auto vb = (b);                                                                             \
         for (int i_ = 0; i_ < va.length(); ++i_) EXPECT_NEAR(va[i_], vb[i_], tol) << "component " << i_; \
     } while (0)
 
@@ -66,12 +66,14 @@ protected:
     }
     std::vector<glm::vec2> ScreenPoints() const {
         const glm::vec4 r = PixelRect();
-        return {{r.x, r.y}, {r.x + r.z, r.y}, {r.x, r.y + r.w}, {r.x + r.z, r.y + r.w},
-                {r.x + r.z * 0.5f, r.y + r.w * 0.5f}, {r.x + r.z * 0.2f, r.y + r.w * 0.9f}};
+        return {{r.x, r.y},
+                {r.x + r.z, r.y},
+                {r.x, r.y + r.w},
+                {r.x + r.z, r.y + r.w},
+                {r.x + r.z * 0.5f, r.y + r.w * 0.5f},
+                {r.x + r.z * 0.2f, r.y + r.w * 0.9f}};
     }
-    glm::vec3 ToLocal(glm::vec3 world) const {
-        return glm::inverse(Euler(GetParam().eulerDegrees)) * (world - GetParam().position);
-    }
+    glm::vec3 ToLocal(glm::vec3 world) const { return glm::inverse(Euler(GetParam().eulerDegrees)) * (world - GetParam().position); }
 
     Engine engine;
     Camera* cam = nullptr;
@@ -114,7 +116,8 @@ TEST_P(CameraConversions, CornersLieOnTheFrustumEdges) {
         const glm::vec3 local = ToLocal(ray.origin);
         EXPECT_NEAR(local.z, 0.5f, 1e-4f);
         EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-        const glm::vec3 onEdge = ray.GetPoint((depth - local.z) / glm::dot(ray.direction, Euler(GetParam().eulerDegrees) * glm::vec3(0, 0, 1)));
+        const glm::vec3 onEdge =
+            ray.GetPoint((depth - local.z) / glm::dot(ray.direction, Euler(GetParam().eulerDegrees) * glm::vec3(0, 0, 1)));
         EXPECT_VEC_NEAR(ToLocal(onEdge), expected, 1e-3f);
     }
 }
@@ -135,14 +138,14 @@ TEST_P(CameraConversions, MatricesProjectLikeTheConversions) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, CameraConversions,
-    ::testing::Values(CameraCase{"PerspectiveFullScreen", false, {0, 0, 1, 1}, {0, 0, 0}, {0, 0, 0}},
-                      CameraCase{"PerspectiveLookingDown", false, {0, 0, 1, 1}, {1, 8, -6}, {50, 20, 5}},
-                      CameraCase{"PerspectiveShelfStrip", false, {0, 0, 1, 0.3f}, {-2, 3, 1}, {10, -35, 0}},
-                      CameraCase{"OrthographicFullScreen", true, {0, 0, 1, 1}, {0, 10, 0}, {90, 0, 0}},
-                      CameraCase{"OrthographicTopRightQuarter", true, {0.5f, 0.5f, 0.5f, 0.5f}, {3, 2, -5}, {30, 60, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cameras, CameraConversions,
+                         ::testing::Values(CameraCase{"PerspectiveFullScreen", false, {0, 0, 1, 1}, {0, 0, 0}, {0, 0, 0}},
+                                           CameraCase{"PerspectiveLookingDown", false, {0, 0, 1, 1}, {1, 8, -6}, {50, 20, 5}},
+                                           CameraCase{"PerspectiveShelfStrip", false, {0, 0, 1, 0.3f}, {-2, 3, 1}, {10, -35, 0}},
+                                           CameraCase{"OrthographicFullScreen", true, {0, 0, 1, 1}, {0, 10, 0}, {90, 0, 0}},
+                                           CameraCase{
+                                               "OrthographicTopRightQuarter", true, {0.5f, 0.5f, 0.5f, 0.5f}, {3, 2, -5}, {30, 60, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -208,8 +211,7 @@ TEST_P(MainCameraSelection, PicksTheTaggedEnabledCameraElseTheFirstEnabled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cameras, MainCameraSelection,
-    ::testing::Values(MainCase{"NoCamera", {}, -1},
-                      MainCase{"OnlyUntagged", {{"Untagged", true, true}, {"Untagged", true, true}}, 0},
+    ::testing::Values(MainCase{"NoCamera", {}, -1}, MainCase{"OnlyUntagged", {{"Untagged", true, true}, {"Untagged", true, true}}, 0},
                       MainCase{"TaggedAfterUntagged", {{"Untagged", true, true}, {"MainCamera", true, true}}, 1},
                       MainCase{"FirstOfTwoTagged", {{"MainCamera", true, true}, {"MainCamera", true, true}}, 0},
                       MainCase{"TaggedButDisabled", {{"MainCamera", false, true}, {"Untagged", false, true}, {"Untagged", true, true}}, 2},

@@ -81,17 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
     Floats, CompatFromChars,
     testing::Values(ParseCase{"1.5", std::errc(), 3, 1.5f}, ParseCase{"-0.25e2", std::errc(), 7, -25.0f},
                     ParseCase{".5", std::errc(), 2, 0.5f}, ParseCase{"3.", std::errc(), 2, 3.0f},
-                    ParseCase{"2e", std::errc(), 1, 2.0f},            // an exponent without digits is not read
-                    ParseCase{"7abc", std::errc(), 1, 7.0f},
-                    ParseCase{"0x10", std::errc(), 1, 0.0f},          // no hexadecimal in general format
+                    ParseCase{"2e", std::errc(), 1, 2.0f},  // an exponent without digits is not read
+                    ParseCase{"7abc", std::errc(), 1, 7.0f}, ParseCase{"0x10", std::errc(), 1, 0.0f},  // no hexadecimal in general format
                     ParseCase{"inf", std::errc(), 3, std::numeric_limits<float>::infinity()},
                     ParseCase{"-Infinity", std::errc(), 9, -std::numeric_limits<float>::infinity()},
                     ParseCase{"nan", std::errc(), 3, std::numeric_limits<float>::quiet_NaN()},
                     ParseCase{"+1", std::errc::invalid_argument, 0, -7.0f},  // the value is left alone
-                    ParseCase{" 1", std::errc::invalid_argument, 0, -7.0f},
-                    ParseCase{"", std::errc::invalid_argument, 0, -7.0f},
-                    ParseCase{"-", std::errc::invalid_argument, 0, -7.0f},
-                    ParseCase{"1e60", std::errc::result_out_of_range, 4, -7.0f}));
+                    ParseCase{" 1", std::errc::invalid_argument, 0, -7.0f}, ParseCase{"", std::errc::invalid_argument, 0, -7.0f},
+                    ParseCase{"-", std::errc::invalid_argument, 0, -7.0f}, ParseCase{"1e60", std::errc::result_out_of_range, 4, -7.0f}));
 
 TEST(CompatFromCharsOthers, IntegersAndDoubles) {
     const std::string text = "-42 0.1";

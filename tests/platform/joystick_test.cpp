@@ -70,19 +70,18 @@ TEST_P(JoystickDrag, DeflectionIsTheOffsetOverTheRadiusWithinTheUnitCircle) {
 
 constexpr float kDiagonal = 0.70710678f;
 
-INSTANTIATE_TEST_SUITE_P(
-    Joystick, JoystickDrag,
-    ::testing::Values(
-        // Floating: the pad centres on the press, anywhere in the lower half of the screen.
-        DragCase{"FloatingPartway", JoystickMode::Floating, {300, 600}, {375, 630}, {0.5f, 0.2f}},
-        DragCase{"FloatingPastTheRim", JoystickMode::Floating, {300, 600}, {600, 600}, {1.0f, 0.0f}},
-        DragCase{"FloatingDiagonalPastTheRim", JoystickMode::Floating, {300, 600}, {0, 300}, {-kDiagonal, -kDiagonal}},
-        DragCase{"FloatingDragLeavesTheArea", JoystickMode::Floating, {300, 1100}, {300, 1400}, {0.0f, 1.0f}},
-        DragCase{"FloatingPressAboveTheArea", JoystickMode::Floating, {300, 1300}, {400, 1300}, {0.0f, 0.0f}},
-        // Fixed: the pad stays at its centre; a press must start on it.
-        DragCase{"FixedOffCentrePress", JoystickMode::Fixed, {600, 400}, {600, 475}, {0.4f, 0.5f}},
-        DragCase{"FixedPressOffThePad", JoystickMode::Fixed, {540, 600}, {540, 400}, {0.0f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Joystick, JoystickDrag,
+                         ::testing::Values(
+                             // Floating: the pad centres on the press, anywhere in the lower half of the screen.
+                             DragCase{"FloatingPartway", JoystickMode::Floating, {300, 600}, {375, 630}, {0.5f, 0.2f}},
+                             DragCase{"FloatingPastTheRim", JoystickMode::Floating, {300, 600}, {600, 600}, {1.0f, 0.0f}},
+                             DragCase{"FloatingDiagonalPastTheRim", JoystickMode::Floating, {300, 600}, {0, 300}, {-kDiagonal, -kDiagonal}},
+                             DragCase{"FloatingDragLeavesTheArea", JoystickMode::Floating, {300, 1100}, {300, 1400}, {0.0f, 1.0f}},
+                             DragCase{"FloatingPressAboveTheArea", JoystickMode::Floating, {300, 1300}, {400, 1300}, {0.0f, 0.0f}},
+                             // Fixed: the pad stays at its centre; a press must start on it.
+                             DragCase{"FixedOffCentrePress", JoystickMode::Fixed, {600, 400}, {600, 475}, {0.4f, 0.5f}},
+                             DragCase{"FixedPressOffThePad", JoystickMode::Fixed, {540, 600}, {540, 400}, {0.0f, 0.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Reads the joystick in its own frame update, which runs before the joystick's.
 class Reader : public Component {

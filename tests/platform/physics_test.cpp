@@ -46,8 +46,13 @@ TEST_F(PhysicsTest, ARayReturnsTheNearestHitOfItsMaskAndHitsTriggers) {
     Box("Trigger", {0, 2, 0}, {2, 0.2f, 2}, 3, true);
     Step();
     RaycastHit hit;
-    struct Case { uint32_t mask; const char* expected; float distance; };
-    for (const Case c : {Case{Physics::kAllLayers, "Trigger", 2.9f}, Case{(1u << 1) | (1u << 2), "Middle", 3.9f}, Case{1u << 1, "Low", 4.9f}}) {
+    struct Case {
+        uint32_t mask;
+        const char* expected;
+        float distance;
+    };
+    for (const Case c :
+         {Case{Physics::kAllLayers, "Trigger", 2.9f}, Case{(1u << 1) | (1u << 2), "Middle", 3.9f}, Case{1u << 1, "Low", 4.9f}}) {
         ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f, c.mask)) << c.expected;
         EXPECT_EQ(hit.gameObject().name, c.expected);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);

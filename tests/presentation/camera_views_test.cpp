@@ -48,10 +48,10 @@ TEST_P(DeviceTypeTest, TellsPhonesFromTablets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeviceTypeTest,
-                         ::testing::Values(Device{2400, 1080, 6.7f, ENUM_Device_Type::Phone},   // long: ratio 2
+                         ::testing::Values(Device{2400, 1080, 6.7f, ENUM_Device_Type::Phone},  // long: ratio 2
                                            Device{2000, 1200, 10.0f, ENUM_Device_Type::Tablet},
-                                           Device{1280, 800, 6.0f, ENUM_Device_Type::Phone},    // small
-                                           Device{1280, 800, 6.5f, ENUM_Device_Type::Phone},    // at the bound
+                                           Device{1280, 800, 6.0f, ENUM_Device_Type::Phone},  // small
+                                           Device{1280, 800, 6.5f, ENUM_Device_Type::Phone},  // at the bound
                                            Device{1600, 2560, 10.1f, ENUM_Device_Type::Tablet}));
 
 // A rig as the day scenes have it: four views, an animator whose states make one of them live.
@@ -166,13 +166,15 @@ TEST_F(ResolutionTest, RowsMatchAtTheirBoundsAndTheEarlierOfTwoOverlappingRowsWi
     // Rows [0.4, 0.5] and [0.5, 0.75]: 0.5 lies in both, the first wins; 0.75 is the second's bound.
     for (const Case c : {Case{800, 2000, 50}, Case{1000, 2000, 50}, Case{1500, 2000, 44}, Case{1520, 2000, 60}}) {
         camera->fieldOfView = 60.0f;
-        Run(c.w, c.h, {{.aspectRange = {0.4f, 0.5f}, .FOV = 50, .SpotLightPos = 5}, {.aspectRange = {0.5f, 0.75f}, .FOV = 44, .SpotLightPos = 7}});
+        Run(c.w, c.h,
+            {{.aspectRange = {0.4f, 0.5f}, .FOV = 50, .SpotLightPos = 5}, {.aspectRange = {0.5f, 0.75f}, .FOV = 44, .SpotLightPos = 7}});
         EXPECT_FLOAT_EQ(camera->fieldOfView, c.fov) << c.w << " x " << c.h;
     }
 }
 
 TEST_F(ResolutionTest, AMatchingRowSetsTheSpotHeightAndMovesItsObjectLocallyOrInTheWorld) {
-    Run(1080, 2340, {{.aspectRange = {0.3f, 0.6f}, .FOV = 52, .objectToMove = moved, .objectPos = {1, 2, 3}, .isLocalMove = true, .SpotLightPos = 6}});
+    Run(1080, 2340,
+        {{.aspectRange = {0.3f, 0.6f}, .FOV = 52, .objectToMove = moved, .objectPos = {1, 2, 3}, .isLocalMove = true, .SpotLightPos = 6}});
     EXPECT_EQ(spot->transform().localPosition, glm::vec3(1.0f, 6.0f, 2.0f)) << "only the height changes";
     EXPECT_EQ(moved->transform().localPosition, glm::vec3(1, 2, 3));
     Run(1080, 2340, {{.aspectRange = {0.3f, 0.6f}, .FOV = 52, .objectToMove = moved, .objectPos = {1, 2, 3}, .isLocalMove = false}});

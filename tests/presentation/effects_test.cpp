@@ -155,7 +155,9 @@ protected:
         for (const char* k : names) script->Key(engine.frameCount() + 1, k);
         engine.RunFrames(1);
     }
-    int Plays() const { return keys->Perfect_FB->playCount() + keys->X_FB->playCount() + keys->Fail_FB->playCount() + keys->FailText_FB->playCount(); }
+    int Plays() const {
+        return keys->Perfect_FB->playCount() + keys->X_FB->playCount() + keys->Fail_FB->playCount() + keys->FailText_FB->playCount();
+    }
 
     Engine engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();

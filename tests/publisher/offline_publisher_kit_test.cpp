@@ -57,8 +57,8 @@ TEST_P(OfflineKitAdsModeTest, CallsBackAtOnceAndOnlyOnce) {
     EXPECT_FALSE(OfflinePublisherKit::IsInterstitialShowing());
     engine.RunFrames(300, kFrame);
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(log.Has(LogType::Debug, std::string("PelraInterstitials.Show location=boxFinished shown=") +
-                                            (GetParam().shown ? "true" : "false")));
+    EXPECT_TRUE(log.Has(LogType::Debug,
+                        std::string("PelraInterstitials.Show location=boxFinished shown=") + (GetParam().shown ? "true" : "false")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OfflineKitAdsModeTest,
@@ -128,7 +128,9 @@ TEST_F(OfflineKitTest, InterstitialsArePacedFromTheStartAndFromTheLastClose) {
                 engine.RunFrames(1, kFrame);
             }
             EXPECT_EQ(closed, before + 1) << location << ": the callback runs once, at once when nothing shows";
-            EXPECT_EQ(log.Messages(LogType::Debug, "PelraInterstitials.Show location=" + location + " shown=" + (shown ? "true" : "false")).size(), 1u)
+            EXPECT_EQ(log.Messages(LogType::Debug, "PelraInterstitials.Show location=" + location + " shown=" + (shown ? "true" : "false"))
+                          .size(),
+                      1u)
                 << "every request keeps its line";
             return shown;
         };
@@ -206,16 +208,18 @@ TEST_F(OfflineKitTest, AnalyticsCallsAreAppendedAsJsonLines) {
         Engine engine;
         engine.RunFrames(30, kFrame);
         PelraAnalyticsService::MissionCompleted(
-            3, PelraMap{{"n", 2}, {"f", 0.1f}, {"ok", true}, {"none", nullptr}, {"nested", PelraMap{{"k", "v"}}}, {"list", PelraArray{1, "a"}}});
+            3, PelraMap{
+                   {"n", 2}, {"f", 0.1f}, {"ok", true}, {"none", nullptr}, {"nested", PelraMap{{"k", "v"}}}, {"list", PelraArray{1, "a"}}});
         PelraAppsFlyer::LogEvent("level_up", nullptr);
     }
 
-    EXPECT_EQ(FileLines(path),
-              (std::vector<std::string>{
-                  R"({"earlier":"run"})",
-                  R"({"t":0.0,"call":"MissionStarted","missionId":3,"params":{"missionType":"RegularLevel","missionStartedType":"Fresh"}})",
-                  R"({"t":0.5,"call":"MissionCompleted","missionId":3,"params":{"n":2,"f":0.1,"ok":true,"none":null,"nested":{"k":"v"},"list":[1,"a"]}})",
-                  R"({"t":0.5,"call":"AppsFlyerLogEvent","eventName":"level_up","params":null})"}));
+    EXPECT_EQ(
+        FileLines(path),
+        (std::vector<std::string>{
+            R"({"earlier":"run"})",
+            R"({"t":0.0,"call":"MissionStarted","missionId":3,"params":{"missionType":"RegularLevel","missionStartedType":"Fresh"}})",
+            R"({"t":0.5,"call":"MissionCompleted","missionId":3,"params":{"n":2,"f":0.1,"ok":true,"none":null,"nested":{"k":"v"},"list":[1,"a"]}})",
+            R"({"t":0.5,"call":"AppsFlyerLogEvent","eventName":"level_up","params":null})"}));
 }
 
 TEST_F(OfflineKitTest, AnalyticsSurviveBytesThatAreNotText) {

@@ -39,9 +39,7 @@ struct KitScope {
 
 class PelraManagerTest : public testing::Test {
 protected:
-    PelraManager& CreateManager(const char* name = "PelraManager") {
-        return engine.CreateObject(name).AddComponent<PelraManager>();
-    }
+    PelraManager& CreateManager(const char* name = "PelraManager") { return engine.CreateObject(name).AddComponent<PelraManager>(); }
     // A manager past its first frame, subscribed to everything.
     PelraManager& StartedManager() {
         PelraManager& m = CreateManager();
@@ -71,9 +69,9 @@ TEST_F(PelraManagerTest, FirstFrameSubscribesBeforeSettingUpAndShowingBanners) {
     EXPECT_TRUE(ManagerLines().empty());
     engine.Frame(kFrame);
     // The session and banner events of the first setup arrive because subscribing came first.
-    EXPECT_EQ(ManagerLines(), (std::vector<std::string>{"SubscribeToPelraEvents", "Setup", "PelraCore_OnNewPelraSessionEvent",
-                                                        "PelraBanners_OnStatusChangeEvent -> Banner Shown",
-                                                        "ShowBanners -> isSuccess = True"}));
+    EXPECT_EQ(ManagerLines(),
+              (std::vector<std::string>{"SubscribeToPelraEvents", "Setup", "PelraCore_OnNewPelraSessionEvent",
+                                        "PelraBanners_OnStatusChangeEvent -> Banner Shown", "ShowBanners -> isSuccess = True"}));
 }
 
 TEST_F(PelraManagerTest, PauseIsPassedOnAndOnlyItsResume) {

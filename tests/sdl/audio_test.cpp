@@ -36,9 +36,9 @@ TEST(Audio, EveryClipIsAudibleAndFadesOutWithoutAClick) {
 
 TEST(Audio, ClipNamesPickTheSound) {
     const std::pair<const char*, SoundClip> cases[] = {
-        {"FoodPop", SoundClip::Pop},       {"spawn", SoundClip::Pop},       {"PraiseChime", SoundClip::Chime},
-        {"Perfect", SoundClip::Chime},     {"LidClose", SoundClip::Whoosh}, {"whoosh", SoundClip::Whoosh},
-        {"DayCoins", SoundClip::Coins},    {"button", SoundClip::Click},    {"", SoundClip::Click},
+        {"FoodPop", SoundClip::Pop},    {"spawn", SoundClip::Pop},       {"PraiseChime", SoundClip::Chime},
+        {"Perfect", SoundClip::Chime},  {"LidClose", SoundClip::Whoosh}, {"whoosh", SoundClip::Whoosh},
+        {"DayCoins", SoundClip::Coins}, {"button", SoundClip::Click},    {"", SoundClip::Click},
     };
     for (const auto& [name, clip] : cases) EXPECT_EQ(ClipForName(name), clip) << name;
 }

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  1},
                       // Hidden, the box floor behind it shows.
-                      SwitchCase{"DisabledRendererIsNotDrawn", [](RendererTest& t) { static_cast<RendererSwitches&>(t).Tomato().SetEnabled(false); }, 2},
+                      SwitchCase{"DisabledRendererIsNotDrawn",
+                                 [](RendererTest& t) { static_cast<RendererSwitches&>(t).Tomato().SetEnabled(false); }, 2},
                       SwitchCase{"CameraLeavesOutALayer",
                                  [](RendererTest& t) {
                                      auto& s = static_cast<RendererSwitches&>(t);
@@ -166,7 +167,8 @@ TEST_P(ShadowSwitches, FollowEachRenderer) {
 INSTANTIATE_TEST_SUITE_P(Renderers, ShadowSwitches,
                          ::testing::Values(ShadowCase{true, true, true}, ShadowCase{false, true, false}, ShadowCase{true, false, false}),
                          [](const auto& info) {
-                             return std::string(info.param.cast ? "Casts" : "DoesNotCast") + (info.param.receive ? "OnAReceiver" : "OnANonReceiver");
+                             return std::string(info.param.cast ? "Casts" : "DoesNotCast") +
+                                    (info.param.receive ? "OnAReceiver" : "OnANonReceiver");
                          });
 
 TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
@@ -195,8 +197,8 @@ TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
 TEST_F(RendererTest, ParticleBurstsFlyAndFade) {
     FeedbackQueue::Get().SetEnabled(true);
     FeedbackEffects effects;
-    FeedbackQueue::Get().Push({nullptr, "Box/Praise", engine.time(),
-                               PlayedParticles{{0.0f, 0.8f, -0.5f}, 40, {1.0f, 0.2f, 0.9f, 1.0f}, 2.0f, 0.5f}});
+    FeedbackQueue::Get().Push(
+        {nullptr, "Box/Praise", engine.time(), PlayedParticles{{0.0f, 0.8f, -0.5f}, 40, {1.0f, 0.2f, 0.9f, 1.0f}, 2.0f, 0.5f}});
     effects.Update(engine.time(), 0.0);
     effects.Update(engine.time() + 0.1, 0.1);
     Draw(&effects);
@@ -239,21 +241,21 @@ TEST_P(RadialFills, SweepFromTheirOrigin) {
     EXPECT_GT(at(c.empty), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Renderers, RadialFills,
-    ::testing::Values(
-        // A quarter of a full turn from the top, clockwise: the top right.
-        RadialCase{ImageFillMethod::Radial360, 2, true, 0.25f, {0.75f, 0.8f}, {0.25f, 0.8f}},
-        RadialCase{ImageFillMethod::Radial360, 2, false, 0.25f, {0.25f, 0.8f}, {0.75f, 0.8f}},
-        // From the bottom, clockwise, the sweep goes up the left side first.
-        RadialCase{ImageFillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
-        // Half of a half turn about the bottom edge: the left quarter of the dome.
-        RadialCase{ImageFillMethod::Radial180, 0, true, 0.5f, {0.1f, 0.3f}, {0.9f, 0.3f}},
-        RadialCase{ImageFillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}}),
-    [](const auto& info) {
-        const RadialCase& c = info.param;
-        return std::string(ToString(c.method)) + "From" + std::to_string(c.origin) + (c.clockwise ? "Clockwise" : "Anticlockwise");
-    });
+INSTANTIATE_TEST_SUITE_P(Renderers, RadialFills,
+                         ::testing::Values(
+                             // A quarter of a full turn from the top, clockwise: the top right.
+                             RadialCase{ImageFillMethod::Radial360, 2, true, 0.25f, {0.75f, 0.8f}, {0.25f, 0.8f}},
+                             RadialCase{ImageFillMethod::Radial360, 2, false, 0.25f, {0.25f, 0.8f}, {0.75f, 0.8f}},
+                             // From the bottom, clockwise, the sweep goes up the left side first.
+                             RadialCase{ImageFillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
+                             // Half of a half turn about the bottom edge: the left quarter of the dome.
+                             RadialCase{ImageFillMethod::Radial180, 0, true, 0.5f, {0.1f, 0.3f}, {0.9f, 0.3f}},
+                             RadialCase{ImageFillMethod::Radial90, 0, true, 0.5f, {0.2f, 0.8f}, {0.8f, 0.2f}}),
+                         [](const auto& info) {
+                             const RadialCase& c = info.param;
+                             return std::string(ToString(c.method)) + "From" + std::to_string(c.origin) +
+                                    (c.clockwise ? "Clockwise" : "Anticlockwise");
+                         });
 
 TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen) {
     OverlayState overlay;
@@ -271,8 +273,8 @@ TEST_F(RendererTest, ThePublishersBannerAndInterstitialCoverTheirPartOfTheScreen
     EXPECT_LT(RedPixels(p), 50);
     EXPECT_LT(Luminance(PixelColor(p, {8, p.height / 4})), 0.25f);
     EXPECT_GT(Luminance(PixelColor(p, {p.width / 5, p.height / 2})), 0.85f);
-    const int countdown = CountWhere(p, {p.width / 3, p.height / 2}, {2 * p.width / 3, 3 * p.height / 5},
-                                     [](glm::vec3 c) { return Lead(c, 0) > 0.3f; });
+    const int countdown =
+        CountWhere(p, {p.width / 3, p.height / 2}, {2 * p.width / 3, 3 * p.height / 5}, [](glm::vec3 c) { return Lead(c, 0) > 0.3f; });
     EXPECT_GT(countdown, 300) << "the countdown's figure";
 }
 

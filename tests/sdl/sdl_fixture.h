@@ -25,8 +25,8 @@
 // Colours of the scene, sRGB.
 namespace scene_colors {
 inline const glm::vec4 kBackground{0.55f, 0.80f, 0.95f, 1.0f};  // sky blue
-inline const glm::vec4 kTable{0.93f, 0.74f, 0.50f, 1.0f};       // wood
-inline const glm::vec4 kBox{0.30f, 0.55f, 0.95f, 1.0f};         // blue plastic
+inline const glm::vec4 kTable{0.93f, 0.74f, 0.50f, 1.0f};  // wood
+inline const glm::vec4 kBox{0.30f, 0.55f, 0.95f, 1.0f};  // blue plastic
 inline const glm::vec4 kTomato{0.95f, 0.20f, 0.15f, 1.0f};
 inline const glm::vec4 kCheese{1.00f, 0.85f, 0.20f, 1.0f};
 inline const glm::vec4 kBar{0.20f, 0.80f, 0.30f, 1.0f};
@@ -97,7 +97,8 @@ protected:
         camera->backgroundColor = kBackground;
 
         GameObject& sun = engine.CreateObject("Sun");
-        sun.transform().localRotation = glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0)) * glm::angleAxis(glm::radians(-30.0f), glm::vec3(0, 1, 0));
+        sun.transform().localRotation =
+            glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0)) * glm::angleAxis(glm::radians(-30.0f), glm::vec3(0, 1, 0));
         light = &sun.AddComponent<Light>();
         light->shadows = true;
 

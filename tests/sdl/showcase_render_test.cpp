@@ -43,9 +43,7 @@ TEST(ShowcasePicture, EveryBoxStandsOnItsPlacePointAndIsDrawnThere) {
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(o, w);
-    } catch (const WindowError& e) {
-        GTEST_SKIP() << "no window: " << e.what();
-    }
+    } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     // The day is played without drawing (the bot reads the scene, not the picture), up to the
     // moment the last box has been sent and has opened on its desk.
     Engine& engine = game->app().engine();
@@ -59,7 +57,8 @@ TEST(ShowcasePicture, EveryBoxStandsOnItsPlacePointAndIsDrawnThere) {
     if (const char* out = std::getenv("TIFFIN_SHOWCASE_PNG")) WritePng(out, p);
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
-    EXPECT_FLOAT_EQ(camera->fieldOfView, 55.0f) << "the showcase keeps the lens the aspect table gave this tall phone, whatever the boxes framed";
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 55.0f)
+        << "the showcase keeps the lens the aspect table gave this tall phone, whatever the boxes framed";
 
     int boxes = 0;
     for (LunchBox* box : engine.FindObjectsOfType<LunchBox>()) {
@@ -77,7 +76,8 @@ TEST(ShowcasePicture, EveryBoxStandsOnItsPlacePointAndIsDrawnThere) {
         ASSERT_GT(s.z, 0.0f);
         ASSERT_TRUE(s.x >= 0 && s.y >= 0 && s.x < p.width && s.y < p.height) << "off screen at " << s.x << ", " << s.y;
         const glm::vec3 seen = PixelColor(p, {static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y)});
-        EXPECT_LT(glm::distance(Chroma(seen), Chroma(glm::vec3(wall->EffectiveColor()))), 0.08f) << "seen " << seen.r << " " << seen.g << " " << seen.b;
+        EXPECT_LT(glm::distance(Chroma(seen), Chroma(glm::vec3(wall->EffectiveColor()))), 0.08f)
+            << "seen " << seen.r << " " << seen.g << " " << seen.b;
     }
     EXPECT_EQ(boxes, 4);
     EXPECT_FALSE(engine.scenes().activeScene()->Find("Environment/Kitchen")->activeSelf());

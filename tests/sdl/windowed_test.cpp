@@ -96,9 +96,7 @@ protected:
     void SetUp() override {
         try {
             game = std::make_unique<WindowedGame>(Options(data), Hidden());
-        } catch (const WindowError& e) {
-            GTEST_SKIP() << "no window: " << e.what();
-        }
+        } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(game->Step(kFrame));
@@ -169,9 +167,7 @@ TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(options, Hidden());
-    } catch (const WindowError& e) {
-        GTEST_SKIP() << "no window: " << e.what();
-    }
+    } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     OfflinePublisherKit::SetPacing(0.0, 0.0);  // the interstitial is asked for at once
     int clicks = 0, taps = 0;
     struct Counter {
@@ -255,9 +251,7 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(o, Hidden());
-    } catch (const WindowError& e) {
-        GTEST_SKIP() << "no window: " << e.what();
-    }
+    } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     // Until the bot has put a few items into the first box and they have settled a moment.
     std::vector<Ref<FoodItem>> items;
     struct Spawns {
@@ -290,7 +284,8 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
         int changed = 0;
         for (size_t i = 0; i < p.rgba.size(); i += 4)
             changed += std::abs(p.rgba[i] - without.rgba[i]) + std::abs(p.rgba[i + 1] - without.rgba[i + 1]) +
-                               std::abs(p.rgba[i + 2] - without.rgba[i + 2]) > 30;
+                           std::abs(p.rgba[i + 2] - without.rgba[i + 2]) >
+                       30;
         return changed;
     };
     const auto saturated = [](glm::vec3 c) { return glm::distance(Chroma(c), glm::vec3(1.0f / 3.0f)) > 0.08f; };
@@ -311,11 +306,12 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
         }
     }
     ASSERT_FALSE(food.empty()) << "the food the bot put in is gone";
-    EXPECT_GT(contribution([&](bool on) { for (MeshRenderer* r : food) r->SetEnabled(on); }), 150);
+    EXPECT_GT(contribution([&](bool on) {
+                  for (MeshRenderer* r : food) r->SetEnabled(on);
+              }),
+              150);
     // Stacked items hide each other; the top one shows.
-    if (colourful > 0) {
-        EXPECT_GE(colourfulSeen, 1) << "none of " << colourful << " colourful parts is drawn in its colour";
-    }
+    if (colourful > 0) { EXPECT_GE(colourfulSeen, 1) << "none of " << colourful << " colourful parts is drawn in its colour"; }
 
     // The box, in its colour.
     LunchBox* box = engine.FindObjectOfType<LunchBox>();
@@ -323,12 +319,16 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     std::vector<MeshRenderer*> boxParts = box->gameObject().GetComponentsInChildren<MeshRenderer>();
     for (const Ref<FoodItem>& item : items)
         std::erase_if(boxParts, [&](MeshRenderer* r) { return item && r->gameObject().GetComponentInParent<FoodItem>() == item.Get(); });
-    EXPECT_GT(contribution([&](bool on) { for (MeshRenderer* r : boxParts) r->SetEnabled(on); }), 5000);
+    EXPECT_GT(contribution([&](bool on) {
+                  for (MeshRenderer* r : boxParts) r->SetEnabled(on);
+              }),
+              5000);
     int partsInColour = 0;
     for (MeshRenderer* r : boxParts) {
         const Bounds b = r->bounds();
         const auto seen = pixelAt({b.center().x, b.max.y, b.min.z + 0.1f * b.size().z});
-        if (seen && saturated(glm::vec3(r->EffectiveColor())) && glm::distance(Chroma(*seen), Chroma(glm::vec3(r->EffectiveColor()))) < 0.06f)
+        if (seen && saturated(glm::vec3(r->EffectiveColor())) &&
+            glm::distance(Chroma(*seen), Chroma(glm::vec3(r->EffectiveColor()))) < 0.06f)
             ++partsInColour;
     }
     EXPECT_GT(partsInColour, 0) << "no part of the box is drawn in its colour";
@@ -375,7 +375,8 @@ TEST_P(Screenshots, TheLastFrameIsWrittenOrTheRunFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windowed, Screenshots,
-                         ::testing::Values(ShotCase{"Written", false, exit_code::kOk}, ShotCase{"MissingDirectory", true, exit_code::kFailure}),
+                         ::testing::Values(ShotCase{"Written", false, exit_code::kOk},
+                                           ShotCase{"MissingDirectory", true, exit_code::kFailure}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowedSeries, AScreenshotEverySoManySecondsOfGameTime) {

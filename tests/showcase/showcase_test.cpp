@@ -167,9 +167,7 @@ TEST_F(ShowcaseTest, BoxesGoInTheOrderReceivedWhateverOrderThePointsAreTapped) {
         EXPECT_EQ(boxes[i]->PlaceState, LunchBoxShowCaseState::Placed);
         EXPECT_NEAR(glm::distance(Resting(*boxes[i]), points[order[i]]->transform().position() + glm::vec3(0, 0.25f, 0)), 0.0f, 1e-5f);
         Seconds(0.3);
-        if (i < 2) {
-            EXPECT_TRUE(boxes[i + 1]->gameObject().activeSelf()) << "the next box shows once this one is sent";
-        }
+        if (i < 2) { EXPECT_TRUE(boxes[i + 1]->gameObject().activeSelf()) << "the next box shows once this one is sent"; }
     }
 }
 
@@ -178,7 +176,9 @@ TEST_F(ShowcaseTest, TapsOnATakenPointOrDuringAFlightChangeNothing) {
     LunchBox& b = Box("BoxB");
     Begin({&a, &b});
     int selected = 0;
-    struct Count { static void On(void* n) { ++*static_cast<int*>(n); } };
+    struct Count {
+        static void On(void* n) { ++*static_cast<int*>(n); }
+    };
     LunchBoxPlacerRaycast::s_Selected_event.Subscribe(&selected, &Count::On);
 
     Tap(*points[0], 1);

@@ -59,7 +59,8 @@ public:
         managers.AddComponent<PelraManager>();
         Log::AddListener(this, [this](const std::string& message, const std::string&, LogType) {
             const std::string prefix = "PelraInterstitials.Show location=";
-            if (message.rfind(prefix, 0) == 0) adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
+            if (message.rfind(prefix, 0) == 0)
+                adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
         });
 
         GameObject& view = engine.CreateObject("MainCamera");

@@ -203,8 +203,9 @@ TEST_F(GuidanceTest, TheTargetPictureShowsWhileTheFirstBoxIsPlayed) {
         Event<>* done;
         MiniLevelType type;
     };
-    const Case cases[] = {{"regular box finished", &LunchBoxEvents::s_OnLunchBoxCompleted_event, MiniLevelType::RegularLevel},
-                          {"last layer completed", &InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event, MiniLevelType::SpecialLevel}};
+    const Case cases[] = {
+        {"regular box finished", &LunchBoxEvents::s_OnLunchBoxCompleted_event, MiniLevelType::RegularLevel},
+        {"last layer completed", &InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event, MiniLevelType::SpecialLevel}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& root = engine.CreateObject("Target");

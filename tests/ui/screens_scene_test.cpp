@@ -125,7 +125,9 @@ TEST_F(ScreensSceneTest, ADayFromLoadingToTheNextDayThroughTheNextButton) {
     const glm::vec2 at = next.gameObject().GetComponent<RectTransform>()->screenRect().center();
     ASSERT_EQ(EventSystem::ButtonAt(at), &next) << "nothing covers the next button";
     int nextRaised = 0;
-    struct Count { static void On(void* n) { ++*static_cast<int*>(n); } };
+    struct Count {
+        static void On(void* n) { ++*static_cast<int*>(n); }
+    };
     WinScreenUIEvents::s_NextButtonClicked_event.Subscribe(&nextRaised, &Count::On);
     script->Tap(engine.frameCount() + 1, at);
     script->Tap(engine.frameCount() + 10, at);

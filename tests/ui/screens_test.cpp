@@ -164,7 +164,7 @@ protected:
 
 struct StateCase {
     GameState state;
-    std::vector<UIScreenType> shownAtOnce;     // with every screen shown before the state arrives
+    std::vector<UIScreenType> shownAtOnce;  // with every screen shown before the state arrives
     std::vector<UIScreenType> shownNextFrame;
 };
 void PrintTo(const StateCase& c, std::ostream* os) { *os << ToString(c.state); }

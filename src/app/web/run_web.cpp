@@ -90,8 +90,8 @@ void Tick() {
         Engine& engine = run.game->app().engine();
         const DayWatcher& days = run.game->days();
         PersistIfSaved(engine.store());
-        tiffin_page_frame(static_cast<double>(engine.frameCount()), engine.time(), days.dayNumber, days.boxesDone, days.itemsInBox, days.daysFinished,
-                          static_cast<int>(days.last));
+        tiffin_page_frame(static_cast<double>(engine.frameCount()), engine.time(), days.dayNumber, days.boxesDone, days.itemsInBox,
+                          days.daysFinished, static_cast<int>(days.last));
         if (run.game->paused()) run.lastSeconds = emscripten_get_now() / 1000.0;  // the time spent away is not game time
         return;
     }

@@ -11,9 +11,9 @@ enum class GameState : int32_t {
 };
 
 enum class InterAdState : int32_t {
-    none = 0,            // no interstitial in progress
+    none = 0,  // no interstitial in progress
     InterAdStarted = 1,  // requested, completion callback not run yet
-    InterAdDone = 2,     // callback ran, or nothing was requested
+    InterAdDone = 2,  // callback ran, or nothing was requested
 };
 
 constexpr const char* ToString(GameState s) {

@@ -5,9 +5,9 @@
 enum class LunchBoxState : int32_t {
     none = 0,
     StartClosed = 1,  // closed, waiting for the player's tap
-    Open = 2,         // lid opening
-    Opened = 3,       // open and ready for play
-    Close = 4,        // lid closing
+    Open = 2,  // lid opening
+    Opened = 3,  // open and ready for play
+    Close = 4,  // lid closing
     FinishClosed = 5,
 };
 

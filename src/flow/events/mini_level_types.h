@@ -10,10 +10,10 @@ enum class MiniLevelType : int32_t {
 };
 
 enum class MiniLevelState : int32_t {
-    none = 0,             // not started
+    none = 0,  // not started
     WaitingForInput = 1,  // box shown closed, waiting for the player to open it
-    Playing = 2,          // box open and being filled
-    ShowPopups = 3,       // box finished; unlock popups may show
+    Playing = 2,  // box open and being filled
+    ShowPopups = 3,  // box finished; unlock popups may show
     Completed = 4,
 };
 

@@ -14,7 +14,7 @@ class PlacementPoint;
 struct PlayerInputEvents {
     using FingerGesture = Event<>;
     using JoystickInput = Event<float, float>;  // horizontal, vertical
-    using MouseInput = Event<float>;            // horizontal drag
+    using MouseInput = Event<float>;  // horizontal drag
 
     static inline FingerGesture s_OnUserTapInp_event{"PlayerInput.s_OnUserTapInp_event"};
     static inline FingerGesture s_OnUserTapandHoldingInp_event{"PlayerInput.s_OnUserTapandHoldingInp_event"};

@@ -25,10 +25,10 @@ inline Pose ToPose(const btTransform& t) { return Pose{ToGlm(t.getOrigin()), ToG
 // A collision shape built for one collider, scaled, with what the body needs to know about it.
 struct BuiltShape {
     std::unique_ptr<btConvexInternalShape> shape;
-    btTransform inOwner;   // shape frame in the owning object's frame (the scaled centre)
-    float volume = 0.0f;   // for spreading a body's mass over its colliders
-    float thinnest = 0.0f; // smallest half extent, for continuous collision
-    bool round = false;    // rolls: gets rolling friction
+    btTransform inOwner;  // shape frame in the owning object's frame (the scaled centre)
+    float volume = 0.0f;  // for spreading a body's mass over its colliders
+    float thinnest = 0.0f;  // smallest half extent, for continuous collision
+    bool round = false;  // rolls: gets rolling friction
 };
 
 // The polyhedral features of box and prism shapes (faces, edges, a hull computed by Bullet) cost

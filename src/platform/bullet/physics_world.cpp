@@ -40,20 +40,20 @@ using detail::ToPose;
 
 namespace {
 
-constexpr float kSleepLinear = 0.05f;     // m/s
-constexpr float kSleepAngular = 0.15f;    // rad/s
-constexpr float kSleepTime = 0.6f;        // seconds below both before an island sleeps
-constexpr float kSlowLinear = 0.03f;      // m/s, slow-motion damping below this...
-constexpr float kSlowAngular = 0.08f;     // rad/s, ...and this
-constexpr float kSlowFactor = 0.2f;       // ...keeps this much of the velocity per sub-step
-constexpr float kRollingFriction = 0.2f;   // times the thinnest half extent
+constexpr float kSleepLinear = 0.05f;  // m/s
+constexpr float kSleepAngular = 0.15f;  // rad/s
+constexpr float kSleepTime = 0.6f;  // seconds below both before an island sleeps
+constexpr float kSlowLinear = 0.03f;  // m/s, slow-motion damping below this...
+constexpr float kSlowAngular = 0.08f;  // rad/s, ...and this
+constexpr float kSlowFactor = 0.2f;  // ...keeps this much of the velocity per sub-step
+constexpr float kRollingFriction = 0.2f;  // times the thinnest half extent
 constexpr float kSpinningFriction = 0.08f;  // times the thinnest half extent
 constexpr float kPenetrationRecovery = 0.2f;  // of the penetration per sub-step
 constexpr float kShallowPenetration = 0.01f;  // units
-constexpr float kCcdFraction = 0.5f;      // of the thinnest half extent
-constexpr float kTriggerTolerance = 0.0f; // overlap needs contact distance at or below this
+constexpr float kCcdFraction = 0.5f;  // of the thinnest half extent
+constexpr float kTriggerTolerance = 0.0f;  // overlap needs contact distance at or below this
 constexpr float kMinMass = 1e-4f;
-constexpr float kNominalStep = 0.02f;     // the caller's fixed step
+constexpr float kNominalStep = 0.02f;  // the caller's fixed step
 
 LayerMask LayerBit(int layer) { return LayerMask(1) << (layer & 31); }
 
@@ -93,19 +93,19 @@ struct BodyData {
     uint64_t serial = 0;
     BodyDesc desc;  // desc.pose is the current pose of the object
     std::vector<ColliderData*> colliders;  // in the order they were added
-    std::vector<ColliderData*> solids;     // enabled solid colliders; compound child i is solids[i]
-    std::vector<ColliderData*> triggers;   // enabled trigger colliders
+    std::vector<ColliderData*> solids;  // enabled solid colliders; compound child i is solids[i]
+    std::vector<ColliderData*> triggers;  // enabled trigger colliders
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     ObjectTag tag;
-    btTransform offset;         // rigid frame in the object frame (centre of mass for dynamic bodies)
+    btTransform offset;  // rigid frame in the object frame (centre of mass for dynamic bodies)
     btTransform offsetInverse;
-    bool mixedLayers = false;   // solids on different layers: filter compound children one by one
+    bool mixedLayers = false;  // solids on different layers: filter compound children one by one
     bool kinematicMoving = false;
     btTransform kinematicStart;
     btTransform kinematicTarget;
     bool wasActive = false;
-    uint64_t movedPass = 0;     // trigger pass in which its pose last changed
+    uint64_t movedPass = 0;  // trigger pass in which its pose last changed
 };
 
 // Both sides of a pair, ordered by collider serial so that the pair has one key.
@@ -132,8 +132,7 @@ bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
 // mask (layers collided with), so this test is as cheap as Bullet's own.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
-            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 || (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
             return false;
         const ObjectTag* t0 = TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const ObjectTag* t1 = TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -223,8 +222,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         child = index;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 
@@ -251,9 +249,8 @@ struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         if (!RayCallback::ChildInMask(r.m_collisionObject, index, mask)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back(Hit{r.m_collisionObject, index, float(r.m_hitFraction), n});
         return m_closestHitFraction;  // keep looking
     }
@@ -277,12 +274,12 @@ struct PhysicsWorld::Impl {
     SlotMap<ColliderData, ColliderId> colliders;
     uint64_t nextSerial = 1;
 
-    std::vector<BodyData*> dynamicBodies;   // creation order of becoming dynamic
+    std::vector<BodyData*> dynamicBodies;  // creation order of becoming dynamic
     std::vector<BodyData*> kinematicMoved;  // kinematic bodies given a new pose since the last Step
-    std::vector<BodyData*> staticMoved;     // static bodies moved since the last Step
-    uint64_t pass = 1;                      // number of the coming trigger pass
+    std::vector<BodyData*> staticMoved;  // static bodies moved since the last Step
+    uint64_t pass = 1;  // number of the coming trigger pass
 
-    std::vector<Overlap> overlaps;          // current, sorted by key
+    std::vector<Overlap> overlaps;  // current, sorted by key
     std::vector<Overlap> scratchOverlaps;
     std::vector<TriggerEvent> pendingEvents;
     std::vector<TriggerEvent> events;
@@ -308,8 +305,7 @@ struct PhysicsWorld::Impl {
         broadphase = std::make_unique<btDbvtBroadphase>();
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                           configuration.get());
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
         world->setGravity(ToBt(settings.gravity));
         // Static things only change their bounds when moved, and we update them then.
         world->setForceUpdateAllAabbs(false);
@@ -370,8 +366,7 @@ struct PhysicsWorld::Impl {
         }
         for (ColliderData* c : b.triggers) {
             c->triggerObject->setWorldTransform(ToBt(b.desc.pose) * c->inBody);
-            world->addCollisionObject(c->triggerObject.get(), int(LayerBit(c->desc.layer)),
-                                      int(layerRows[c->desc.layer]));
+            world->addCollisionObject(c->triggerObject.get(), int(LayerBit(c->desc.layer)), int(layerRows[c->desc.layer]));
         }
     }
 
@@ -391,9 +386,7 @@ struct PhysicsWorld::Impl {
         btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
             const btBroadphasePair& pair = pairs[i];
-            const btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1
-                                              : pair.m_pProxy1 == proxy ? pair.m_pProxy0
-                                                                        : nullptr;
+            const btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1 : pair.m_pProxy1 == proxy ? pair.m_pProxy0 : nullptr;
             if (!other) continue;
             auto* o = static_cast<btCollisionObject*>(other->m_clientObject);
             if (o->hasContactResponse() && !o->isStaticOrKinematicObject()) o->activate();
@@ -437,8 +430,7 @@ struct PhysicsWorld::Impl {
                 c->triggerObject->setUserPointer(&c->triggerTag);
             }
             c->triggerObject->setCollisionShape(c->built.shape.get());
-            c->triggerObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c->triggerObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             // Not "active": we move trigger objects and update their bounds ourselves.
             c->triggerObject->forceActivationState(ISLAND_SLEEPING);
         }
@@ -532,8 +524,7 @@ struct PhysicsWorld::Impl {
             b.rigid->setLinearVelocity(linearVelocity);
             b.rigid->setAngularVelocity(angularVelocity);
         }
-        if (!settings.allowSleeping && b.desc.motion != MotionType::Static)
-            b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+        if (!settings.allowSleeping && b.desc.motion != MotionType::Static) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
         AddToWorld(b);
         if (b.desc.motion != MotionType::Static) b.rigid->activate(true);
         b.movedPass = pass;
@@ -617,8 +608,7 @@ struct PhysicsWorld::Impl {
     void EndOverlaps(const ColliderData& c) {
         auto last = std::remove_if(overlaps.begin(), overlaps.end(), [&](const Overlap& o) {
             if (o.trigger != &c && o.other != &c) return false;
-            pendingEvents.push_back(TriggerEvent{TriggerPhase::Exit, o.trigger->id, o.other->id, o.trigger->desc.user,
-                                                 o.other->desc.user});
+            pendingEvents.push_back(TriggerEvent{TriggerPhase::Exit, o.trigger->id, o.other->id, o.trigger->desc.user, o.other->desc.user});
             return true;
         });
         overlaps.erase(last, overlaps.end());
@@ -716,8 +706,7 @@ struct PhysicsWorld::Impl {
             auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
             if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
-            const bool changed =
-                !pair.m_algorithm || TagOf(o0)->body->movedPass == pass || TagOf(o1)->body->movedPass == pass;
+            const bool changed = !pair.m_algorithm || TagOf(o0)->body->movedPass == pass || TagOf(o1)->body->movedPass == pass;
             btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
             btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
             if (changed) {
@@ -742,16 +731,15 @@ struct PhysicsWorld::Impl {
                 for (int p = 0; p < manifold->getNumContacts(); ++p) {
                     const btManifoldPoint& point = manifold->getContactPoint(p);
                     if (point.getDistance() > kTriggerTolerance) continue;
-                    AddOverlap(ColliderAt(manifold->getBody0(), point.m_index0),
-                               ColliderAt(manifold->getBody1(), point.m_index1));
+                    AddOverlap(ColliderAt(manifold->getBody0(), point.m_index0), ColliderAt(manifold->getBody1(), point.m_index1));
                 }
             }
         }
 
         std::sort(scratchOverlaps.begin(), scratchOverlaps.end());
-        scratchOverlaps.erase(std::unique(scratchOverlaps.begin(), scratchOverlaps.end(),
-                                          [](const Overlap& a, const Overlap& b) { return a.SameKey(b); }),
-                              scratchOverlaps.end());
+        scratchOverlaps.erase(
+            std::unique(scratchOverlaps.begin(), scratchOverlaps.end(), [](const Overlap& a, const Overlap& b) { return a.SameKey(b); }),
+            scratchOverlaps.end());
 
         // Old and new lists are both sorted: one merge gives exits, enters and stays.
         scratchEnter.clear();
@@ -775,8 +763,8 @@ struct PhysicsWorld::Impl {
         overlaps.swap(scratchOverlaps);
     }
 
-    RayHit MakeHit(const btCollisionObject* object, int child, float fraction, const btVector3& normal,
-                   glm::vec3 origin, glm::vec3 dir, float maxDistance) const {
+    RayHit MakeHit(const btCollisionObject* object, int child, float fraction, const btVector3& normal, glm::vec3 origin, glm::vec3 dir,
+                   float maxDistance) const {
         const ColliderData* c = ColliderAt(object, child);
         RayHit hit;
         hit.collider = c->id;
@@ -805,9 +793,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetLayerMatrix(const LayerMatrix& matrix) { m_impl->SetLayerMatrix(matrix); }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-    return (m_impl->layerRows[CheckedLayer(a)] & LayerBit(CheckedLayer(b))) != 0;
-}
+bool PhysicsWorld::LayersCollide(int a, int b) const { return (m_impl->layerRows[CheckedLayer(a)] & LayerBit(CheckedLayer(b))) != 0; }
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     auto data = std::make_unique<BodyData>();
@@ -1027,12 +1013,12 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m_impl->world->rayTest(from, to, callback);
     if (!callback.m_collisionObject) return std::nullopt;
-    return m_impl->MakeHit(callback.m_collisionObject, callback.child, float(callback.m_closestHitFraction),
-                           callback.normal, origin, dir, maxDistance);
+    return m_impl->MakeHit(callback.m_collisionObject, callback.child, float(callback.m_closestHitFraction), callback.normal, origin, dir,
+                           maxDistance);
 }
 
-void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits,
-                              LayerMask mask, QueryTriggers triggers) const {
+void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits, LayerMask mask,
+                              QueryTriggers triggers) const {
     hits.clear();
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) return;
@@ -1042,8 +1028,7 @@ void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDi
     callback.hitTriggers = triggers == QueryTriggers::Hit;
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m_impl->world->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), callback);
-    for (const auto& h : callback.hits)
-        hits.push_back(m_impl->MakeHit(h.object, h.child, h.fraction, h.normal, origin, dir, maxDistance));
+    for (const auto& h : callback.hits) hits.push_back(m_impl->MakeHit(h.object, h.child, h.fraction, h.normal, origin, dir, maxDistance));
     std::sort(hits.begin(), hits.end(), [&](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return m_impl->Find(a.collider)->serial < m_impl->Find(b.collider)->serial;

@@ -94,12 +94,11 @@ public:
     // Queries. Rays start at `origin`, go along `direction` (need not be unit length) for
     // `maxDistance`, see only colliders whose layer is in `mask`, never disabled ones, and by
     // default hit triggers too. A ray that starts inside a collider does not hit it.
-    std::optional<RayHit> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                  LayerMask mask = kAllLayers,
+    std::optional<RayHit> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Hit) const;
     // Every hit along the ray, nearest first. Clears `hits` first.
-    void RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits,
-                    LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Hit) const;
+    void RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits, LayerMask mask = kAllLayers,
+                    QueryTriggers triggers = QueryTriggers::Hit) const;
 
     const WorldSettings& Settings() const;
     int BodyCount() const;

@@ -23,7 +23,7 @@ struct PlayedSound {
 };
 struct PlayedScalePunch {
     Ref<GameObject> target;
-    float amount = 0.0f;   // peak scale added, relative (0.2 = 20 % larger)
+    float amount = 0.0f;  // peak scale added, relative (0.2 = 20 % larger)
     float duration = 0.0f;
 };
 struct PlayedParticles {

@@ -54,22 +54,17 @@ MeshShape MeshShape::Canonical() const {
             c.segments = std::clamp(segments, 3, 256);
             c.rings = std::clamp(rings, 3, 256);
             break;
-        case MeshKind::Capsule:
-            c.length = std::clamp(finite(length, 2.0f), 1.0f, 1000.0f);
-            [[fallthrough]];
+        case MeshKind::Capsule: c.length = std::clamp(finite(length, 2.0f), 1.0f, 1000.0f); [[fallthrough]];
         case MeshKind::Sphere:
         case MeshKind::Hemisphere:
             c.segments = std::clamp(segments, 3, 256);
             c.rings = std::clamp(rings, 2, 256);
             break;
         case MeshKind::Cylinder:
-        case MeshKind::Cone:
-            c.segments = std::clamp(segments, 3, 256);
-            break;
+        case MeshKind::Cone: c.segments = std::clamp(segments, 3, 256); break;
         case MeshKind::Cube:
         case MeshKind::Wedge:
-        case MeshKind::Quad:
-            break;
+        case MeshKind::Quad: break;
     }
     return c;
 }
@@ -171,8 +166,8 @@ void Arc(std::vector<ProfilePoint>& out, float centreY, float r, float from, flo
 
 MeshData Cube() {
     Builder b;
-    const std::array<glm::vec3, 6> normals = {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
-                                              glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)};
+    const std::array<glm::vec3, 6> normals = {glm::vec3(1, 0, 0),  glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                                              glm::vec3(0, -1, 0), glm::vec3(0, 0, 1),  glm::vec3(0, 0, -1)};
     for (const glm::vec3& n : normals) {
         const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         const glm::vec3 v = glm::cross(n, u);
@@ -199,8 +194,8 @@ MeshData RoundedBox(float r, int steps) {
     if (h <= 1e-5f) samples[positive.size() - 1] = 0.0f;
 
     Builder b;
-    const std::array<glm::vec3, 6> normals = {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
-                                              glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)};
+    const std::array<glm::vec3, 6> normals = {glm::vec3(1, 0, 0),  glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                                              glm::vec3(0, -1, 0), glm::vec3(0, 0, 1),  glm::vec3(0, 0, -1)};
     const size_t n = samples.size();
     for (const glm::vec3& face : normals) {
         const glm::vec3 u = std::abs(face.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -290,8 +285,8 @@ MeshData Wedge() {
     Builder b;
     const glm::vec3 lbb(-0.5f, -0.5f, -0.5f), rbb(0.5f, -0.5f, -0.5f), lbf(-0.5f, -0.5f, 0.5f), rbf(0.5f, -0.5f, 0.5f);
     const glm::vec3 ltb(-0.5f, 0.5f, -0.5f), rtb(0.5f, 0.5f, -0.5f);
-    b.Polygon({lbb, rbb, rbf, lbf}, {0, -1, 0});                        // bottom
-    b.Polygon({lbb, ltb, rtb, rbb}, {0, 0, -1});                        // back
+    b.Polygon({lbb, rbb, rbf, lbf}, {0, -1, 0});  // bottom
+    b.Polygon({lbb, ltb, rtb, rbb}, {0, 0, -1});  // back
     b.Polygon({ltb, lbf, rbf, rtb}, glm::normalize(glm::vec3(0, 1, 1)));  // slope
     b.Polygon({lbb, lbf, ltb}, {-1, 0, 0});
     b.Polygon({rbb, rtb, rbf}, {1, 0, 0});

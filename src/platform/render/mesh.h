@@ -27,12 +27,12 @@ const char* ToString(MeshKind kind);  // nullptr for a value outside the enumera
 struct MeshShape {
     MeshKind kind = MeshKind::Cube;
     float cornerRadius = 0.1f;  // RoundedBox: 0 (a cube) .. 0.5
-    int cornerSegments = 3;     // RoundedBox: steps across each rounded edge on each face, 1..64
+    int cornerSegments = 3;  // RoundedBox: steps across each rounded edge on each face, 1..64
     float majorRadius = 0.35f;  // Torus: radius of the tube's centre line
     float minorRadius = 0.15f;  // Torus: radius of the tube, up to majorRadius
-    float length = 2.0f;        // Capsule: total height, at least 1
-    int segments = 24;          // steps around the y axis (Torus: around the ring), 3..256
-    int rings = 16;             // steps from pole to pole (Torus: around the tube), 2..256
+    float length = 2.0f;  // Capsule: total height, at least 1
+    int segments = 24;  // steps around the y axis (Torus: around the ring), 3..256
+    int rings = 16;  // steps from pole to pole (Torus: around the tube), 2..256
 
     // The same shape with unused parameters reset and the others clamped: the cache key.
     MeshShape Canonical() const;
@@ -43,9 +43,9 @@ struct MeshShape {
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;  // one per position, unit length
-    std::vector<uint32_t> indices;   // triangles, counter-clockwise seen from outside
-    Bounds bounds;                   // of the positions
-    bool closed = true;              // watertight (every kind but Quad)
+    std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    Bounds bounds;  // of the positions
+    bool closed = true;  // watertight (every kind but Quad)
 };
 
 MeshData GenerateMesh(const MeshShape& shape);

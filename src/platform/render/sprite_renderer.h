@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
-#include "platform/transform.h"
 #include "platform/render/bounds.h"
+#include "platform/transform.h"
 
 class SpriteRenderer : public Component {
     TIFFIN_COMPONENT(SpriteRenderer)

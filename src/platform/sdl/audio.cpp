@@ -89,8 +89,11 @@ SoundClip ClipForName(std::string_view name) {
 }
 
 std::vector<int16_t> SynthesizeClip(SoundClip clip, int sampleRate) {
-    const double seconds = clip == SoundClip::Pop ? 0.14 : clip == SoundClip::Chime ? 1.0 : clip == SoundClip::Whoosh ? 0.5
-                         : clip == SoundClip::Coins ? 0.9 : 0.06;
+    const double seconds = clip == SoundClip::Pop      ? 0.14
+                           : clip == SoundClip::Chime  ? 1.0
+                           : clip == SoundClip::Whoosh ? 0.5
+                           : clip == SoundClip::Coins  ? 0.9
+                                                       : 0.06;
     const size_t n = static_cast<size_t>(seconds * sampleRate);
     std::vector<double> s(n, 0.0);
     uint32_t noise = 0x9E3779B9u;  // a fixed seed: the same sound every run

@@ -53,7 +53,7 @@ private:
     };
     Voice* FreeVoice();
 
-    void* m_device = nullptr;   // ALCdevice
+    void* m_device = nullptr;  // ALCdevice
     void* m_context = nullptr;  // ALCcontext
     unsigned m_buffers[kSoundClipCount] = {};
     std::vector<Voice> m_voices;

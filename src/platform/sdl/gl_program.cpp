@@ -62,8 +62,7 @@ GlProgram::~GlProgram() {
     if (m_id) glDeleteProgram(m_id);
 }
 
-GlProgram::GlProgram(GlProgram&& other) noexcept
-    : m_id(std::exchange(other.m_id, 0)), m_locations(std::move(other.m_locations)) {}
+GlProgram::GlProgram(GlProgram&& other) noexcept : m_id(std::exchange(other.m_id, 0)), m_locations(std::move(other.m_locations)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
     if (this != &other) {

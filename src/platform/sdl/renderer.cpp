@@ -74,16 +74,17 @@ const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 
 void CheckFramebuffer(const char* what) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError(std::string(what) + " framebuffer is incomplete (status " + std::to_string(status) + ")");
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw RenderError(std::string(what) + " framebuffer is incomplete (status " + std::to_string(status) + ")");
 }
 
 }  // namespace
 
 Renderer::Renderer(RenderSettings settings)
-    : m_settings(settings),
-      m_mesh("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
-      m_depth("shadow", shaders::kDepthVertex, shaders::kDepthFragment),
-      m_shape("shape", shaders::kShapeVertex, shaders::kShapeFragment) {
+        : m_settings(settings),
+          m_mesh("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
+          m_depth("shadow", shaders::kDepthVertex, shaders::kDepthFragment),
+          m_shape("shape", shaders::kShapeVertex, shaders::kShapeFragment) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_samples = std::clamp(settings.samples, 0, static_cast<int>(maxSamples));
@@ -204,7 +205,8 @@ const Renderer::GpuMesh& Renderer::Upload(const MeshData& data) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -349,7 +351,8 @@ void Renderer::PointMeshInstances(GLsizei first) const {
     const size_t base = static_cast<size_t>(first) * sizeof(Instance);
     const GLsizei stride = sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-    for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + (16 + c * 3) * sizeof(float)));
     glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + 25 * sizeof(float)));
@@ -469,8 +472,13 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
             const float life = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
             const float s = p.size * std::sqrt(std::max(life, 0.0f));
             if (s <= 0.0f) continue;
-            const DrawItem bead{nullptr, m_particleMesh, glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(s)),
-                                glm::vec4(glm::vec3(p.color), 1.0f), 1u, false, false};
+            const DrawItem bead{nullptr,
+                                m_particleMesh,
+                                glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(s)),
+                                glm::vec4(glm::vec3(p.color), 1.0f),
+                                1u,
+                                false,
+                                false};
             AddInstance(bead, false);
             AddBatch(*m_particleMesh, false);
             ++m_stats.particles;
@@ -499,9 +507,8 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
         const glm::vec4 c = view * glm::vec4(s->transform().position(), 1.0f);
         clear.push_back({static_cast<float>(s->sortingOrder), -c.z, nullptr, s, kNoBatch});
     }
-    std::stable_sort(clear.begin(), clear.end(), [](const Clear& a, const Clear& b) {
-        return a.order != b.order ? a.order < b.order : a.depth > b.depth;
-    });
+    std::stable_sort(clear.begin(), clear.end(),
+                     [](const Clear& a, const Clear& b) { return a.order != b.order ? a.order < b.order : a.depth > b.depth; });
     for (Clear& c : clear) {
         if (!c.mesh) continue;
         const int winding = Winding(*c.mesh);
@@ -566,7 +573,7 @@ void Renderer::Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const
 
 void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment) {
     const int column = alignment % 3;  // left, centre, right
-    const int row = alignment / 3;     // top, middle, bottom
+    const int row = alignment / 3;  // top, middle, bottom
     const int wrap = std::max(static_cast<int>(max.x - min.x), 1);
     const TextRenderer::Texture* t = m_text.Get(text, static_cast<int>(std::lround(pixelSize)), wrap, static_cast<TextAlign>(column));
     if (!t) return;
@@ -601,8 +608,7 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
             // A plain pointer image is the finger's soft spot on the glass.
             style.shape = followsPointer && image->sprite.empty() ? 2 : SpriteShape(image->sprite, w.button != nullptr);
             const glm::vec2 size = w.rect.size();
-            style.radius = style.shape == 3 ? 0.12f * std::min(size.x, size.y)
-                                            : std::min(0.22f * std::min(size.x, size.y), 36.0f * unit);
+            style.radius = style.shape == 3 ? 0.12f * std::min(size.x, size.y) : std::min(0.22f * std::min(size.x, size.y), 36.0f * unit);
             const ScreenRect shown = image->FilledRect(w.rect);
             switch (image->fillMethod) {
                 case ImageFillMethod::Radial90: style.fill = {1.0f, image->fillOrigin, image->fillClockwise, image->fillAmount()}; break;
@@ -696,7 +702,8 @@ void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
     card.radius = 0.06f * u;
     const glm::vec2 cardMin(0.1f * w, 0.5f * h - 0.42f * u), cardMax(0.9f * w, 0.5f * h + 0.42f * u);
     Shape(cardMin, cardMax, {0.99f, 0.97f, 0.93f, 1.0f}, card);
-    Label("Advertisement", {cardMin.x, cardMax.y - 0.22f * u}, {cardMax.x, cardMax.y - 0.04f * u}, 0.08f * u, {0.16f, 0.17f, 0.24f, 1.0f}, 4);
+    Label("Advertisement", {cardMin.x, cardMax.y - 0.22f * u}, {cardMax.x, cardMax.y - 0.04f * u}, 0.08f * u, {0.16f, 0.17f, 0.24f, 1.0f},
+          4);
     const int seconds = static_cast<int>(std::ceil(std::max(overlay.interstitialSecondsLeft, 0.0)));
     Label(std::to_string(seconds), {cardMin.x, cardMin.y + 0.12f * u}, {cardMax.x, cardMin.y + 0.55f * u}, 0.26f * u,
           {0.95f, 0.45f, 0.30f, 1.0f}, 4);

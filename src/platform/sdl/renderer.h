@@ -31,7 +31,7 @@ struct MeshData;
 struct ShownWidget;
 
 struct RenderSettings {
-    int samples = 4;           // multisampling; clamped to what the driver offers
+    int samples = 4;  // multisampling; clamped to what the driver offers
     int shadowMapSize = 2048;  // 0: no shadows
 };
 
@@ -71,16 +71,16 @@ public:
     int samples() const { return m_samples; }
 
     struct Stats {
-        int drawCalls = 0;   // every draw call of the frame, interface included
-        int triangles = 0;   // triangles of those draws
+        int drawCalls = 0;  // every draw call of the frame, interface included
+        int triangles = 0;  // triangles of those draws
         int shadowDrawCalls = 0;  // of them, the shadow pass's
         bool shadowMapReused = false;  // no caster moved: last frame's shadow map still holds
-        int meshes = 0;      // meshes drawn in the camera passes (instances, not calls)
+        int meshes = 0;  // meshes drawn in the camera passes (instances, not calls)
         int shadowCasters = 0;
         int sprites = 0;
         int particles = 0;
-        int widgets = 0;     // interface shapes and labels
-        int labels = 0;      // of them, labels with a texture
+        int widgets = 0;  // interface shapes and labels
+        int labels = 0;  // of them, labels with a texture
     };
     const Stats& stats() const { return m_stats; }
 
@@ -168,7 +168,7 @@ private:
     std::unordered_map<const MeshData*, GpuMesh> m_meshes;  // the mesh library keeps every mesh for the run
     const GpuMesh* m_particleMesh = nullptr;
     std::vector<DrawItem> m_items;
-    std::vector<Instance> m_instances;       // of the camera pass being drawn
+    std::vector<Instance> m_instances;  // of the camera pass being drawn
     std::vector<Batch> m_batches;
     std::vector<glm::mat4> m_shadowInstances;
     // What the shadow map holds: its casters' meshes and counts, and their light matrices.

@@ -13,9 +13,7 @@ glm::vec2 FromWindow(float x, float y, glm::ivec2 window, glm::ivec2 drawable) {
     return {x * sx, static_cast<float>(drawable.y) - y * sy};
 }
 
-glm::vec2 FromTouch(float x, float y, glm::ivec2 drawable) {
-    return {x * drawable.x, (1.0f - y) * drawable.y};
-}
+glm::vec2 FromTouch(float x, float y, glm::ivec2 drawable) { return {x * drawable.x, (1.0f - y) * drawable.y}; }
 
 }  // namespace
 
@@ -62,7 +60,8 @@ bool SdlInput::Handle(const SDL_Event& e, glm::ivec2 window, glm::ivec2 drawable
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || m_finger >= 0) return true;
-            m_pending.push_back({Kind::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window, drawable), {}});
+            m_pending.push_back(
+                {Kind::Move, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window, drawable), {}});
             return true;
         case SDL_FINGERDOWN:
             // Only the first finger is the pointer; later ones are ignored until it lifts.

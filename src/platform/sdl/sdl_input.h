@@ -43,7 +43,7 @@ private:
     void Release(glm::vec2 p);
 
     std::vector<Action> m_pending;
-    bool m_held = false;          // as the pending actions leave it
-    int64_t m_finger = -1;        // the touch that is the pointer, while it is down
+    bool m_held = false;  // as the pending actions leave it
+    int64_t m_finger = -1;  // the touch that is the pointer, while it is down
     bool m_mouseDown = false;
 };

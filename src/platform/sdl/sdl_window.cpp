@@ -53,7 +53,8 @@ SdlWindow::SdlWindow(const WindowConfig& config) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Closing the window is the quit; no signal handler of SDL's should race the store flush.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw WindowError(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw WindowError(std::string("cannot start SDL video: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
     m_offscreen = driver && std::strcmp(driver, "offscreen") == 0;
 
@@ -62,7 +63,8 @@ SdlWindow::SdlWindow(const WindowConfig& config) {
         SDL_Rect usable{0, 0, 0, 0};
         if (m_offscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
             size = kOffscreenSize;
-            if (config.proportions.x > 0 && config.proportions.y > 0) size.x = kOffscreenSize.y * config.proportions.x / config.proportions.y;
+            if (config.proportions.x > 0 && config.proportions.y > 0)
+                size.x = kOffscreenSize.y * config.proportions.x / config.proportions.y;
         } else {
             size = FitToDesktop({usable.w, usable.h}, config.proportions);
         }

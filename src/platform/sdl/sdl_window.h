@@ -36,7 +36,7 @@ public:
 
     SDL_Window* handle() const { return m_window; }
     uint32_t id() const;
-    glm::ivec2 windowSize() const;    // points: what mouse coordinates are in
+    glm::ivec2 windowSize() const;  // points: what mouse coordinates are in
     glm::ivec2 drawableSize() const;  // pixels: what the renderer draws and the game reads
     bool offscreen() const { return m_offscreen; }
 

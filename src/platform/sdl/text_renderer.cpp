@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxPixelSize = 512;     // a scene cannot ask for a texture the size of a wall
-constexpr int64_t kKeepFrames = 180;   // textures unused this long are freed
+constexpr int kMaxPixelSize = 512;  // a scene cannot ask for a texture the size of a wall
+constexpr int64_t kKeepFrames = 180;  // textures unused this long are freed
 constexpr size_t kMaxCached = 1024;
 
 // Bold reads better on small phone labels; the regular face is the fallback.
@@ -80,14 +80,16 @@ const TextRenderer::Texture* TextRenderer::Get(const std::string& text, int pixe
     if (!m_font || text.empty() || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
-    std::string key = std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|' + text;
+    std::string key =
+        std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|' + text;
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         it->second.lastUsed = m_frame;
         return &it->second;
     }
     if (pixelSize != m_size && TTF_SetFontSize(m_font, pixelSize) == 0) m_size = pixelSize;
-    TTF_SetFontWrappedAlign(m_font, align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                                                                 : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(m_font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(m_font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
     if (!rendered) return nullptr;  // text SDL_ttf cannot shape (broken UTF-8): nothing to draw

@@ -52,13 +52,10 @@ constexpr const char* kCompanions[] = {"-wal", "-journal"};
 
 }  // namespace
 
-void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
+void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int busyTimeoutMs)
-    : m_dir(dataDir), m_path(dataDir / kFileName), m_onWarning(std::move(onWarning)),
-      m_busyTimeoutMs(busyTimeoutMs) {
+        : m_dir(dataDir), m_path(dataDir / kFileName), m_onWarning(std::move(onWarning)), m_busyTimeoutMs(busyTimeoutMs) {
     std::error_code ec;
     fs::create_directories(m_dir, ec);
     if (ec || !fs::is_directory(m_dir)) {
@@ -71,8 +68,7 @@ SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int bus
             Close();
             MoveAside(why);
             if (OpenAndLoad(why) == OpenResult::Invalid)
-                throw StorageError("data directory '" + m_dir.string() + "': a fresh " + kFileName +
-                                   " is still not a valid store: " + why);
+                throw StorageError("data directory '" + m_dir.string() + "': a fresh " + kFileName + " is still not a valid store: " + why);
         }
         PrepareWriteStatements();
     } catch (const InvalidFile& invalid) {
@@ -99,8 +95,7 @@ SqliteStore::~SqliteStore() {
 
 SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
     m_values.clear();
-    const int openCode = sqlite3_open_v2(m_path.string().c_str(), &m_db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openCode = sqlite3_open_v2(m_path.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openCode != SQLITE_OK) Fail("cannot open", openCode);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
@@ -166,10 +161,8 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
                 const std::string_view name = ColumnText(columns.get(), 1);
                 const std::string_view type = ColumnText(columns.get(), 2);
                 const int pk = sqlite3_column_int(columns.get(), 5);
-                if (EqualsIgnoringCase(name, "key"))
-                    hasKey = EqualsIgnoringCase(type, "TEXT") && pk == 1;
-                else if (EqualsIgnoringCase(name, "value"))
-                    hasValue = EqualsIgnoringCase(type, "INTEGER") && pk == 0;
+                if (EqualsIgnoringCase(name, "key")) hasKey = EqualsIgnoringCase(type, "TEXT") && pk == 1;
+                else if (EqualsIgnoringCase(name, "value")) hasValue = EqualsIgnoringCase(type, "INTEGER") && pk == 0;
             }
             check(code, "cannot read");
             if (count != 2 || !hasKey || !hasValue)
@@ -177,8 +170,7 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
 
             Statement rows = Prepare("SELECT key, value FROM kv");
             while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
-                if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT)
-                    throw InvalidFile{"a key is not text"};
+                if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) throw InvalidFile{"a key is not text"};
                 const std::string key(ColumnText(rows.get(), 0));
                 if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER)
                     throw InvalidFile{"the value of key '" + key + "' is not an integer"};
@@ -247,8 +239,8 @@ void SqliteStore::MoveAside(const std::string& why) {
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec)
-            throw StorageError("data directory '" + m_dir.string() + "': cannot move invalid save file '" +
-                               from.string() + "' aside: " + ec.message());
+            throw StorageError("data directory '" + m_dir.string() + "': cannot move invalid save file '" + from.string() +
+                               "' aside: " + ec.message());
     };
     move(m_path, target);
     // A WAL or journal left beside the new file would be replayed into it; it belongs to the old one.
@@ -258,8 +250,8 @@ void SqliteStore::MoveAside(const std::string& why) {
 
     m_movedAsideTo = target.string();
     if (m_onWarning)
-        m_onWarning("save file '" + m_path.string() + "' is not a valid store (" + why + "); moved it to '" +
-                    m_movedAsideTo + "' and starting from first-run defaults");
+        m_onWarning("save file '" + m_path.string() + "' is not a valid store (" + why + "); moved it to '" + m_movedAsideTo +
+                    "' and starting from first-run defaults");
 }
 
 // --- the store ----------------------------------------------------------------------------------
@@ -287,8 +279,8 @@ std::vector<std::pair<std::string, int>> SqliteStore::ReadSaved(const fs::path& 
 
     sqlite3* db = nullptr;
     const auto fail = [&](std::string_view what, int code) {
-        std::string message = "cannot read '" + path.string() + "': " + std::string(what) + ": " +
-                              (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        std::string message =
+            "cannot read '" + path.string() + "': " + std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
         if (IsInvalidFileCode(code)) message += " (not a valid save file; the game moves it aside when it next starts)";
         sqlite3_close_v2(db);
         throw StorageError(message);
@@ -346,9 +338,7 @@ void SqliteStore::SetInt(std::string_view key, int value) {
     if (m_dirty.find(key) == m_dirty.end()) m_dirty.emplace(key);
 }
 
-bool SqliteStore::HasKey(std::string_view key) const {
-    return m_values.find(key) != m_values.end();
-}
+bool SqliteStore::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
 void SqliteStore::DeleteAll() {
     m_values.clear();
@@ -356,9 +346,7 @@ void SqliteStore::DeleteAll() {
     m_deleteAllPending = true;
 }
 
-void SqliteStore::Flush() {
-    FlushIfDirty();
-}
+void SqliteStore::Flush() { FlushIfDirty(); }
 
 bool SqliteStore::FlushIfDirty() {
     if (!isDirty()) return false;
@@ -366,9 +354,7 @@ bool SqliteStore::FlushIfDirty() {
     return true;
 }
 
-std::vector<std::pair<std::string, int>> SqliteStore::Entries() const {
-    return {m_values.begin(), m_values.end()};
-}
+std::vector<std::pair<std::string, int>> SqliteStore::Entries() const { return {m_values.begin(), m_values.end()}; }
 
 void SqliteStore::WriteDirty() {
     const auto run = [this](sqlite3_stmt* statement) {
@@ -421,8 +407,7 @@ SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
 void SqliteStore::Exec(const char* sql) {
     Statement statement = Prepare(sql);
     int code;
-    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    }
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {}
     if (code != SQLITE_DONE) {
         if (IsInvalidFileCode(code)) throw InvalidFile{sqlite3_errmsg(m_db)};
         Fail("cannot write", code);
@@ -434,10 +419,7 @@ StorageError SqliteStore::Error(std::string_view what, int code) const {
     // about this failure; a code we raised ourselves has only its generic text.
     const bool fromConnection = m_db != nullptr && sqlite3_extended_errcode(m_db) == code;
     const std::string detail = fromConnection ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
-    return StorageError("data directory '" + m_dir.string() + "': " + std::string(what) + " " + kFileName +
-                        ": " + detail);
+    return StorageError("data directory '" + m_dir.string() + "': " + std::string(what) + " " + kFileName + ": " + detail);
 }
 
-void SqliteStore::Fail(std::string_view what, int code) const {
-    throw Error(what, code);
-}
+void SqliteStore::Fail(std::string_view what, int code) const { throw Error(what, code); }

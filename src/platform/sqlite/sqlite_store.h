@@ -41,8 +41,7 @@ public:
 
     // Creates dataDir (and its parents) if missing, opens or creates the file and loads it.
     // Throws StorageError naming the directory when it cannot be created or written.
-    explicit SqliteStore(const std::filesystem::path& dataDir, WarningSink onWarning = {},
-                         int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    explicit SqliteStore(const std::filesystem::path& dataDir, WarningSink onWarning = {}, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     // Writes what is still dirty; a failure there can only be reported to the warning callback.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;

@@ -61,7 +61,9 @@ void Button::CheckContent(std::vector<ContentProblem>& problems) const {
         Component* owner = b.target ? OperationOwner(*b.target, b.operation) : nullptr;
         if (!b.target) problems.push_back({at + "/target", "no target object"});
         else if (b.operation.empty()) problems.push_back({at + "/operation", "no operation"});
-        else if (!owner) problems.push_back({at + "/operation", "no component of \"" + b.target->Path() + "\" has the operation \"" + b.operation + "\""});
+        else if (!owner)
+            problems.push_back(
+                {at + "/operation", "no component of \"" + b.target->Path() + "\" has the operation \"" + b.operation + "\""});
         else {
             OperationFinder finder(b.operation);
             owner->VisitOperations(finder);

@@ -15,11 +15,11 @@ class TextLabel;
 struct ShownWidget {
     GameObject* object = nullptr;
     const Canvas* canvas = nullptr;  // the root canvas it is drawn on
-    ScreenRect rect;                 // pixels
-    Image* image = nullptr;          // each null when absent or switched off
+    ScreenRect rect;  // pixels
+    Image* image = nullptr;  // each null when absent or switched off
     TextLabel* text = nullptr;
     Button* button = nullptr;
-    bool takesTouches = false;       // a press here stops at this widget
+    bool takesTouches = false;  // a press here stops at this widget
 };
 
 // Root canvases by sort order (equal orders by creation), each walked in hierarchy order, so

@@ -11,9 +11,7 @@ EM_JS(int, tiffin_open_tab, (const char* url), {
         // With noopener the browser returns null even when the tab opened; only a throw is a refusal.
         window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
         return 1;
-    } catch (e) {
-        return 0;
-    }
+    } catch (e) { return 0; }
 });
 
 bool OpenInSystemBrowser(const std::string& url) {

@@ -167,7 +167,8 @@ TEST_F(EventsTest, RaiseWithoutListenersCallsNothingButIsStillTraced) {
 
 // The trace name must be the qualified name a reader would search the code for.
 TEST(EventNames, EveryEventIsNamedOwnerDotMember) {
-#define TIFFIN_EVENT(owner, member) {owner##Events::member.Name(), #owner "." #member}
+#define TIFFIN_EVENT(owner, member) \
+    { owner##Events::member.Name(), #owner "." #member }
     const std::pair<std::string_view, std::string_view> kEvents[] = {
         TIFFIN_EVENT(GameManager, s_OnStateChanged_event),
         TIFFIN_EVENT(LevelLoadSystem, s_LoadLevelCompleted_Event),

@@ -45,8 +45,7 @@ TEST(Resting, KinematicHeldThenReleasedFallsAndRests) {
     PhysicsWorld world;
     StaticBox(world, {0, -0.5f, 0}, {4, 1, 4});  // floor top at y = 0
     const Pose spawn{{0, 1, 0}, {1, 0, 0, 0}};
-    const BodyId item = DynamicBody(world, spawn.position, ColliderShape::Box({0.3f, 0.2f, 0.3f}), 0,
-                                    MotionType::Kinematic);
+    const BodyId item = DynamicBody(world, spawn.position, ColliderShape::Box({0.3f, 0.2f, 0.3f}), 0, MotionType::Kinematic);
 
     for (int i = 0; i < 25; ++i) {  // 0.5 s, the caller writing the same pose every step
         world.SetPose(item, spawn);

@@ -16,8 +16,8 @@ struct MeshCase {
     const char* name;
     MeshShape shape;
     std::optional<Bounds> bounds;  // expected exactly (to 1e-5) when given
-    float volume;                  // analytic volume of the smooth shape; 0 for open meshes
-    float volumeTolerance = 0.06f; // relative; coarse tessellations lose more
+    float volume;  // analytic volume of the smooth shape; 0 for open meshes
+    float volumeTolerance = 0.06f;  // relative; coarse tessellations lose more
 };
 void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
 
@@ -43,16 +43,17 @@ float RoundedBoxVolume(float r) {
 const MeshCase kCases[] = {
     {"Cube", Shape(MeshKind::Cube), kUnit, 1.0f},
     {"RoundedBox", Shape(MeshKind::RoundedBox), kUnit, RoundedBoxVolume(0.1f)},
-    {"RoundedBoxFullyRound", With(With(Shape(MeshKind::RoundedBox), &MeshShape::cornerRadius, 0.5f), &MeshShape::cornerSegments, 6),
-     kUnit, kPi / 6.0f},
+    {"RoundedBoxFullyRound", With(With(Shape(MeshKind::RoundedBox), &MeshShape::cornerRadius, 0.5f), &MeshShape::cornerSegments, 6), kUnit,
+     kPi / 6.0f},
     {"Sphere", Shape(MeshKind::Sphere), kUnit, kPi / 6.0f},
-    {"SphereCoarseOdd", With(With(Shape(MeshKind::Sphere), &MeshShape::segments, 7), &MeshShape::rings, 5), std::nullopt, kPi / 6.0f, 0.25f},
+    {"SphereCoarseOdd", With(With(Shape(MeshKind::Sphere), &MeshShape::segments, 7), &MeshShape::rings, 5), std::nullopt, kPi / 6.0f,
+     0.25f},
     {"Hemisphere", Shape(MeshKind::Hemisphere), Bounds{{-0.5f, 0.0f, -0.5f}, {0.5f, 0.5f, 0.5f}}, kPi / 12.0f},
     {"Cylinder", Shape(MeshKind::Cylinder), kUnit, kPi / 4.0f},
     {"Cone", Shape(MeshKind::Cone), kUnit, kPi / 12.0f},
     {"Capsule", Shape(MeshKind::Capsule), Bounds{{-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}, kPi / 4.0f + kPi / 6.0f},
     {"CapsuleNoStraightPart", With(Shape(MeshKind::Capsule), &MeshShape::length, 1.0f), kUnit, kPi / 6.0f},
-    {"Torus", Shape(MeshKind::Torus), Bounds{{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, 2.0f * kPi * kPi * 0.35f * 0.15f * 0.15f},
+    {"Torus", Shape(MeshKind::Torus), Bounds{{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, 2.0f * kPi* kPi * 0.35f * 0.15f * 0.15f},
     {"Wedge", Shape(MeshKind::Wedge), kUnit, 0.5f},
     {"Quad", Shape(MeshKind::Quad), Bounds{{-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}, 0.0f},
 };

@@ -35,9 +35,7 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 // A connection of our own, the way another process (or a forensic look) sees the file.
 class RawDb {
 public:
-    explicit RawDb(const fs::path& path) {
-        EXPECT_EQ(sqlite3_open(path.string().c_str(), &m_db), SQLITE_OK);
-    }
+    explicit RawDb(const fs::path& path) { EXPECT_EQ(sqlite3_open(path.string().c_str(), &m_db), SQLITE_OK); }
     ~RawDb() { sqlite3_close(m_db); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
@@ -52,8 +50,7 @@ public:
         EXPECT_EQ(sqlite3_prepare_v2(m_db, "SELECT key, value FROM kv ORDER BY key", -1, &statement, nullptr), SQLITE_OK);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            rows.emplace_back(std::string(text, size_t(sqlite3_column_bytes(statement, 0))),
-                              sqlite3_column_int64(statement, 1));
+            rows.emplace_back(std::string(text, size_t(sqlite3_column_bytes(statement, 0))), sqlite3_column_int64(statement, 1));
         }
         sqlite3_finalize(statement);
         return rows;
@@ -102,8 +99,7 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopen) {
     EXPECT_EQ(store->GetInt("MiniLevelNumber", 0), 2);
     EXPECT_EQ(store->GetInt("Min", 0), INT_MIN);
     EXPECT_EQ(store->GetInt("Max", 0), INT_MAX);
-    EXPECT_THAT(store->Entries(), ElementsAre(Pair("Coins", 1300), Pair("Max", INT_MAX), Pair("Min", INT_MIN),
-                                              Pair("MiniLevelNumber", 2)));
+    EXPECT_THAT(store->Entries(), ElementsAre(Pair("Coins", 1300), Pair("Max", INT_MAX), Pair("Min", INT_MIN), Pair("MiniLevelNumber", 2)));
     EXPECT_TRUE(store->movedAsideTo().empty());
     EXPECT_TRUE(m_warnings.empty());
 }
@@ -282,8 +278,7 @@ struct InvalidDatabase {
     const char* sql;
 };
 
-class SqliteStoreInvalidDatabaseTest : public SqliteStoreTest,
-                                       public ::testing::WithParamInterface<InvalidDatabase> {};
+class SqliteStoreInvalidDatabaseTest : public SqliteStoreTest, public ::testing::WithParamInterface<InvalidDatabase> {};
 
 TEST_P(SqliteStoreInvalidDatabaseTest, IsMovedAsideWithItsBytesKept) {
     fs::create_directories(m_dir);
@@ -316,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidDatabase{"RealValue", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 1.5)"},
         InvalidDatabase{"NullValue", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', NULL)"},
         InvalidDatabase{"BlobKey", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES (x'00ff', 1)"},
-        InvalidDatabase{"ValueBeyond32Bits", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 4294967296)"}),
+        InvalidDatabase{"ValueBeyond32Bits",
+                        "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 4294967296)"}),
     [](const ::testing::TestParamInfo<InvalidDatabase>& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteStoreTest, TruncatedDatabaseIsMovedAside) {
@@ -368,9 +364,7 @@ TEST_F(SqliteStoreTest, UncreatableDirectoryThrowsNamingIt) {
     try {
         Open();
         FAIL() << "expected StorageError";
-    } catch (const StorageError& e) {
-        EXPECT_THAT(e.what(), HasSubstr(m_dir.string()));
-    }
+    } catch (const StorageError& e) { EXPECT_THAT(e.what(), HasSubstr(m_dir.string())); }
 }
 
 TEST_F(SqliteStoreTest, SaveFileThatIsADirectoryThrows) {
@@ -378,9 +372,7 @@ TEST_F(SqliteStoreTest, SaveFileThatIsADirectoryThrows) {
     try {
         Open();
         FAIL() << "expected StorageError";
-    } catch (const StorageError& e) {
-        EXPECT_THAT(e.what(), HasSubstr(m_dir.string()));
-    }
+    } catch (const StorageError& e) { EXPECT_THAT(e.what(), HasSubstr(m_dir.string())); }
     EXPECT_TRUE(fs::is_directory(SavePath())) << "not a file we may move aside";
 }
 
@@ -397,9 +389,7 @@ TEST_F(SqliteStoreTest, FailedFlushKeepsTheValuesAndRetries) {
         try {
             store->Flush();
             FAIL() << "expected StorageError";
-        } catch (const StorageError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(m_dir.string()));
-        }
+        } catch (const StorageError& e) { EXPECT_THAT(e.what(), HasSubstr(m_dir.string())); }
         EXPECT_TRUE(store->isDirty());
         EXPECT_THAT(store->Entries(), ElementsAre(Pair("b", 3)));
         EXPECT_THROW(store->FlushIfDirty(), StorageError);

@@ -21,7 +21,7 @@
 namespace {
 
 // The reference phone: one pixel per canvas unit, so rects read as pixels.
-constexpr glm::vec2 kCentre{540, 1170};      // inside a centred 200 x 100 widget: (440,1120)-(640,1220)
+constexpr glm::vec2 kCentre{540, 1170};  // inside a centred 200 x 100 widget: (440,1120)-(640,1220)
 constexpr glm::vec2 kOutside{700, 1170};
 
 class UiInputTest : public ::testing::Test {

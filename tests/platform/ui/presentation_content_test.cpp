@@ -46,8 +46,7 @@ protected:
 };
 
 nlohmann::json ButtonObject(const std::string& name, const nlohmann::json& binding) {
-    return {{"name", name},
-            {"components", {{{"type", "RectTransform"}}, {{"type", "Button"}, {"fields", {{"onClick", {binding}}}}}}}};
+    return {{"name", name}, {"components", {{{"type", "RectTransform"}}, {{"type", "Button"}, {"fields", {{"onClick", {binding}}}}}}}};
 }
 
 TEST_F(PresentationContentTest, BindingCheckReportsMissingTargetsAndOperations) {
@@ -77,8 +76,11 @@ TEST_F(PresentationContentTest, BindingCheckReportsMissingTargetsAndOperations) 
         // Each names the field it is about, then the button and why.
         EXPECT_NE(text.find("/children/1/components/1/fields/onClick/0/operation: Screens/Typo: Button"), std::string::npos) << text;
         EXPECT_NE(text.find("\"NextButtonClick\""), std::string::npos) << text;
-        EXPECT_NE(text.find("/children/2/components/1/fields/onClick/0/operation: Screens/NoOperation: Button no operation"), std::string::npos) << text;
-        EXPECT_NE(text.find("/children/3/components/1/fields/onClick/0/target: Screens/NoTarget: Button no target"), std::string::npos) << text;
+        EXPECT_NE(text.find("/children/2/components/1/fields/onClick/0/operation: Screens/NoOperation: Button no operation"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("/children/3/components/1/fields/onClick/0/target: Screens/NoTarget: Button no target"), std::string::npos)
+            << text;
     }
 }
 
@@ -119,11 +121,10 @@ TEST_F(PresentationContentTest, SceneFieldsReachTheComponents) {
 }
 
 TEST_F(PresentationContentTest, UnknownNamesAreAssetErrors) {
-    const nlohmann::json doc = {
-        {"name", "Box"},
-        {"components",
-         {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "Toroid"}}}},
-          {{"type", "FeedbackPlayer"}, {"fields", {{"sounds", {{{"clip", "pop"}, {"pitch", 2}}}}}}}}}};
+    const nlohmann::json doc = {{"name", "Box"},
+                                {"components",
+                                 {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "Toroid"}}}},
+                                  {{"type", "FeedbackPlayer"}, {"fields", {{"sounds", {{{"clip", "pop"}, {"pitch", 2}}}}}}}}}};
     AssetErrors errors;
     ValidatePrefab(doc, "prefabs/box.json", ctx, errors);
     ASSERT_EQ(errors.list().size(), 2u) << errors.Joined();

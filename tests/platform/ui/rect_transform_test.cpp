@@ -34,9 +34,9 @@ TEST_F(UiLayoutTest, ScaleFactorBlendsWidthAndHeightInLogSpace) {
     Canvas& canvas = MakeCanvas();
     const ScaleCase cases[] = {
         {1080, 2340, 0.5f, 1.0f},
-        {2160, 2340, 0.0f, 2.0f},              // match width
-        {2160, 2340, 1.0f, 1.0f},              // match height
-        {2160, 2340, 0.5f, std::sqrt(2.0f)},   // geometric mean, not 1.5
+        {2160, 2340, 0.0f, 2.0f},  // match width
+        {2160, 2340, 1.0f, 1.0f},  // match height
+        {2160, 2340, 0.5f, std::sqrt(2.0f)},  // geometric mean, not 1.5
         {540, 1170, 0.3f, 0.5f},
     };
     for (const ScaleCase& c : cases) {
@@ -50,7 +50,7 @@ struct RectCase {
     const char* name;
     std::function<void(RectTransform&)> setUp;
     ScreenRect onPhone;  // 1080 x 2340: one pixel per canvas unit
-    ScreenRect onWide;   // 1620 x 2340 matching width: 1.5 pixels per unit
+    ScreenRect onWide;  // 1620 x 2340 matching width: 1.5 pixels per unit
 };
 void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -76,22 +76,28 @@ TEST_P(RectLayout, GivesThePixelRectOnBothScreens) {
 }
 
 const RectCase kRects[] = {
-    {"CentredFixedSize", [](RectTransform& r) { r.sizeDelta = {200, 100}; },
-     {{440, 1120}, {640, 1220}}, {{660, 1095}, {960, 1245}}},
+    {"CentredFixedSize",
+     [](RectTransform& r) {
+         r.sizeDelta = {200, 100};
+     },
+     {{440, 1120}, {640, 1220}},
+     {{660, 1095}, {960, 1245}}},
     {"StretchedWithMargins",
      [](RectTransform& r) {
          r.anchorMin = {0, 0};
          r.anchorMax = {1, 1};
          r.sizeDelta = {-40, -40};
      },
-     {{20, 20}, {1060, 2320}}, {{30, 30}, {1590, 2310}}},
+     {{20, 20}, {1060, 2320}},
+     {{30, 30}, {1590, 2310}}},
     {"PinnedToTopRightCorner",
      [](RectTransform& r) {
          r.anchorMin = r.anchorMax = r.pivot = {1, 1};
          r.anchoredPosition = {-10, -20};
          r.sizeDelta = {100, 50};
      },
-     {{970, 2270}, {1070, 2320}}, {{1455, 2235}, {1605, 2310}}},
+     {{970, 2270}, {1070, 2320}},
+     {{1455, 2235}, {1605, 2310}}},
     {"BarStretchedAlongTheBottom",
      [](RectTransform& r) {
          r.anchorMin = {0, 0};
@@ -100,7 +106,8 @@ const RectCase kRects[] = {
          r.anchoredPosition = {0, 50};
          r.sizeDelta = {-100, 80};
      },
-     {{50, 50}, {1030, 130}}, {{75, 75}, {1545, 195}}},
+     {{50, 50}, {1030, 130}},
+     {{75, 75}, {1545, 195}}},
 };
 INSTANTIATE_TEST_SUITE_P(Anchors, RectLayout, ::testing::ValuesIn(kRects), [](const auto& info) { return std::string(info.param.name); });
 
