@@ -32,7 +32,7 @@ struct Place {
     float floor;  // what the desk and the pupil stand on
     float pupilX;  // the pupil stands in the aisle, beside the desk
 };
-constexpr float kDeskX = 1.8f, kDeskHeight = 0.9f;
+constexpr float kDeskX = 1.8f;
 // Rows far enough apart and high enough that the open lid of the biggest box in front leaves the
 // back part of the desk behind it in view.
 constexpr std::array<Place, 6> kPlaces{{{{-kDeskX, -0.2f, 2.0f}, -1.1f, -0.37f},

@@ -59,6 +59,7 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& reader);
 // The checks that need the box: every outline lies inside its floor.
 void CheckSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const std::string& file, AssetErrors& errors);
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the implicit moves are json's, which do not throw
 struct SpecialLevelParts {
     nlohmann::json layers;  // the layer driver with its outlines, a child of the box
     nlohmann::json holder;  // where landed items rest, a child of the box

@@ -63,8 +63,7 @@ template <class T>
 T Convert(const OperationParameter& param, const OperationArgument& arg) {
     if constexpr (std::is_same_v<T, bool>) return arg.boolean;
     else if constexpr (std::is_enum_v<T>) return static_cast<T>(EnumValue(param, arg));
-    else if constexpr (std::is_integral_v<T>) return static_cast<T>(arg.number);
-    else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(arg.number);
+    else if constexpr (std::is_arithmetic_v<T>) return static_cast<T>(arg.number);
     else return arg.text;
 }
 

@@ -352,7 +352,7 @@ void Renderer::PointMeshInstances(GLsizei first) const {
     const GLsizei stride = sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + sizeof(float) * 4 * c));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + (16 + c * 3) * sizeof(float)));
     glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + 25 * sizeof(float)));
@@ -363,7 +363,7 @@ void Renderer::PointShadowInstances(GLsizei first) const {
     const size_t base = static_cast<size_t>(first) * sizeof(glm::mat4);
     glBindBuffer(GL_ARRAY_BUFFER, m_shadowVbo);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), Offset(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), Offset(base + sizeof(float) * 4 * c));
 }
 
 void Renderer::DrawCalls(GLsizei indices, GLsizei instances) {
