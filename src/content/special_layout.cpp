@@ -206,8 +206,8 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
             return;
         }
         layer.ReportUnknownKeys({"code", "outlines"}, "unknown key of a layer");
-        SpecialLayerSpec spec;
-        spec.code = layer.Integer("code", kLayerCode).value_or(0);
+        SpecialLayerSpec layerPlan;
+        layerPlan.code = layer.Integer("code", kLayerCode).value_or(0);
         layer.Each("outlines", true, {0, 16}, "outlines", [&](const json& o, const std::string& op) {
             if (!o.is_object()) {
                 in.Error(op, "must be { \"item\": kind, \"at\": [x, z] } with an optional \"height\" and \"rotation\"");
@@ -221,22 +221,22 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
             const auto at = outline.Vec2("at");
             const auto height = outline.Number("height", kHeight, 0.0);
             const auto rotation = outline.Number("rotation", kRotation, 0.0);
-            if (!type || !at || !height || !rotation || !spec.code) return;
+            if (!type || !at || !height || !rotation || !layerPlan.code) return;
             const int kindCode = SpecialKind(*type).layerCode;
-            if (kindCode != spec.code) {
+            if (kindCode != layerPlan.code) {
                 outline.Bad("item", std::string(ToString(*type)) + " belongs to layer " + std::to_string(kindCode) + ", not " +
-                                        std::to_string(spec.code));
+                                        std::to_string(layerPlan.code));
                 return;
             }
-            if (itemsRead && itemsLeft[spec.code]-- <= 0)
-                in.Error(op, "no special item of layer " + std::to_string(spec.code) + " is left in /items to fill this outline");
+            if (itemsRead && itemsLeft[layerPlan.code]-- <= 0)
+                in.Error(op, "no special item of layer " + std::to_string(layerPlan.code) + " is left in /items to fill this outline");
             s.type = *type;
             s.at = *at;
             s.height = static_cast<float>(*height);
             s.rotation = static_cast<float>(*rotation);
-            spec.outlines.push_back(s);
+            layerPlan.outlines.push_back(s);
         });
-        level.layers.push_back(std::move(spec));
+        level.layers.push_back(std::move(layerPlan));
     });
     if (in.FailedSince(before)) return std::nullopt;
     return level;
