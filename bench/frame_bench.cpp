@@ -44,8 +44,8 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 
 MeshRenderer& Part(GameObject& parent, MeshKind kind, glm::vec3 at, glm::vec3 scale, glm::vec4 color) {
     GameObject& o = parent.CreateChild("Part");
-    o.transform().localPosition = at;
-    o.transform().localScale = scale;
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalScale(scale);
     MeshRenderer& r = o.AddComponent<MeshRenderer>();
     r.shape.kind = kind;
     r.color = color;
@@ -58,8 +58,8 @@ void Food(GameObject& parent, int i, glm::vec3 at) {
                                        {0.98f, 0.95f, 0.9f, 1}, {0.6f, 0.35f, 0.2f, 1}, {1.0f, 0.55f, 0.2f, 1}};
     static const MeshKind bodies[] = {MeshKind::Sphere, MeshKind::RoundedBox, MeshKind::Cylinder, MeshKind::Torus, MeshKind::Capsule};
     GameObject& item = parent.CreateChild("Food");
-    item.transform().localPosition = at;
-    item.transform().localRotation = glm::angleAxis(glm::radians(17.0f * i), glm::vec3(0, 1, 0));
+    item.transform().SetLocalPosition(at);
+    item.transform().SetLocalRotation(glm::angleAxis(glm::radians(17.0f * i), glm::vec3(0, 1, 0)));
     Part(item, bodies[i % 5], {0, 0, 0}, glm::vec3(0.22f), colors[i % 6]);
     Part(item, MeshKind::Hemisphere, {0, 0.09f, 0}, glm::vec3(0.16f), colors[(i + 2) % 6]);
     Part(item, MeshKind::Cone, {0.04f, 0.15f, 0}, glm::vec3(0.05f, 0.08f, 0.05f), colors[(i + 4) % 6]);
@@ -77,15 +77,15 @@ GameObject& Widget(GameObject& parent, glm::vec2 anchor, glm::vec2 at, glm::vec2
 void BuildBusyBox(Engine& engine) {
     GameObject& cam = engine.CreateObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = {0.0f, 5.5f, -4.2f};
-    cam.transform().localRotation = glm::angleAxis(glm::radians(52.0f), glm::vec3(1, 0, 0));
+    cam.transform().SetLocalPosition({0.0f, 5.5f, -4.2f});
+    cam.transform().SetLocalRotation(glm::angleAxis(glm::radians(52.0f), glm::vec3(1, 0, 0)));
     cam.AddComponent<Camera>().fieldOfView = 50.0f;
     GameObject& sun = engine.CreateObject("Sun");
-    sun.transform().localRotation = glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0));
+    sun.transform().SetLocalRotation(glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0)));
     sun.AddComponent<Light>().shadows = true;
     GameObject& spot = engine.CreateObject("Spot");
-    spot.transform().localPosition = {0, 4, -1};
-    spot.transform().localRotation = glm::angleAxis(glm::radians(80.0f), glm::vec3(1, 0, 0));
+    spot.transform().SetLocalPosition({0, 4, -1});
+    spot.transform().SetLocalRotation(glm::angleAxis(glm::radians(80.0f), glm::vec3(1, 0, 0)));
     Light& s = spot.AddComponent<Light>();
     s.type = LightType::Spot;
     s.range = 8.0f;

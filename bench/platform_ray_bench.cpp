@@ -27,7 +27,7 @@ struct Scene {
         floor.GetComponent<BoxCollider>()->RefreshShape();
         for (int i = 0; i < 200; ++i) {
             GameObject& food = engine.CreateObject("Food" + std::to_string(i));
-            food.transform().localPosition = {x(rng), y(rng), z(rng)};
+            food.transform().SetLocalPosition({x(rng), y(rng), z(rng)});
             auto& c = food.AddComponent<BoxCollider>();
             c.size = glm::vec3(0.3f);
             c.RefreshShape();

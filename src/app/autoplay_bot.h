@@ -57,7 +57,9 @@ private:
     static bool ToScreen(const glm::vec3& world, glm::vec2& screen);
     // Special boxes (bot_special.cpp): press on an item beside the box, carry it over an outline
     // of the layer shown, hold until it flies in, release.
-    static bool IsSpecialBox(const LunchBox& box);
+    // A box's kind is fixed when it is built; the answer is kept per box, since looking through
+    // a box's whole tree each frame was most of the bot's cost.
+    bool IsSpecialBox(const LunchBox& box);
     bool PlaySpecialBox(LunchBox& box, InputState& next);
 
     void GiveUp(std::string reason);
@@ -93,4 +95,6 @@ private:
     Ref<GameObject> m_specialItem;
     Ref<GameObject> m_specialTarget;
     int m_carryFrames = 0;
+    Ref<const LunchBox> m_kindOf;  // the box whose kind m_kindSpecial holds
+    bool m_kindSpecial = false;
 };

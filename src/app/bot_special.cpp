@@ -54,7 +54,11 @@ glm::vec3 Centre(const GameObject& o) {
 }  // namespace
 
 bool AutoplayBot::IsSpecialBox(const LunchBox& box) {
-    return !box.gameObject().GetComponentsInChildren<InsideBoxPlacementColliders>(true).empty();
+    if (m_kindOf != &box) {
+        m_kindOf = &box;
+        m_kindSpecial = box.gameObject().GetComponentInChildren<InsideBoxPlacementColliders>(true) != nullptr;
+    }
+    return m_kindSpecial;
 }
 
 bool AutoplayBot::PlaySpecialBox(LunchBox& box, InputState& next) {

@@ -64,7 +64,7 @@ void Placement::AddFoodItem(FoodItem* item) {
     if (DropDestroyedItems()) CanBeStacked = true;
     for (const Ref<FoodItem>& registered : stackableFoodItems) {
         if (!registered->Data().CanStack) CanBeStacked = false;
-        currentStackSize += registered->transform().localScale.y * 0.5f;
+        currentStackSize += registered->transform().localScale().y * 0.5f;
     }
     if (currentStackSize > maxStackSize) CanBeStacked = false;
 }

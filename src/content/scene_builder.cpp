@@ -388,9 +388,9 @@ void BuildObject(const json& o, GameObject& go, VisitScope& s, bool setActive = 
     if (setActive) go.SetActive(o.value("active", true));
     if (o.contains("tag")) go.tag = o["tag"].get<std::string>();
     if (o.contains("layer")) go.SetLayer(Layers::NameToLayer(o["layer"].get<std::string>()));
-    go.transform().localPosition = Vec3(o, "position", glm::vec3(0.0f));
-    go.transform().localRotation = glm::quat(glm::radians(Vec3(o, "rotation", glm::vec3(0.0f))));
-    go.transform().localScale = Vec3(o, "scale", glm::vec3(1.0f));
+    go.transform().SetLocalPosition(Vec3(o, "position", glm::vec3(0.0f)));
+    go.transform().SetLocalRotation(glm::quat(glm::radians(Vec3(o, "rotation", glm::vec3(0.0f)))));
+    go.transform().SetLocalScale(Vec3(o, "scale", glm::vec3(1.0f)));
     if (o.contains("components"))
         for (const json& comp : o["components"]) {
             auto c = s.ctx.registry.Create(comp["type"].get<std::string>());

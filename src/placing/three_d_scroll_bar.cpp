@@ -45,11 +45,11 @@ void ThreeDScrollBar::OnFrame() {
     RemoveMissing(false);
 
     const size_t n = threeDScrollElements.size();
-    if (n >= 1) threeDScrollElements.front()->transform().localPosition = {fixedPos.x, fixedPos.y, RowDepth()};
+    if (n >= 1) threeDScrollElements.front()->transform().SetLocalPosition({fixedPos.x, fixedPos.y, RowDepth()});
     // Only the ends are laid out; the middle keeps the positions the scene gives it.
     if (n >= 2)
-        threeDScrollElements[n - 1]->transform().localPosition =
-            threeDScrollElements[n - 2]->transform().localPosition + glm::vec3(spacing, 0.0f, 0.0f);
+        threeDScrollElements[n - 1]->transform().SetLocalPosition(threeDScrollElements[n - 2]->transform().localPosition() +
+                                                                  glm::vec3(spacing, 0.0f, 0.0f));
 
     if (n == 1) {
         ScrollRight = ScrollLeft = false;

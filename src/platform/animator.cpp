@@ -315,9 +315,9 @@ bool Animator::ApplyPose(uint64_t serial) {
         const AnimationTrack& track = clip->tracks[i];
         Transform& tf = target->transform();
         switch (track.property) {
-            case TrackProperty::Position: tf.localPosition = track.SampleVector(t); break;
-            case TrackProperty::Scale: tf.localScale = track.SampleVector(t); break;
-            case TrackProperty::Rotation: tf.localRotation = track.SampleRotation(t); break;
+            case TrackProperty::Position: tf.SetLocalPosition(track.SampleVector(t)); break;
+            case TrackProperty::Scale: tf.SetLocalScale(track.SampleVector(t)); break;
+            case TrackProperty::Rotation: tf.SetLocalRotation(track.SampleRotation(t)); break;
             case TrackProperty::Active:
                 // Activation runs other components' hooks, which may call back into this animator.
                 target->SetActive(track.SampleActive(t));

@@ -100,8 +100,10 @@ void GameObject::SetParentKeepingWorldPose(GameObject* newParent) {
     m_transform.SetPosition(position);
     m_transform.SetRotation(rotation);
     const glm::vec3 parentScale = newParent ? newParent->transform().lossyScale() : glm::vec3(1.0f);
+    glm::vec3 local = m_transform.localScale();
     for (int i = 0; i < 3; ++i)
-        if (parentScale[i] != 0.0f) m_transform.localScale[i] = scale[i] / parentScale[i];
+        if (parentScale[i] != 0.0f) local[i] = scale[i] / parentScale[i];
+    m_transform.SetLocalScale(local);
 }
 
 void GameObject::SetParent(GameObject* newParent) {
@@ -116,6 +118,7 @@ void GameObject::SetParent(GameObject* newParent) {
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     m_parent = newParent;
+    m_transform.MarkWorldStale();
     if (newParent) {
         m_scene = newParent->m_scene;
         newParent->m_children.push_back(std::move(self));

@@ -15,6 +15,6 @@ void Autorotate::OnCreate() { m_trans = &transform(); }
 
 void Autorotate::OnFrame() {
     const glm::quat q(glm::radians(rotationSpeed * static_cast<float>(Engine::Get().deltaTime())));
-    if (localSpace) m_trans->localRotation = glm::normalize(m_trans->localRotation * q);
+    if (localSpace) m_trans->SetLocalRotation(glm::normalize(m_trans->localRotation() * q));
     else m_trans->SetRotation(glm::normalize(m_trans->rotation() * q));
 }

@@ -37,12 +37,12 @@ void ResolutionHandler::OnFirstFrame() {
     if (!row) return;
     Log::Info("------Movement---------2222--");
     if (SpotLight) {
-        glm::vec3& p = SpotLight->transform().localPosition;
-        p = {p.x, row->SpotLightPos, p.z};
+        const glm::vec3& p = SpotLight->transform().localPosition();
+        SpotLight->transform().SetLocalPosition({p.x, row->SpotLightPos, p.z});
     }
     camera->fieldOfView = row->FOV;
     if (GameObject* o = row->objectToMove.Get()) {
-        if (row->isLocalMove) o->transform().localPosition = row->objectPos;
+        if (row->isLocalMove) o->transform().SetLocalPosition(row->objectPos);
         else o->transform().SetPosition(row->objectPos);
     }
 }

@@ -21,5 +21,5 @@ void RotateAnim::OnFrame() {
     else return;
     const float degrees = rotationSpeed * static_cast<float>(Engine::Get().deltaTime());
     Transform& t = transform();
-    t.localRotation = glm::normalize(t.localRotation * glm::angleAxis(glm::radians(degrees), axis));
+    t.SetLocalRotation(glm::normalize(t.localRotation() * glm::angleAxis(glm::radians(degrees), axis)));
 }

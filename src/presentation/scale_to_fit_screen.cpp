@@ -16,5 +16,5 @@ void ScaleToFitScreen::OnFirstFrame() {
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     const float h = 2.0f * camera->orthographicSize;
     const float w = h * static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    transform().localScale = {w / size.x, h / size.y, 1.0f};
+    transform().SetLocalScale({w / size.x, h / size.y, 1.0f});
 }

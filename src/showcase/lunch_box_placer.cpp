@@ -105,7 +105,7 @@ Routine LunchBoxPlacer::CheckForAllBoxesPlaced() {
 }
 
 glm::quat LunchBoxPlacer::RestingRotation(const LunchBoxPlacePoint& point, bool inverse) {
-    return inverse ? LookRotation(point.transform().position()) : point.transform().localRotation;
+    return inverse ? LookRotation(point.transform().position()) : point.transform().localRotation();
 }
 
 void LunchBoxPlacer::OnFrame() {
@@ -125,12 +125,11 @@ void LunchBoxPlacer::PlaceLunchBox() {
     const glm::vec3 position = SmoothDamp(t.position(), target, velocityRef, m_PlacingDampTime, dt);
     t.SetPosition(position);
     const glm::quat rotation = RestingRotation(*point, offset->UseInverseRotation());
-    t.localRotation = glm::normalize(glm::slerp(t.localRotation, rotation, std::clamp(m_PlacingRotationLerp * dt, 0.0f, 1.0f)));
+    t.SetLocalRotation(glm::normalize(glm::slerp(t.localRotation(), rotation, std::clamp(m_PlacingRotationLerp * dt, 0.0f, 1.0f))));
     if (glm::distance(position, target) >= m_PlacingStopDist) return;
 
     t.SetPosition(target);
-    t.localRotation = point->transform().localRotation;
-    if (offset->UseInverseRotation()) t.localRotation = rotation;
+    t.SetLocalRotation(offset->UseInverseRotation() ? rotation : point->transform().localRotation());
     box.ChangeShowCaseState(LunchBoxShowCaseState::Placed);
     box.ChangeState(LunchBoxState::Open, 0.0f);
     PlacingLunchBox.Reset();

@@ -33,7 +33,7 @@ void SpecialItem::ChangeState(SpecialItemState newState) {
             break;
         case SpecialItemState::Placed:
             if (Collider* c = collider.Get()) c->SetTrigger(true);
-            if (::PlacementCollider* outline = PlacementCollider.Get()) transform().localScale = outline->transform().localScale;
+            if (::PlacementCollider* outline = PlacementCollider.Get()) transform().SetLocalScale(outline->transform().localScale());
             // An item that lands scores as food does (food scores as the box takes it).
             if (ScoreManager::HasInstance()) ScoreManager::Instance()->UpdateScore(ScoreManager::GainSmall_Score);
             break;
@@ -63,10 +63,14 @@ void SpecialItemTransforms::OnDeactivate() {
 }
 
 void SpecialItemTransforms::OnItemStateChanged(SpecialItemState s) {
-    if (s == SpecialItemState::Picked) transform().localScale = pickedScale;
-    else if (s == SpecialItemState::Unpicked) transform().localScale = unpickedScale;
+    if (s == SpecialItemState::Picked) transform().SetLocalScale(pickedScale);
+    else if (s == SpecialItemState::Unpicked) transform().SetLocalScale(unpickedScale);
 }
 
-void Yoffset::OnFirstFrame() { transform().localPosition.y = Engine::Get().random().Range(0.0f, 0.125f); }
+void Yoffset::OnFirstFrame() {
+    glm::vec3 p = transform().localPosition();
+    p.y = Engine::Get().random().Range(0.0f, 0.125f);
+    transform().SetLocalPosition(p);
+}
 
 void SpecialItemMarker::VisitFields(FieldVisitor& v) { v.Field("type", type); }

@@ -40,10 +40,11 @@ void SpecialItemMover::OnFrame() {
     const SpecialItemPlacer* placer = specialItemPlacer_ref.Get();
     if (!placer || placer->State != SpecialItemPlacerState::PickedItem) return;
     const float step = moveSpeed * static_cast<float>(Engine::Get().deltaTime());
-    glm::vec3& p = transform().localPosition;
+    glm::vec3 p = transform().localPosition();
     p += glm::vec3(joystickHorizonal * step, 0.0f, joystickVertical * step);
     if (p.x > xClamp_Positive) p.x = xClamp_Positive;
     if (p.x < -xClamp_Negative) p.x = -xClamp_Negative;
     if (p.z > ZClamp_Positive) p.z = ZClamp_Positive;
     if (p.z < -zClamp_Negative) p.z = -zClamp_Negative;
+    transform().SetLocalPosition(p);
 }

@@ -64,7 +64,7 @@ protected:
                    bool body = true) {
         GameObject& go = engine.CreateObject(name);
         go.SetLayer(Layer(TagsAndLayers::FoodItem_layer));
-        go.transform().localPosition = position;
+        go.transform().SetLocalPosition(position);
         auto& collider = go.AddComponent<BoxCollider>();
         collider.size = size;
         collider.RefreshShape();
@@ -78,7 +78,7 @@ protected:
     GameObject& Volume(const std::string& name, glm::vec3 position, glm::vec3 size, int layer, GameObject* parent = nullptr) {
         GameObject& go = parent ? parent->CreateChild(name) : engine.CreateObject(name);
         go.SetLayer(layer);
-        go.transform().localPosition = position;
+        go.transform().SetLocalPosition(position);
         auto& c = go.AddComponent<BoxCollider>();
         c.size = size;
         c.RefreshShape();

@@ -47,10 +47,10 @@ protected:
         auto lid = LoadController(TIFFIN_SOURCE_ASSETS, "lunch_box_lid", errors);
         ASSERT_TRUE(lid) << errors.Joined();
         boxObject = &engine.CreateObject("Box");
-        boxObject->transform().localPosition = {10, 0, 0};
+        boxObject->transform().SetLocalPosition({10, 0, 0});
         boxObject->CreateChild("Lid");
         holder = &boxObject->CreateChild("Food");
-        holder->transform().localPosition = {0.5f, 0, 0};
+        holder->transform().SetLocalPosition({0.5f, 0, 0});
         hint = &boxObject->CreateChild("TapToOpen");
         hint->SetActive(false);
         animator = &boxObject->AddComponent<Animator>();

@@ -42,7 +42,7 @@ protected:
 TEST_F(OverflowTest, OnlySettledFoodInTheVolumeShowsTheWarningAQuarterSecondAfterItIsSeen) {
     FoodItem& passing = Item("Passing", true);
     Seconds(0.5);
-    passing.transform().localPosition = Where(false);  // fell through before it settled
+    passing.transform().SetLocalPosition(Where(false));  // fell through before it settled
     Frames(2);
     Settle(passing);
     Seconds(0.5);
@@ -65,7 +65,7 @@ TEST_F(OverflowTest, OnlySettledFoodInTheVolumeShowsTheWarningAQuarterSecondAfte
 TEST_F(OverflowTest, PlacedFoodFallingThroughTheVolumeIsNotJudgedUntilItRests) {
     // Slot food is dropped from above the rim and is already placed while it falls into the box.
     FoodItem& falling = Item("Falling", false);
-    falling.transform().localPosition = {0, 3.0f, 0};
+    falling.transform().SetLocalPosition({0, 3.0f, 0});
     Settle(falling);
     falling.gameObject().GetComponent<Rigidbody>()->SetKinematic(false);
     Seconds(1.0);
@@ -119,8 +119,8 @@ TEST_F(OverflowTest, FoodLeavingWhileOtherStillSticksOutPlaysTheWarningAgain) {
     const int plays = Plays();
     const size_t raises = Raises();
 
-    leaving.transform().localPosition = Where(false);
-    prop.transform().localPosition = Where(false);  // changes nothing
+    leaving.transform().SetLocalPosition(Where(false));
+    prop.transform().SetLocalPosition(Where(false));  // changes nothing
     Frames(2);
     Seconds(0.1);
     EXPECT_EQ(Plays(), plays) << "not before 0.125 s";

@@ -19,7 +19,7 @@ protected:
     // A slot under `parent` with its highlight and one trigger point over the floor around it.
     Placement& Slot(GameObject& parent, const std::string& name, PlacementType type, glm::vec3 at = {0, 0, 0}) {
         GameObject& go = parent.CreateChild(name);
-        go.transform().localPosition = at;
+        go.transform().SetLocalPosition(at);
         Placement& slot = go.AddComponent<Placement>();
         slot.type = type;
         slot.placementHighlight = &go.CreateChild("Highlight");
@@ -34,7 +34,7 @@ protected:
     }
     FoodItem& Sized(const std::string& name, float height, bool canStack, PlacementType type = PlacementType::one_one) {
         FoodItem& item = Food(name, Kind(type, canStack), {5, 0, 5});  // away from every point
-        item.transform().localScale = {1.0f, height, 1.0f};
+        item.transform().SetLocalScale({1.0f, height, 1.0f});
         return item;
     }
     static bool Shown(const Placement& slot) { return slot.gameObject().activeSelf(); }

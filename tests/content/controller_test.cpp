@@ -42,7 +42,7 @@ protected:
     Engine engine;
 };
 
-float LidAngle(const GameObject& lid) { return glm::degrees(glm::eulerAngles(lid.transform().localRotation).x); }
+float LidAngle(const GameObject& lid) { return glm::degrees(glm::eulerAngles(lid.transform().localRotation()).x); }
 
 TEST_F(GameControllers, TheLidSwingsOpenAndShutAndCallsTheBoxOnTheWay) {
     GameObject& box = engine.CreateObject("LunchBox");
@@ -63,7 +63,7 @@ TEST_F(GameControllers, TheLidSwingsOpenAndShutAndCallsTheBoxOnTheWay) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"OnOpenStartAnimEvent", "OnOpendAnimEvent"}));
     EXPECT_NEAR(LidAngle(lid), 110.0f, 0.01f);
     // Turned up about its hinge: the front edge, towards -z, now points up and back.
-    EXPECT_GT((lid.transform().localRotation * glm::vec3(0, 0, -1)).y, 0.9f);
+    EXPECT_GT((lid.transform().localRotation() * glm::vec3(0, 0, -1)).y, 0.9f);
     Seconds(0.5);
     EXPECT_EQ(a.currentStateName(), "Opened");
 
@@ -86,20 +86,20 @@ TEST_F(GameControllers, TheLidSwingsOpenAndShutAndCallsTheBoxOnTheWay) {
 TEST_F(GameControllers, ASelectedFoodSetLiftsAndGrowsItsModelsAndSettlesBack) {
     GameObject& set = engine.CreateObject("FoodItemSet");
     GameObject& models = set.CreateChild("Models");
-    models.transform().localPosition = {0, 0, 0};
+    models.transform().SetLocalPosition({0, 0, 0});
     Animator& a = set.AddComponent<Animator>("food_item_set");
     Seconds(0.5);
-    EXPECT_EQ(models.transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(models.transform().localPosition(), glm::vec3(0.0f));
 
     a.SetBool("Selected", true);
     Seconds(0.3);
-    EXPECT_NEAR(models.transform().localPosition.y, 0.12f, 1e-4);
-    EXPECT_NEAR(models.transform().localScale.x, 1.15f, 1e-4);
+    EXPECT_NEAR(models.transform().localPosition().y, 0.12f, 1e-4);
+    EXPECT_NEAR(models.transform().localScale().x, 1.15f, 1e-4);
 
     a.SetBool("Selected", false);
     Seconds(0.3);
-    EXPECT_NEAR(models.transform().localPosition.y, 0.0f, 1e-4);
-    EXPECT_NEAR(models.transform().localScale.x, 1.0f, 1e-4);
+    EXPECT_NEAR(models.transform().localPosition().y, 0.0f, 1e-4);
+    EXPECT_NEAR(models.transform().localScale().x, 1.0f, 1e-4);
 }
 
 TEST_F(GameControllers, EachCameraStateMakesItsOwnVirtualCameraTheOnlyLiveOne) {

@@ -67,8 +67,8 @@ struct PlacerWorld {
             auto it = templates.find(prefab.name);
             if (it == templates.end()) return nullptr;
             GameObject& go = engine.CreateObject("Copy");
-            go.transform().localPosition = pos;
-            go.transform().localRotation = rot;
+            go.transform().SetLocalPosition(pos);
+            go.transform().SetLocalRotation(rot);
             go.AddComponent<FoodItem>().SetData(it->second);
             return &go;
         });
@@ -208,7 +208,7 @@ TEST_F(FoodPlacerTest, NothingIsMadeBeforeASetIsSelected) {
 
 TEST_F(FoodPlacerTest, ASlotRequestDropsTheItemOneAboveTheSlotAndRecordsItThere) {
     GameObject& slotObject = engine.CreateObject("Slot");
-    slotObject.transform().localPosition = {2, 0.1f, 3};
+    slotObject.transform().SetLocalPosition({2, 0.1f, 3});
     Placement& slot = slotObject.AddComponent<Placement>();
     slot.type = PlacementType::one_one;
     SelectShelf(apple);

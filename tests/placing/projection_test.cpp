@@ -43,8 +43,8 @@ protected:
         FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&Finger::OnSpawned>(&finger);
         Prefabs::SetBuilder([this](const PrefabRef&, const glm::vec3& pos, const glm::quat& rot, GameObject*) {
             GameObject& go = engine.CreateObject("Cherry");
-            go.transform().localPosition = pos;
-            go.transform().localRotation = rot;
+            go.transform().SetLocalPosition(pos);
+            go.transform().SetLocalRotation(rot);
             go.AddComponent<FoodItem>().SetData(&cherry);
             return &go;
         });
@@ -99,7 +99,7 @@ protected:
     }
     GameObject& StaticBox(const char* name, glm::vec3 at, glm::vec3 size, const std::string& layer, LunchBoxParts part) {
         GameObject& go = engine.CreateObject(name);
-        go.transform().localPosition = at;
+        go.transform().SetLocalPosition(at);
         go.SetLayer(Layers::NameToLayer(layer));
         BoxCollider& c = go.AddComponent<BoxCollider>();
         c.size = size;

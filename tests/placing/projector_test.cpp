@@ -47,9 +47,9 @@ protected:
         FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&Laid::OnSpawned>(&laid);
         Prefabs::SetBuilder([this](const PrefabRef& prefab, const glm::vec3& pos, const glm::quat& rot, GameObject*) -> GameObject* {
             GameObject& go = engine.CreateObject(prefab.name);
-            go.transform().localPosition = pos;
-            go.transform().localRotation = rot;
-            go.transform().localScale = {1, 0.2f, 1};  // each item adds 0.1 to a stack's height
+            go.transform().SetLocalPosition(pos);
+            go.transform().SetLocalRotation(rot);
+            go.transform().SetLocalScale({1, 0.2f, 1});  // each item adds 0.1 to a stack's height
             go.AddComponent<FoodItem>().SetData(templates.at(prefab.name));
             return &go;
         });
@@ -91,14 +91,14 @@ protected:
     }
     Placement& Slot(const char* name, glm::vec3 at, PlacementType type) {
         GameObject& go = engine.CreateObject(name);
-        go.transform().localPosition = at;
+        go.transform().SetLocalPosition(at);
         Placement& slot = go.AddComponent<Placement>();
         slot.type = type;
         return slot;
     }
     PlacementPoint& Point(Placement& slot, const char* name, glm::vec3 at) {
         GameObject& go = slot.gameObject().CreateChild(name);
-        go.transform().localPosition = at;
+        go.transform().SetLocalPosition(at);
         return go.AddComponent<PlacementPoint>();
     }
     // Selecting a set first unselects every set, as the shelf does.
@@ -216,7 +216,7 @@ TEST_F(ProjectorTest, AProjectorTouchingAWallOrADividerIsRedAndStillPlaces) {
     for (const Case c : {Case{&TagsAndLayers::LunchBox_layer, {0.6f, 0, 0}}, Case{&TagsAndLayers::LunchBoxDivider_layer, {0.6f, 0, 0}}}) {
         SCOPED_TRACE(*c.layer);
         GameObject& border = engine.CreateObject("Border");
-        border.transform().localPosition = c.at;
+        border.transform().SetLocalPosition(c.at);
         border.SetLayer(Layers::NameToLayer(*c.layer));
         BoxCollider& box = border.AddComponent<BoxCollider>();
         box.size = {0.2f, 1, 2};

@@ -100,7 +100,7 @@ public:
 
         GameObject& view = engine.CreateObject("MainCamera");
         view.tag = "MainCamera";
-        view.transform().localPosition = {0.0f, 0.0f, -10.0f};
+        view.transform().SetLocalPosition({0.0f, 0.0f, -10.0f});
         camera = &view.AddComponent<Camera>();
 
         GameObject& player = engine.CreateObject("Player");
@@ -126,7 +126,7 @@ public:
     GameObject& Solid(GameObject& parent, const std::string& name, glm::vec3 local, glm::vec3 size, const std::string& layer,
                       bool trigger = false) {
         GameObject& o = parent.CreateChild(name);
-        o.transform().localPosition = local;
+        o.transform().SetLocalPosition(local);
         o.SetLayer(Layer(layer));
         BoxCollider& c = o.AddComponent<BoxCollider>();
         c.size = size;
@@ -139,14 +139,14 @@ public:
     // the shelf layer, as the scenes lay them out.
     void MakeShelf() {
         GameObject& root = engine.CreateObject("Shelf");
-        root.transform().localPosition = {0.0f, -4.0f, 0.0f};
+        root.transform().SetLocalPosition({0.0f, -4.0f, 0.0f});
         root.SetLayer(Layer(TagsAndLayers::ThreeDScrollBar_layer));
         BoxCollider& backing = root.AddComponent<BoxCollider>();
         backing.size = {20.0f, 3.0f, 0.5f};
         backing.RefreshShape();
         shelf = &root.AddComponent<ThreeDScrollBar>();
         GameObject& shelfView = engine.CreateObject("ShelfCamera");
-        shelfView.transform().localPosition = {0.0f, 0.0f, -10.0f};
+        shelfView.transform().SetLocalPosition({0.0f, 0.0f, -10.0f});
         shelf->threeDScrollCamera = &shelfView.AddComponent<Camera>();
         for (int i = 0; i < 3; ++i) {
             GameObject& set = Solid(root, "Set" + std::to_string(i), {static_cast<float>(i), -0.135f, -1.77f}, glm::vec3(0.8f),
@@ -160,7 +160,7 @@ public:
     // A closed box high on the screen; its parts side by side.
     void MakeBox() {
         GameObject& root = engine.CreateObject("Box");
-        root.transform().localPosition = {0.0f, 3.0f, 1.0f};
+        root.transform().SetLocalPosition({0.0f, 3.0f, 1.0f});
         box = &root.AddComponent<LunchBox>();
         boxRoot = &root;
         const struct {

@@ -176,7 +176,7 @@ protected:
     ThreeDScrollBar& MakeShelf(const std::vector<float>& xs) {
         for (size_t i = 0; i < xs.size(); ++i) {
             GameObject& e = root.CreateChild("Element" + std::to_string(i));
-            e.transform().localPosition = {xs[i], 0.5f, 0.25f};
+            e.transform().SetLocalPosition({xs[i], 0.5f, 0.25f});
             bar.threeDScrollElements.emplace_back(&e.AddComponent<ThreeDScrollElement>());
         }
         return bar;
@@ -194,7 +194,11 @@ TEST_F(ThreeDScrollBarTest, TheDragRangeGrowsWithTheRow) {
     for (int n = 1; n <= 6; ++n) EXPECT_FLOAT_EQ(ThreeDScrollBar::ClampFor(n), expected[n - 1]) << n;
 
     MakeShelf({0.0f});
-    root.transform().localPosition.x = -0.5f;
+    {
+        glm::vec3 p = root.transform().localPosition();
+        p.x = -0.5f;
+        root.transform().SetLocalPosition(p);
+    }
     bar.ScrollRight = bar.ScrollLeft = true;
     Frame();
     EXPECT_FLOAT_EQ(bar.negativeXclamp(), 0.625f);
@@ -206,14 +210,18 @@ TEST_F(ThreeDScrollBarTest, PinsTheEndsOfTheRowAndDropsInactiveElements) {
     MakeShelf({0.0f, 3.0f, 7.0f});
     Frame();
     EXPECT_FLOAT_EQ(bar.negativeXclamp(), 2.125f);
-    const glm::vec3 first = Element(0).transform().localPosition;
+    const glm::vec3 first = Element(0).transform().localPosition();
     EXPECT_EQ(first, glm::vec3(0.0f, -0.135f, -1.77f)) << "no snap image: the authored depth";
-    EXPECT_EQ(Element(1).transform().localPosition, glm::vec3(3.0f, 0.5f, 0.25f)) << "the middle keeps its place";
-    EXPECT_EQ(Element(2).transform().localPosition, glm::vec3(4.0f, 0.5f, 0.25f));
+    EXPECT_EQ(Element(1).transform().localPosition(), glm::vec3(3.0f, 0.5f, 0.25f)) << "the middle keeps its place";
+    EXPECT_EQ(Element(2).transform().localPosition(), glm::vec3(4.0f, 0.5f, 0.25f));
     EXPECT_FALSE(bar.ScrollRight);
     EXPECT_TRUE(bar.ScrollLeft);
 
-    root.transform().localPosition.x = -5.0f;
+    {
+        glm::vec3 p = root.transform().localPosition();
+        p.x = -5.0f;
+        root.transform().SetLocalPosition(p);
+    }
     Frame();
     EXPECT_TRUE(bar.ScrollRight);
     EXPECT_FALSE(bar.ScrollLeft) << "the last element at x = -1 is left of fixedPos.x";
@@ -224,21 +232,25 @@ TEST_F(ThreeDScrollBarTest, PinsTheEndsOfTheRowAndDropsInactiveElements) {
     Element(0).SetActive(true);
     Frame();
     ASSERT_EQ(bar.threeDScrollElements.size(), 2u);
-    EXPECT_EQ(Element(1).transform().localPosition, glm::vec3(0.0f, -0.135f, -1.77f));
-    EXPECT_EQ(Element(2).transform().localPosition, glm::vec3(1.0f, -0.135f, -1.77f));
+    EXPECT_EQ(Element(1).transform().localPosition(), glm::vec3(0.0f, -0.135f, -1.77f));
+    EXPECT_EQ(Element(2).transform().localPosition(), glm::vec3(1.0f, -0.135f, -1.77f));
 }
 
 TEST_F(ThreeDScrollBarTest, TheRowStandsAtTheDepthOfTheSnapImage) {
     GameObject& camera = engine.CreateObject("ShelfCamera");
-    camera.transform().localPosition = {0.0f, 0.0f, -10.0f};
+    camera.transform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     bar.threeDScrollCamera = &camera.AddComponent<Camera>();
     GameObject& snap = engine.CreateObject("Snap");
     snap.AddComponent<RectTransform>();
-    snap.transform().localPosition.z = 4.0f;  // depth in front of the shelf camera
+    {
+        glm::vec3 p = snap.transform().localPosition();
+        p.z = 4.0f;  // depth in front of the shelf camera
+        snap.transform().SetLocalPosition(p);
+    }
     bar.rectSnap_Image = &snap.AddComponent<Image>();
     MakeShelf({0.0f});
     Frame();
-    EXPECT_NEAR(Element(0).transform().localPosition.z, -6.0f, 1e-4);
+    EXPECT_NEAR(Element(0).transform().localPosition().z, -6.0f, 1e-4);
 }
 
 }  // namespace

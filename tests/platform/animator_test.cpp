@@ -321,9 +321,9 @@ TEST_F(AnimatorTest, TracksPoseTheObjectsBelowTheAnimatorWithTheirEasing) {
         holder.AddComponent<Animator>().SetController(OneClip(clip));
         const auto at = [&](int frames, float y, float degrees, float scale) {
             Frames(frames);
-            EXPECT_NEAR(models.transform().localPosition.y, y, 1e-4);
-            EXPECT_NEAR(glm::degrees(glm::eulerAngles(part.transform().localRotation).x), degrees, 1e-2);
-            EXPECT_NEAR(holder.transform().localScale.x, scale, 1e-4);
+            EXPECT_NEAR(models.transform().localPosition().y, y, 1e-4);
+            EXPECT_NEAR(glm::degrees(glm::eulerAngles(part.transform().localRotation()).x), degrees, 1e-2);
+            EXPECT_NEAR(holder.transform().localScale().x, scale, 1e-4);
         };
         at(5, c.halfWay, 90.0f * c.halfWay, 1.0f + c.halfWay);
         at(6, 1.0f, 90.0f, 2.0f);  // held at the last keys after the end

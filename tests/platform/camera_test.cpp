@@ -47,8 +47,8 @@ protected:
         Screen::Set(1080, 2340, 440);
         const CameraCase& c = GetParam();
         GameObject& go = engine.CreateObject("Camera");
-        go.transform().localPosition = c.position;
-        go.transform().localRotation = Euler(c.eulerDegrees);
+        go.transform().SetLocalPosition(c.position);
+        go.transform().SetLocalRotation(Euler(c.eulerDegrees));
         cam = &go.AddComponent<Camera>();
         cam->orthographic = c.orthographic;
         cam->fieldOfView = 50.0f;
@@ -287,8 +287,8 @@ protected:
     }
     VirtualCamera& MakeView(const char* name, glm::vec3 position, glm::vec3 euler, float fov, int priority) {
         GameObject& go = engine.CreateObject(name);
-        go.transform().localPosition = position;
-        go.transform().localRotation = Euler(euler);
+        go.transform().SetLocalPosition(position);
+        go.transform().SetLocalRotation(Euler(euler));
         VirtualCamera& v = go.AddComponent<VirtualCamera>();
         v.fieldOfView = fov;
         v.priority = priority;
@@ -395,7 +395,7 @@ TEST_F(CameraBrainTest, FollowsTheLiveViewOfHighestPriority) {
 
 TEST_F(CameraBrainTest, ViewFollowedWhileItMoves) {
     Frames(1);
-    a->transform().localPosition = {1, 6, -9};
+    a->transform().SetLocalPosition({1, 6, -9});
     Frames(1);
     ExpectAt(*a);
 }

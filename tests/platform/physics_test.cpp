@@ -25,7 +25,7 @@ protected:
     void SetUp() override { g_events.clear(); }
     GameObject& Box(const char* name, glm::vec3 pos, glm::vec3 size, int layer = 0, bool trigger = false) {
         GameObject& go = engine.CreateObject(name);
-        go.transform().localPosition = pos;
+        go.transform().SetLocalPosition(pos);
         go.SetLayer(layer);
         auto& c = go.AddComponent<BoxCollider>();
         c.size = size;
@@ -74,7 +74,7 @@ TEST_F(PhysicsTest, TriggersReportEnterStayAndExitToBothSides) {
     Step();
     EXPECT_TRUE(g_events.empty());
 
-    mover.transform().localPosition = {0, 0, 0};
+    mover.transform().SetLocalPosition({0, 0, 0});
     engine.Frame(1.0 / 60.0);
     engine.Frame(1.0 / 60.0);  // one physics step to arrive and overlap
     EXPECT_EQ(Count("Zone enter Mover"), 1);
@@ -85,7 +85,7 @@ TEST_F(PhysicsTest, TriggersReportEnterStayAndExitToBothSides) {
     EXPECT_EQ(Count("Mover stay Zone"), 50);
 
     g_events.clear();
-    mover.transform().localPosition = {5, 0, 0};
+    mover.transform().SetLocalPosition({5, 0, 0});
     Step();
     EXPECT_EQ(Count("Zone exit Mover"), 1);
     EXPECT_EQ(Count("Mover exit Zone"), 1);
@@ -137,9 +137,9 @@ TEST_F(PhysicsTest, AKinematicBodyHeldThenReleasedFallsAndRests) {
 TEST_F(PhysicsTest, ChildCollidersJoinTheirParentsBody) {
     Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
     GameObject& root = engine.CreateObject("Item");
-    root.transform().localPosition = {0, 3, 0};
+    root.transform().SetLocalPosition({0, 3, 0});
     GameObject& part = root.CreateChild("Part");
-    part.transform().localPosition = {0, -0.25f, 0};
+    part.transform().SetLocalPosition({0, -0.25f, 0});
     part.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     part.GetComponent<BoxCollider>()->RefreshShape();
     root.AddComponent<Rigidbody>();

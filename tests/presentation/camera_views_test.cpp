@@ -136,9 +136,9 @@ protected:
         camera = &view.AddComponent<Camera>();
         camera->fieldOfView = 60.0f;
         spot = &engine.CreateObject("Spot");
-        spot->transform().localPosition = {1.0f, 4.0f, 2.0f};
+        spot->transform().SetLocalPosition({1.0f, 4.0f, 2.0f});
         moved = &engine.CreateObject("Parent").CreateChild("Moved");
-        moved->parent()->transform().localPosition = {10.0f, 0.0f, 0.0f};
+        moved->parent()->transform().SetLocalPosition({10.0f, 0.0f, 0.0f});
     }
     void TearDown() override { Screen::ResetToDefault(); }
     // Runs a handler with these rows on a screen of aspect w / h.
@@ -175,8 +175,8 @@ TEST_F(ResolutionTest, RowsMatchAtTheirBoundsAndTheEarlierOfTwoOverlappingRowsWi
 TEST_F(ResolutionTest, AMatchingRowSetsTheSpotHeightAndMovesItsObjectLocallyOrInTheWorld) {
     Run(1080, 2340,
         {{.aspectRange = {0.3f, 0.6f}, .FOV = 52, .objectToMove = moved, .objectPos = {1, 2, 3}, .isLocalMove = true, .SpotLightPos = 6}});
-    EXPECT_EQ(spot->transform().localPosition, glm::vec3(1.0f, 6.0f, 2.0f)) << "only the height changes";
-    EXPECT_EQ(moved->transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(spot->transform().localPosition(), glm::vec3(1.0f, 6.0f, 2.0f)) << "only the height changes";
+    EXPECT_EQ(moved->transform().localPosition(), glm::vec3(1, 2, 3));
     Run(1080, 2340, {{.aspectRange = {0.3f, 0.6f}, .FOV = 52, .objectToMove = moved, .objectPos = {1, 2, 3}, .isLocalMove = false}});
     EXPECT_EQ(moved->transform().position(), glm::vec3(1, 2, 3));
 }
@@ -184,10 +184,10 @@ TEST_F(ResolutionTest, AMatchingRowSetsTheSpotHeightAndMovesItsObjectLocallyOrIn
 TEST_F(ResolutionTest, ARowWithoutAnObjectStillSetsTheViewAndNoMatchChangesNothing) {
     Run(1080, 2340, {{.aspectRange = {0.3f, 0.6f}, .FOV = 48, .SpotLightPos = 3}});
     EXPECT_FLOAT_EQ(camera->fieldOfView, 48.0f);
-    EXPECT_FLOAT_EQ(spot->transform().localPosition.y, 3.0f);
+    EXPECT_FLOAT_EQ(spot->transform().localPosition().y, 3.0f);
     Run(2340, 1080, {{.aspectRange = {0.3f, 0.6f}, .FOV = 30, .SpotLightPos = 9}});
     EXPECT_FLOAT_EQ(camera->fieldOfView, 48.0f);
-    EXPECT_FLOAT_EQ(spot->transform().localPosition.y, 3.0f);
+    EXPECT_FLOAT_EQ(spot->transform().localPosition().y, 3.0f);
 }
 
 TEST(ScaleToFitScreenTest, TheSpriteCoversTheOrthographicViewExactly) {

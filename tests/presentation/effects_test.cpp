@@ -94,15 +94,15 @@ TEST(SpinnerTest, RotateAnimUsesTheFirstSetAxisOnly) {
     for (const Case c : {Case{true, false, true, {1, 0, 0}}, Case{false, true, true, {0, 1, 0}}, Case{false, false, true, {0, 0, 1}},
                          Case{false, false, false, {0, 0, 0}}}) {
         GameObject& go = engine.CreateObject("Spinner");
-        go.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
-        const glm::quat start = go.transform().localRotation;
+        go.transform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+        const glm::quat start = go.transform().localRotation();
         RotateAnim& spin = go.AddComponent<RotateAnim>();
         spin.xRot = c.x;
         spin.yRot = c.y;
         spin.zRot = c.z;
         spin.rotationSpeed = 90.0f;
         engine.RunFrames(30, 1.0 / 60.0);
-        const glm::quat turn = glm::inverse(start) * go.transform().localRotation;  // about its own axes
+        const glm::quat turn = glm::inverse(start) * go.transform().localRotation();  // about its own axes
         if (c.axis == glm::vec3(0)) {
             EXPECT_NEAR(std::abs(turn.w), 1.0f, 1e-5f);
         } else {
@@ -116,10 +116,10 @@ TEST(SpinnerTest, RotateAnimUsesTheFirstSetAxisOnly) {
 TEST(SpinnerTest, AutorotateTurnsAboutTheObjectsOwnAxesInLocalOrWorldSpace) {
     Engine engine;
     GameObject& parent = engine.CreateObject("Parent");
-    parent.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    parent.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
     for (bool local : {true, false}) {
         GameObject& go = parent.CreateChild("Spinner");
-        go.transform().localRotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
+        go.transform().SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)));
         const glm::quat startWorld = go.transform().rotation();
         Autorotate& spin = go.AddComponent<Autorotate>();
         spin.rotationSpeed = {0, 0, 60};

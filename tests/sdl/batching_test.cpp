@@ -65,14 +65,14 @@ TEST_F(BatchingTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMoves) {
     const glm::vec3 centre = tomato->transform().position();
     const glm::vec3 d = light->direction();
     const glm::vec3 shadowAt = centre + d * ((0.1f - centre.y) / d.y) + glm::vec3(-0.2f, 0.0f, 0.0f);
-    tomato->transform().localPosition += glm::vec3(0.0f, 0.0f, 0.6f);
+    tomato->transform().SetLocalPosition(tomato->transform().localPosition() + glm::vec3(0.0f, 0.0f, 0.6f));
     engine.RunFrames(1, 1.0 / 60.0);
     const Picture moved = Draw();
     EXPECT_FALSE(renderer().stats().shadowMapReused);
     EXPECT_GT(PixelColor(moved, PixelOf(shadowAt)).b, PixelColor(fresh, PixelOf(shadowAt)).b * 1.1f) << "the old shadow is gone";
 
     // Back where it was, the picture is the first one again.
-    tomato->transform().localPosition -= glm::vec3(0.0f, 0.0f, 0.6f);
+    tomato->transform().SetLocalPosition(tomato->transform().localPosition() - glm::vec3(0.0f, 0.0f, 0.6f));
     engine.RunFrames(1, 1.0 / 60.0);
     const Picture back = Draw();
     EXPECT_EQ(back.rgba, fresh.rgba);

@@ -187,7 +187,7 @@ TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
         if (PunchScale(e, kDuration, kAmount) > PunchScale(peakAt, kDuration, kAmount)) peakAt = e;
     effects.Update(start + peakAt, peakAt);
     EXPECT_GT(RedPixels(Draw(&effects)), rest * 1.3);
-    EXPECT_EQ(tomato->transform().localScale, glm::vec3(0.7f));
+    EXPECT_EQ(tomato->transform().localScale(), glm::vec3(0.7f));
 
     effects.Update(start + kDuration, kDuration - peakAt);
     EXPECT_EQ(RedPixels(Draw(&effects)), rest);

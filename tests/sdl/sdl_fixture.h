@@ -69,8 +69,8 @@ protected:
 
     static MeshRenderer& Mesh(GameObject& parent, const char* name, MeshKind kind, glm::vec3 at, glm::vec3 scale, glm::vec4 color) {
         GameObject& o = parent.CreateChild(name);
-        o.transform().localPosition = at;
-        o.transform().localScale = scale;
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalScale(scale);
         MeshRenderer& r = o.AddComponent<MeshRenderer>();
         r.shape.kind = kind;
         r.color = color;
@@ -90,15 +90,15 @@ protected:
         using namespace scene_colors;
         GameObject& cam = engine.CreateObject("Main Camera");
         cam.tag = "MainCamera";
-        cam.transform().localPosition = {0.0f, 5.5f, -4.2f};
-        cam.transform().localRotation = glm::angleAxis(glm::radians(52.0f), glm::vec3(1, 0, 0));
+        cam.transform().SetLocalPosition({0.0f, 5.5f, -4.2f});
+        cam.transform().SetLocalRotation(glm::angleAxis(glm::radians(52.0f), glm::vec3(1, 0, 0)));
         camera = &cam.AddComponent<Camera>();
         camera->fieldOfView = 50.0f;
         camera->backgroundColor = kBackground;
 
         GameObject& sun = engine.CreateObject("Sun");
-        sun.transform().localRotation =
-            glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0)) * glm::angleAxis(glm::radians(-30.0f), glm::vec3(0, 1, 0));
+        sun.transform().SetLocalRotation(glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0)) *
+                                         glm::angleAxis(glm::radians(-30.0f), glm::vec3(0, 1, 0)));
         light = &sun.AddComponent<Light>();
         light->shadows = true;
 

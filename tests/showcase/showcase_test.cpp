@@ -58,7 +58,7 @@ protected:
         game = &managers.AddComponent<GameManager>();
         GameObject& view = engine.CreateObject("Main Camera");
         view.tag = "MainCamera";
-        view.transform().localPosition = {0.0f, 0.0f, -12.0f};
+        view.transform().SetLocalPosition({0.0f, 0.0f, -12.0f});
         camera = &view.AddComponent<Camera>();
         engine.CreateObject("Input").AddComponent<PlayerInput>();
 
@@ -74,7 +74,7 @@ protected:
         set->tapHereGobj = hint;
         for (int i = 0; i < 3; ++i) {
             GameObject& p = holder.CreateChild("Point" + std::to_string(i));
-            p.transform().localPosition = {-3.0f + 3.0f * static_cast<float>(i), 0.0f, 0.0f};
+            p.transform().SetLocalPosition({-3.0f + 3.0f * static_cast<float>(i), 0.0f, 0.0f});
             p.tag = TagsAndLayers::LunchBoxPlacePoint;
             p.SetLayer(Layers::NameToLayer("LunchBoxPlacePoint"));
             BoxCollider& c = p.AddComponent<BoxCollider>();
@@ -106,7 +106,7 @@ protected:
 
     LunchBox& Box(const std::string& name, glm::vec3 offset = {0.0f, 0.25f, 0.0f}, bool inverse = false) {
         GameObject& go = engine.CreateObject(name);
-        go.transform().localPosition = {0.0f, -4.0f, -2.0f};
+        go.transform().SetLocalPosition({0.0f, -4.0f, -2.0f});
         LunchBox& box = go.AddComponent<LunchBox>();
         LunchBoxPlaceOffset& o = go.AddComponent<LunchBoxPlaceOffset>();
         o.offset = offset;
@@ -222,7 +222,7 @@ TEST_F(ShowcaseTest, OneBoxEndsThePhaseOneSecondAfterItsTapAndTheDaySixSecondsLa
 }
 
 TEST_F(ShowcaseTest, AnInverseRotationFacesFromTheOriginTowardsThePointWhateverThePointsTurn) {
-    points[2]->transform().localRotation = glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0));
+    points[2]->transform().SetLocalRotation(glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0)));
     LunchBox& a = Box("BoxA", {0, 0, 0}, true);
     LunchBox& b = Box("BoxB", {0, 0, 0}, false);
     Begin({&a, &b});
@@ -233,7 +233,7 @@ TEST_F(ShowcaseTest, AnInverseRotationFacesFromTheOriginTowardsThePointWhateverT
     EXPECT_NEAR(glm::dot(a.transform().up(), glm::vec3(0, 1, 0)), glm::length(glm::vec3(towards.x, 0, towards.z)), 1e-4f);
     Tap(*points[0]);
     Land();
-    EXPECT_NEAR(std::abs(glm::dot(b.transform().localRotation, points[0]->transform().localRotation)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(b.transform().localRotation(), points[0]->transform().localRotation())), 1.0f, 1e-5f);
 }
 
 TEST_F(ShowcaseTest, TheCharacterPlaysEitherReactionAndItsHappyFeedback) {

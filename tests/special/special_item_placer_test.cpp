@@ -31,7 +31,7 @@ TEST_F(PlacerTest, PicksAnItemUnderTheFingerAndDrawsItIntoTheHand) {
     EXPECT_TRUE(w.AimShown());
     EXPECT_EQ(w.AimTint(), kWhite);
     EXPECT_EQ(item.gameObject().parent(), &w.hand->gameObject());
-    EXPECT_EQ(item.transform().localScale, glm::vec3(0.7f)) << "the carried size";
+    EXPECT_EQ(item.transform().localScale(), glm::vec3(0.7f)) << "the carried size";
     w.Frames(30);
     EXPECT_FLOAT_EQ(glm::distance(item.transform().position(), w.hand->transform().position()), 0.0f) << "snapped into the hand";
 }
@@ -56,14 +56,18 @@ TEST_F(PlacerTest, ReleasedItemsTravelBackToTheirFirstFramePoseAndCanBeTakenAgai
     const glm::vec3 start = item.transform().position();
     const glm::quat turn = item.transform().rotation();
     // Moved after its first frame: the pose it returns to is still the first one.
-    item.transform().localPosition.y = 0.5f;
+    {
+        glm::vec3 p = item.transform().localPosition();
+        p.y = 0.5f;
+        item.transform().SetLocalPosition(p);
+    }
     w.script->Press(w.next(), w.PixelOf(item));
     w.script->Move(w.next() + 20, w.PixelOf(glm::vec3(1.5f, 0.0f, 1.0f)));
     w.script->Release(w.next() + 40);
     w.Frames(41);
     EXPECT_EQ(item.State, SpecialItemState::Unpicked);
     EXPECT_EQ(item.gameObject().parent(), w.home) << "back under its home container";
-    EXPECT_EQ(item.transform().localScale, glm::vec3(0.5f)) << "the lying size";
+    EXPECT_EQ(item.transform().localScale(), glm::vec3(0.5f)) << "the lying size";
     EXPECT_EQ(w.hand->State, SpecialItemPlacerState::NoItem);
     EXPECT_FALSE(w.AimShown());
     w.Frames(2);
@@ -104,7 +108,7 @@ TEST(SpecialItemPlacerTest, OverAnOutlineOfItsLayerTheItemIsCommittedAndFliesInE
         EXPECT_EQ(w.AimTint(), c.tint);
         EXPECT_EQ(w.hand->State, SpecialItemPlacerState::NoItem);
         EXPECT_EQ(item.gameObject().parent(), nullptr) << "flies at the top of the scene";
-        EXPECT_EQ(item.transform().localScale, glm::vec3(0.8f)) << "the outline's size";
+        EXPECT_EQ(item.transform().localScale(), glm::vec3(0.8f)) << "the outline's size";
         w.Frames(1);
         EXPECT_EQ(outline.State, PlacementColliderState::ItemPlaced) << "filled from the first frame of the flight";
         EXPECT_NE(item.transform().position(), outline.transform().position());
@@ -169,7 +173,7 @@ TEST_F(PlacerTest, TheJoystickNudgesTheHandOnlyWhileItCarriesAndNeverOutOfItsRec
     w.hand->AddItem(&item);
     w.hand->ChangeState(SpecialItemPlacerState::PickedItem);
     w.Frames(1);
-    EXPECT_NEAR(w.hand->transform().localPosition.x, before.x + 5.0f / 60.0f, 1e-4f) << "moveSpeed 5 at full deflection";
+    EXPECT_NEAR(w.hand->transform().localPosition().x, before.x + 5.0f / 60.0f, 1e-4f) << "moveSpeed 5 at full deflection";
     struct Push {
         glm::vec2 stick;
         glm::vec3 corner;
@@ -177,8 +181,8 @@ TEST_F(PlacerTest, TheJoystickNudgesTheHandOnlyWhileItCarriesAndNeverOutOfItsRec
     for (const Push& p : {Push{{1, 1}, {1.0f, 0, 0.25f}}, Push{{-1, -1}, {-0.5f, 0, -2.0f}}}) {
         w.mover->SetJoystickValues(p.stick.x, p.stick.y);
         w.Seconds(2.0);
-        EXPECT_FLOAT_EQ(w.hand->transform().localPosition.x, p.corner.x);
-        EXPECT_FLOAT_EQ(w.hand->transform().localPosition.z, p.corner.z);
+        EXPECT_FLOAT_EQ(w.hand->transform().localPosition().x, p.corner.x);
+        EXPECT_FLOAT_EQ(w.hand->transform().localPosition().z, p.corner.z);
     }
     w.mover->ResetJoystickValues();
     const glm::vec3 still = w.hand->transform().position();

@@ -24,11 +24,11 @@ TEST(SpecialItemTest, AskingForTheStateItHasRaisesNothingAndMovesNothing) {
 
     // Carried off by hand (no state change), then asked to be Unpicked again: it stays where it is.
     item.gameObject().SetParent(nullptr);
-    item.transform().localScale = glm::vec3(2.0f);
+    item.transform().SetLocalScale(glm::vec3(2.0f));
     item.ChangeState(SpecialItemState::Unpicked);
     EXPECT_EQ(log.seen.size(), 1u);
     EXPECT_EQ(item.gameObject().parent(), nullptr);
-    EXPECT_EQ(item.transform().localScale, glm::vec3(2.0f));
+    EXPECT_EQ(item.transform().localScale(), glm::vec3(2.0f));
     EXPECT_FALSE(item.collider->isTrigger());
 
     item.ChangeState(SpecialItemState::Placing);
@@ -41,14 +41,14 @@ TEST(SpecialItemTest, EachJitteredObjectGetsItsOwnHeightWithinAnEighthOnce) {
     std::vector<GameObject*> spots;
     for (int i = 0; i < 20; ++i) {
         GameObject& o = w.engine.CreateObject("Spot" + std::to_string(i));
-        o.transform().localPosition = {static_cast<float>(i), 5.0f, 2.0f};
+        o.transform().SetLocalPosition({static_cast<float>(i), 5.0f, 2.0f});
         o.AddComponent<Yoffset>();
         spots.push_back(&o);
     }
     w.Frames(1);
     std::set<float> heights;
     for (size_t i = 0; i < spots.size(); ++i) {
-        const glm::vec3 p = spots[i]->transform().localPosition;
+        const glm::vec3 p = spots[i]->transform().localPosition();
         EXPECT_GE(p.y, 0.0f);
         EXPECT_LE(p.y, 0.125f);
         EXPECT_EQ(p.x, static_cast<float>(i)) << "x and z are kept";
@@ -56,9 +56,9 @@ TEST(SpecialItemTest, EachJitteredObjectGetsItsOwnHeightWithinAnEighthOnce) {
         heights.insert(p.y);
     }
     EXPECT_GT(heights.size(), 15u) << "drawn per object";
-    const float first = spots[0]->transform().localPosition.y;
+    const float first = spots[0]->transform().localPosition().y;
     w.Frames(5);
-    EXPECT_EQ(spots[0]->transform().localPosition.y, first) << "drawn once";
+    EXPECT_EQ(spots[0]->transform().localPosition().y, first) << "drawn once";
 }
 
 }  // namespace

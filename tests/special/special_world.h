@@ -65,8 +65,8 @@ public:
 
         GameObject& view = engine.CreateObject("MainCamera");
         view.tag = "MainCamera";
-        view.transform().localPosition = {0.0f, 10.0f, 0.0f};
-        view.transform().localRotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
+        view.transform().SetLocalPosition({0.0f, 10.0f, 0.0f});
+        view.transform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f))));
         camera = &view.AddComponent<Camera>();
 
         GameObject& player = engine.CreateObject("Player");
@@ -75,7 +75,7 @@ public:
         input->m_Joystick = joystick;
 
         GameObject& handObj = engine.CreateObject("Hand");
-        handObj.transform().localPosition = {0.0f, kHandHeight, 0.0f};
+        handObj.transform().SetLocalPosition({0.0f, kHandHeight, 0.0f});
         hand = &handObj.AddComponent<SpecialItemPlacer>();
         ray = &handObj.AddComponent<SpecialItemPlacerRaycast>();
         ray->specialItem_Layer = {TagsAndLayers::SpecialItem_layer};
@@ -88,7 +88,7 @@ public:
         hand->sprite_RR = &aim.CreateChild("Dot").AddComponent<SpriteRenderer>();
 
         GameObject& boxObj = engine.CreateObject("Box");
-        boxObj.transform().localPosition = {0.0f, 0.0f, 2.0f};
+        boxObj.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
         holder = &boxObj.CreateChild("Holder");
         layersObj = &boxObj.CreateChild("Layers");
         layersObj->SetActive(false);
@@ -110,8 +110,8 @@ public:
         l.LayerCode.Code = code;
         GameObject& o = layersObj->CreateChild("Outline" + std::to_string(layer) + "_" + std::to_string(l.PlacementColliders.size()));
         o.SetLayer(Layers::NameToLayer("PlacementCollider"));
-        o.transform().localPosition = at;
-        o.transform().localScale = glm::vec3(0.8f);
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalScale(glm::vec3(0.8f));
         auto& c = o.AddComponent<BoxCollider>();
         c.size = glm::vec3(1.0f);
         c.RefreshShape();
@@ -126,9 +126,9 @@ public:
     SpecialItem& Item(const std::string& name, SpecialItemType type, int code, glm::vec3 at) {
         GameObject& o = home->CreateChild(name);
         o.SetLayer(Layers::NameToLayer(TagsAndLayers::SpecialItem_layer));
-        o.transform().localPosition = at;
-        o.transform().localRotation = glm::quat(glm::radians(glm::vec3(0.0f, 30.0f, 0.0f)));
-        o.transform().localScale = glm::vec3(0.5f);
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(0.0f, 30.0f, 0.0f))));
+        o.transform().SetLocalScale(glm::vec3(0.5f));
         auto& c = o.AddComponent<BoxCollider>();
         c.size = glm::vec3(1.0f);
         c.RefreshShape();

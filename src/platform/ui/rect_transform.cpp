@@ -32,7 +32,7 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
         rect.max = rect.min + size;
         pivot = rt->pivot;
     }
-    const glm::vec2 scale(object.transform().localScale);
+    const glm::vec2 scale(object.transform().localScale());
     if (scale != glm::vec2(1.0f)) {
         const glm::vec2 pivotAt = rect.min + rect.size() * pivot;
         rect.min = pivotAt + (rect.min - pivotAt) * scale;

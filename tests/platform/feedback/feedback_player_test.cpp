@@ -93,7 +93,7 @@ protected:
 
 TEST_F(FeedbackQueueTest, QueuesEveryStepWithItsParametersAndStartTime) {
     GameObject& item = engine.CreateObject("Apple");
-    item.transform().localPosition = {1, 2, 3};
+    item.transform().SetLocalPosition({1, 2, 3});
     GameObject& model = item.CreateChild("Model");
     FeedbackPlayer& fb = item.AddComponent<FeedbackPlayer>();
     fb.sounds.push_back({.clip = "pop", .volume = 0.8f, .minPitch = 1.5f, .maxPitch = 1.5f});

@@ -56,17 +56,17 @@ TEST_F(RendererTest, RendererKeepsItsOwnCopyOfAGivenBlock) {
 
 TEST_F(RendererTest, WorldBoundsFollowTheTransformAndTheShape) {
     GameObject& parent = engine.CreateObject("Shelf");
-    parent.transform().localPosition = {1, 0, 0};
+    parent.transform().SetLocalPosition({1, 0, 0});
     GameObject& child = parent.CreateChild("Food");
-    child.transform().localPosition = {0, 2, 3};
-    child.transform().localScale = {2, 1, 1};
+    child.transform().SetLocalPosition({0, 2, 3});
+    child.transform().SetLocalScale({2, 1, 1});
     MeshRenderer& r = child.AddComponent<MeshRenderer>();
 
     ExpectVec(r.bounds().min, {0.0f, 1.5f, 2.5f});
     ExpectVec(r.bounds().max, {2.0f, 2.5f, 3.5f});
 
     // A quarter turn about y swaps the x and z extents.
-    child.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    child.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     ExpectVec(r.bounds().size(), {1.0f, 1.0f, 2.0f});
 
     // Changing the shape changes the mesh behind the bounds.
@@ -76,8 +76,8 @@ TEST_F(RendererTest, WorldBoundsFollowTheTransformAndTheShape) {
 
 TEST_F(RendererTest, SpriteBoundsAreItsSizeInTheObjectsPlane) {
     GameObject& go = engine.CreateObject("Background");
-    go.transform().localPosition = {0, 0, 5};
-    go.transform().localScale = {3, 2, 1};
+    go.transform().SetLocalPosition({0, 0, 5});
+    go.transform().SetLocalScale({3, 2, 1});
     SpriteRenderer& s = go.AddComponent<SpriteRenderer>();
     s.size = {1.0f, 2.0f};
     ExpectVec(s.bounds().size(), {3.0f, 4.0f, 0.0f});

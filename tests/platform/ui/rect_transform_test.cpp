@@ -115,7 +115,7 @@ TEST_F(UiLayoutTest, ParentScaleScalesItsRectAboutThePivotAndItsChildren) {
     GameObject& canvas = MakeCanvas(0.0f).gameObject();
     GameObject& popup = canvas.CreateChild("Popup");
     popup.AddComponent<RectTransform>().sizeDelta = {400, 400};
-    popup.transform().localScale = {2, 2, 1};
+    popup.transform().SetLocalScale({2, 2, 1});
     // An object without a rect passes its parent's rect through.
     GameObject& group = popup.CreateChild("Group");
     RectTransform& icon = group.CreateChild("Icon").AddComponent<RectTransform>();
