@@ -218,6 +218,7 @@ void PhysicsScene::AddCollider(Collider& c) {
     c.m_lastScale = d.scale;
     c.m_lastLocal = d.localPose;
     c.m_lastLayer = d.layer;
+    c.m_synced = false;
     m_impl->byId[Key(c.m_id)] = Ref<Collider>(&c);
     m_impl->colliders.emplace_back(&c);
 }
@@ -269,6 +270,19 @@ void PhysicsScene::SyncToWorld() {
     for (const Ref<Collider>& r : m_impl->colliders) {
         Collider* c = r.Get();
         if (!c || !c->m_id) continue;
+        Rigidbody* body = c->m_body.Get();
+        const uint64_t version = c->transform().worldVersion();
+        const uint64_t bodyVersion = body ? body->transform().worldVersion() : 0;
+        if (c->m_synced && version == c->m_syncedVersion && bodyVersion == c->m_syncedBodyVersion) {
+            if (const int layer = c->gameObject().layer(); layer != c->m_lastLayer) {
+                w.SetColliderLayer(c->m_id, layer);
+                c->m_lastLayer = layer;
+            }
+            continue;
+        }
+        c->m_synced = true;
+        c->m_syncedVersion = version;
+        c->m_syncedBodyVersion = bodyVersion;
         if (c->m_staticBody) w.SetPose(c->m_staticBody, WorldPose(c->transform()));
         const glm::vec3 scale = c->transform().lossyScale();
         if (!Near(scale, c->m_lastScale)) {

@@ -53,6 +53,11 @@ private:
     glm::vec3 m_lastScale{1.0f};
     physics::Pose m_lastLocal;
     int m_lastLayer = 0;
+    // World versions of its own transform and its body's at the last sync; while both stand, its
+    // pose, scale and place in the body are the ones the world already has.
+    bool m_synced = false;
+    uint64_t m_syncedVersion = 0;
+    uint64_t m_syncedBodyVersion = 0;
 };
 
 class BoxCollider final : public Collider {

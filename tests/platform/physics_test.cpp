@@ -148,6 +148,36 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheirParentsBody) {
     EXPECT_NEAR(part.transform().position().y, 0.25f, 0.02f) << "the body moved its object, and the child with it";
 }
 
+TEST_F(PhysicsTest, AColliderFollowsWhenAnAncestorMovesIt) {
+    GameObject& shelf = engine.CreateObject("Shelf");
+    GameObject& holder = shelf.CreateChild("Holder");
+    GameObject& item = holder.CreateChild("Item");
+    item.AddComponent<BoxCollider>().size = {1, 1, 1};
+    item.GetComponent<BoxCollider>()->RefreshShape();
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    shelf.transform().SetLocalPosition({0, 1, 0});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "the grandparent lifted it";
+
+    holder.transform().SetLocalScale({1, 3, 1});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f) << "the parent made it taller";
+
+    GameObject& elsewhere = engine.CreateObject("Elsewhere");
+    elsewhere.transform().SetLocalPosition({5, 0, 0});
+    holder.SetParent(&elsewhere);
+    Step();
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f)) << "moved away with its new parent";
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 10.0f));
+    EXPECT_EQ(hit.gameObject().name, "Item");
+}
+
 TEST_F(PhysicsTest, SixtyItemsDroppedIntoATraySettleAndStayStill) {
     Box("Floor", {0, -0.05f, 0}, {2.0f, 0.1f, 1.6f});
     for (int side : {-1, 1}) {

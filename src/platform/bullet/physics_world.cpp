@@ -205,15 +205,43 @@ private:
     int m_count = 0;
 };
 
+// Bullet's ray test against a convex shape (a GJK cast) stops within a millimetre of the surface;
+// a hit therefore lies inside the shape's bounds grown by more than that.
+constexpr btScalar kRayBoundsSlack = 0.01f;
+
+// Where the ray from `from` along `delta` (fractions 0 to 1) first enters the box, or a value
+// past 1 when it misses.
+btScalar RayEntry(const btVector3& from, const btVector3& delta, btVector3 lo, btVector3 hi) {
+    lo -= btVector3(kRayBoundsSlack, kRayBoundsSlack, kRayBoundsSlack);
+    hi += btVector3(kRayBoundsSlack, kRayBoundsSlack, kRayBoundsSlack);
+    btScalar enter = 0.0f, exit = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (delta[i] == 0.0f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return 2.0f;
+            continue;
+        }
+        btScalar t0 = (lo[i] - from[i]) / delta[i];
+        btScalar t1 = (hi[i] - from[i]) / delta[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    return enter <= exit ? enter : 2.0f;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     LayerMask mask = kAllLayers;
     bool hitTriggers = true;
     int child = -1;
     btVector3 normal{0, 0, 0};
+    btVector3 from{0, 0, 0};
+    btVector3 delta{0, 0, 0};  // to - from
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if ((LayerMask(proxy->m_collisionFilterGroup) & mask) == 0) return false;
-        return hitTriggers || static_cast<btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
+        if (!hitTriggers && !static_cast<btCollisionObject*>(proxy->m_clientObject)->hasContactResponse()) return false;
+        // Only the nearest hit is kept: what the ray reaches only past it needs no test.
+        return RayEntry(from, delta, proxy->m_aabbMin, proxy->m_aabbMax) < m_closestHitFraction;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -1008,6 +1036,8 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);
     RayCallback callback;
+    callback.from = from;
+    callback.delta = to - from;
     callback.mask = mask;
     callback.hitTriggers = triggers == QueryTriggers::Hit;
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/bullet/physics_world.h"
@@ -198,6 +199,44 @@ TEST(RayShapes, CompoundChildrenAnswerForTheirOwnLayer) {
     EXPECT_EQ(lowOnly->collider, lowId);
     EXPECT_EQ(lowOnly->user, &lowTag);
     EXPECT_NEAR(lowOnly->distance, 9.5f, 2e-3f);
+}
+
+// Rays skip what they could only reach past the nearest hit found so far; in a crowd of shapes of
+// every kind, lying and dynamic, the nearest hit must still be the first of all hits, exactly.
+TEST(RayShapes, TheNearestHitIsTheFirstOfAllHitsInACrowd) {
+    PhysicsWorld world;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f), size(0.1f, 1.2f);
+    const ColliderShape shapes[] = {ColliderShape::Box({1, 1, 1}), ColliderShape::Sphere(0.5f), ColliderShape::Capsule(0.3f, 1.2f, 1),
+                                    ColliderShape::Cylinder(0.4f, 1.0f, 2)};
+    std::vector<int> tags(120);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        BodyDesc b;
+        b.pose.position = {u(rng), u(rng), u(rng)};
+        b.pose.rotation = glm::normalize(glm::quat(u(rng), u(rng), u(rng), u(rng)));
+        b.motion = i % 3 == 0 ? MotionType::Dynamic : MotionType::Static;
+        b.useGravity = false;
+        ColliderDesc d = BoxOn(int(i % 3), {1, 1, 1}, &tags[i], i % 7 == 0);
+        d.shape = shapes[i % 4];
+        d.scale = glm::vec3(size(rng), size(rng), size(rng));
+        world.AddCollider(world.CreateBody(b), d);
+    }
+    int hits = 0;
+    for (int r = 0; r < 300; ++r) {
+        const glm::vec3 from{u(rng) * 3.0f, u(rng) * 3.0f, u(rng) * 3.0f};
+        const glm::vec3 direction = glm::vec3(u(rng), u(rng), u(rng)) - from;
+        const LayerMask mask = r % 2 ? kAllLayers : Bit(r % 3);
+        const QueryTriggers triggers = r % 4 == 1 ? QueryTriggers::Ignore : QueryTriggers::Hit;
+        std::vector<RayHit> all;
+        world.RayCastAll(from, direction, 30.0f, all, mask, triggers);
+        const auto nearest = world.RayCast(from, direction, 30.0f, mask, triggers);
+        ASSERT_EQ(nearest.has_value(), !all.empty()) << "ray " << r;
+        if (!nearest) continue;
+        ++hits;
+        EXPECT_EQ(nearest->distance, all.front().distance) << "ray " << r;
+        EXPECT_EQ(nearest->user, all.front().user) << "ray " << r;
+    }
+    EXPECT_GT(hits, 150);
 }
 
 }  // namespace
