@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <SDL.h>
 
@@ -25,6 +30,40 @@ void RequestContext(bool multisampledWindow) {
     // The renderer multisamples its own buffers and only copies the result to the window.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampledWindow ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TIFFIN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIFFIN_LEAK_CHECKED 1
+#endif
+#endif
+
+// Under the leak checker only. SDL unloads the GL driver when the window closes, and what the
+// driver still holds from its own globals then looks leaked at exit (the globals are gone), with
+// stacks in an unmapped library that no suppression could name. Kept mapped to the end, the
+// driver's globals are scanned like ours, and a real leak of its own would carry its name.
+void KeepGlDriverLoaded() {
+#ifdef TIFFIN_LEAK_CHECKED
+    std::vector<std::string> driver;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* path = info->dlpi_name;
+            if (!path || !*path) return 0;
+            const char* slash = std::strrchr(path, '/');
+            const std::string name = slash ? slash + 1 : path;
+            for (const char* part : {"_dri.so", "libgallium", "libLLVM", "libGLX_mesa", "libEGL_mesa", "libglapi"}) {
+                if (name.find(part) == std::string::npos) continue;
+                static_cast<std::vector<std::string>*>(out)->push_back(path);
+                break;
+            }
+            return 0;
+        },
+        &driver);
+    // Not inside the walk: the loader's lock is held there. NOLOAD only marks what is mapped.
+    for (const std::string& path : driver) dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -86,6 +125,7 @@ SdlWindow::SdlWindow(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw WindowError("cannot make an OpenGL ES 3.0 context: " + why);
     }
+    KeepGlDriverLoaded();
     // Adaptive vsync where the driver has it, plain vsync otherwise; neither is an error.
     if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
