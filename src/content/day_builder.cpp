@@ -355,6 +355,7 @@ constexpr float kReferenceHeight = 2340.0f;
 constexpr float kNarrowestAspect = 1080.0f / 2340.0f;  // the narrowest screen the game is laid out for
 // Half the width a set needs on the shelf: its collider (0.85 wide) and a margin.
 constexpr float kSetHalfWidth = 0.47f;
+constexpr float kSetMiddleHeight = 0.25f;  // half the lowest set's collider
 
 // Where the shelf row of a box lies: its depth in front of the box's camera, its world z and half
 // the width the camera sees there on the narrowest screen.
@@ -367,7 +368,10 @@ ShelfRow ShelfRowFor(const Framing& f) {
     const float depth = BoxFraming::DepthToPlane(f.position, rotation, f.fieldOfView, screenHeight, kShelfY);
     const float offset = (2.0f * screenHeight - 1.0f) * std::tan(glm::radians(f.fieldOfView) * 0.5f);
     const glm::vec3 step = rotation * glm::vec3(0.0f, 0.0f, 1.0f) + rotation * glm::vec3(0.0f, 1.0f, 0.0f) * offset;
-    const float halfWidth = depth * std::tan(glm::radians(f.fieldOfView) * 0.5f) * kNarrowestAspect;
+    // The width is taken where the middle of the lowest set stands, above the row's plane and so
+    // nearer a camera that looks down: that is where a set is widest on screen.
+    const float middleDepth = depth + kSetMiddleHeight * (rotation * glm::vec3(0.0f, 0.0f, 1.0f)).y;
+    const float halfWidth = middleDepth * std::tan(glm::radians(f.fieldOfView) * 0.5f) * kNarrowestAspect;
     return {depth, f.position.z + depth * step.z, halfWidth};
 }
 
@@ -451,8 +455,11 @@ json Marker(const FoodItemData& food, const std::string& type, bool free) {
     m["active"] = false;
     m["layer"] = "Picked";
     const glm::vec2 cells = free ? glm::vec2(0.8f) : FootprintSize(food.RequiredPlacementType);
+    // A slot's marker is as large as the slot's highlight: dividers stand on the cell lines, and a
+    // marker reaching under one would be partly hidden by it.
+    const float inset = free ? 0.92f : 0.86f;
     json look = Obj("Marker", {0, 0.02f, 0});
-    look["scale"] = V3({cells.x * kCellSize * 0.92f, 0.03f, cells.y * kCellSize * 0.92f});
+    look["scale"] = V3({cells.x * kCellSize * inset, 0.03f, cells.y * kCellSize * inset});
     AddComponent(look, "MeshRenderer", Mesh("RoundedBox", "#56D364AA", {{"castShadows", false}, {"cornerRadius", 0.3}}));
     AddChild(m, std::move(look));
     AddComponent(m, "FoodItem", {{"m_FoodItemData", FoodName(food.Type)}});

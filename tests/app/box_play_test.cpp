@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "box/placement_point.h"
 #include "placing/food_item_set.h"
 #include "placing/food_placer.h"
+#include "placing/placement_projections_data.h"
 #include "placing/placement_projectors.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
@@ -26,6 +29,7 @@
 #include "platform/joystick.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/virtual_camera.h"
@@ -114,13 +118,44 @@ float TopWidgetsBottom() {
     return bottom;
 }
 
-TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotOverItsWallsWithTheLidClearOfTheHeaderAndButtons) {
+// The corners of the top face of a flat piece drawn as a unit mesh under `o`'s transform.
+std::array<glm::vec3, 4> TopCorners(const GameObject& o) {
+    std::array<glm::vec3, 4> corners;
+    for (int c = 0; c < 4; ++c) corners[c] = o.transform().TransformPoint({c & 1 ? 0.5f : -0.5f, 0.5f, c & 2 ? 0.5f : -0.5f});
+    return corners;
+}
+
+// One food of every footprint the layout's slots have, so that the marker of each is in the day.
+json OneOfEveryFootprint(const std::string& layout) {
+    // Largest first, so that small food does not take the cells the only large slot needs.
+    const std::vector<std::pair<std::string, const char*>> foods = {
+        {"two_three", "ChocolateCake"}, {"two_two", "Pizza"}, {"one_two", "Banana"}, {"one_one", "Apple"}};
+    std::set<std::string> types;
+    std::ifstream in(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes" / (layout + ".json"));
+    const json doc = json::parse(in);
+    for (const json& slot : doc.at("slots")) types.insert(slot.at("type").get<std::string>());
+    json sets = json::array();
+    for (const auto& [type, food] : foods)
+        if (types.count(type)) sets.push_back({{"food", food}, {"count", 1}});
+    return sets;
+}
+
+TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidClearOfTheHeaderAndButtons) {
     for (const std::string& layout : BoxLayouts()) {
         SCOPED_TRACE(layout);
         Stop();
-        StartDay(json::array({{{"type", "RegularLevel"}, {"box", layout}, {"sets", json::array({{{"food", "Apple"}, {"count", 1}}})}}}));
+        StartDay(json::array({{{"type", "RegularLevel"}, {"box", layout}, {"sets", OneOfEveryFootprint(layout)}}}));
         OpenBox();
         LunchBox& box = *Box();
+        PlacementProjectors& projectors = *engine().FindObjectOfType<PlacementProjectors>();
+        // The marker shown over a slot: the projector of the food whose footprint the slot has.
+        const auto markerFor = [&](const Placement& slot) -> const GameObject* {
+            for (const PlacementProjectionsData& row : projectors.m_PPsData)
+                if (const FoodItem* food = row.PP_Gobj ? row.PP_Gobj->GetComponent<FoodItem>() : nullptr;
+                    food && food->Data().RequiredPlacementType == slot.Type())
+                    if (const MeshRenderer* look = row.PP_Gobj->GetComponentInChildren<MeshRenderer>(true)) return &look->gameObject();
+            return nullptr;
+        };
         const uint32_t boxLayers = (1u << Layers::NameToLayer("LunchBox")) | (1u << Layers::NameToLayer("LunchBoxDivider"));
         for (const ScreenSize& screen : kScreens) {
             SCOPED_TRACE(screen.name);
@@ -128,18 +163,34 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotOverItsWallsWithTheLidClearOfThe
             Frames(2);
             const Camera& camera = *Camera::main();
             const glm::vec2 size = Screen::size();
+            const auto onScreen = [&](glm::vec2 at) { return at.x > 0 && at.y > 0 && at.x < size.x && at.y < size.y; };
+            // On screen, and nothing of the box stands between the camera and the point.
+            const auto seen = [&](glm::vec3 point, const std::string& what) {
+                EXPECT_TRUE(onScreen(ToScreen(point))) << what << " off screen";
+                const glm::vec3 from = camera.transform().position();
+                RaycastHit hit;
+                if (Physics::Raycast(from, glm::normalize(point - from), hit, glm::distance(from, point) - 1e-3f, boxLayers))
+                    ADD_FAILURE() << what << " is hidden behind " << hit.gameObject().name;
+            };
             for (Placement* slot : box.gameObject().GetComponentsInChildren<Placement>(true)) {
+                const std::string name = slot->gameObject().name;
                 const glm::vec3 centre = slot->transform().position();
                 const glm::vec2 at = ToScreen(centre);
-                EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < size.x && at.y < size.y) << slot->gameObject().name << " off screen";
+                EXPECT_TRUE(onScreen(at)) << name << " off screen";
                 // The first thing a ray from the camera meets on its way to the slot is the floor.
                 RaycastHit hit;
                 const Ray ray = camera.ScreenPointToRay(at);
                 ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, 50.0f, boxLayers));
                 const LunchBoxPart* part = hit.gameObject().GetComponent<LunchBoxPart>();
-                EXPECT_TRUE(part && part->Part() == LunchBoxParts::BoxInsideGround)
-                    << slot->gameObject().name << " is hidden behind " << hit.gameObject().name;
+                EXPECT_TRUE(part && part->Part() == LunchBoxParts::BoxInsideGround) << name << " is hidden behind " << hit.gameObject().name;
                 EXPECT_NEAR(glm::distance(glm::vec2(hit.point.x, hit.point.z), glm::vec2(centre.x, centre.z)), 0.0f, 0.05f);
+                // The slot's highlight and the marker over it, corner by corner. The marker's root
+                // goes where the placing ray puts it: on the slot's point.
+                for (const glm::vec3& corner : TopCorners(*slot->gameObject().Find("Highlight"))) seen(corner, name + " highlight corner");
+                const GameObject* marker = markerFor(*slot);
+                ASSERT_NE(marker, nullptr) << "no marker for " << name;
+                projectors.m_Transformer->transform().SetPosition(slot->gameObject().GetComponentInChildren<PlacementPoint>(true)->transform().position());
+                for (const glm::vec3& corner : TopCorners(*marker)) seen(corner, name + " marker corner");
             }
             // The open lid, corner by corner, stays below the header and the buttons and on screen.
             const float top = TopWidgetsBottom();
