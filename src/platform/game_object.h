@@ -1,8 +1,10 @@
 #pragma once
 // A node of the scene graph: name, tag, layer, active flag, children, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/component.h"
@@ -56,7 +58,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : m_components)
             if (!c->m_destroyPending)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -80,7 +82,7 @@ public:
         VisitDescendants(includeInactive, [&](const GameObject& o) {
             for (const auto& c : o.m_components)
                 if (!c->m_destroyPending)
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                    if (T* t = As<T>(c.get())) out.push_back(t);
             return true;
         });
         return out;
@@ -90,6 +92,26 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+
+    // `c` as a T, or null. Whether a dynamic type is a T never changes, and a dynamic_cast walks
+    // the class tree comparing type names, so the answers for the last few types seen are kept
+    // (by the address of their type_info; two records of one type would give the same answer).
+    template <class T>
+    static T* As(Component* c) {  // c is never null
+        if constexpr (std::is_base_of_v<Component, T>) {
+            struct Seen {
+                const std::type_info* type = nullptr;
+                bool is = false;
+            };
+            static thread_local Seen seen[16];
+            const std::type_info* type = &typeid(*c);
+            Seen& s = seen[(reinterpret_cast<uintptr_t>(type) >> 4) & 15];
+            if (s.type != type) s = {type, dynamic_cast<T*>(c) != nullptr};
+            return s.is ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
 
     Component& Attach(std::unique_ptr<Component> c);
     void PropagateActive(bool activeInHierarchy);

@@ -145,6 +145,50 @@ TEST_F(EngineTest, LookupsFindSelfAncestorsAndActiveDescendantsInOrder) {
     EXPECT_EQ(a1.Path(), "Root/A/A1");
 }
 
+// Look-ups by a base class, by the class itself and by an unrelated one, over many component types
+// (more than the look-up keeps answers for), in changing order.
+template <int N>
+struct Kind : Probe {
+    TIFFIN_COMPONENT(Kind)
+};
+template <int N>
+struct SubKind : Kind<N> {
+    TIFFIN_COMPONENT(SubKind)
+};
+
+TEST_F(EngineTest, LookupsByTypeAnswerForBaseClassesAcrossManyTypes) {
+    GameObject& o = engine.CreateObject("Many");
+    Kind<0>& k0 = o.AddComponent<Kind<0>>();
+    SubKind<1>& s1 = o.AddComponent<SubKind<1>>();
+    Kind<2>& k2 = o.AddComponent<Kind<2>>();
+    SubKind<3>& s3 = o.AddComponent<SubKind<3>>();
+    Kind<4>& k4 = o.AddComponent<Kind<4>>();
+    SubKind<5>& s5 = o.AddComponent<SubKind<5>>();
+    Kind<6>& k6 = o.AddComponent<Kind<6>>();
+    SubKind<7>& s7 = o.AddComponent<SubKind<7>>();
+    Kind<8>& k8 = o.AddComponent<Kind<8>>();
+    SubKind<9>& s9 = o.AddComponent<SubKind<9>>();
+    Kind<10>& k10 = o.AddComponent<Kind<10>>();
+    SubKind<11>& s11 = o.AddComponent<SubKind<11>>();
+    Kind<12>& k12 = o.AddComponent<Kind<12>>();
+    SubKind<13>& s13 = o.AddComponent<SubKind<13>>();
+    Kind<14>& k14 = o.AddComponent<Kind<14>>();
+    SubKind<15>& s15 = o.AddComponent<SubKind<15>>();
+    Kind<16>& k16 = o.AddComponent<Kind<16>>();
+    SubKind<17>& s17 = o.AddComponent<SubKind<17>>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o.GetComponent<Probe>(), &k0);
+        EXPECT_EQ(o.GetComponent<Kind<17>>(), &s17) << "a subclass answers for its base";
+        EXPECT_EQ(o.GetComponent<SubKind<16>>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Kind<9>>(), &s9);
+        EXPECT_EQ(o.GetComponent<Thrower>(), nullptr);
+        EXPECT_EQ(o.GetComponentsInChildren<Probe>().size(), 18u);
+        EXPECT_EQ(o.GetComponent<Kind<12>>(), &k12);
+        EXPECT_EQ(o.GetComponent<SubKind<1>>(), &s1);
+    }
+    (void)k2, (void)s3, (void)k4, (void)s5, (void)k6, (void)s7, (void)k8, (void)k10, (void)s11, (void)s13, (void)k14, (void)s15, (void)k16;
+}
+
 TEST_F(EngineTest, AnEscapingExceptionIsLoggedAndTheGameGoesOn) {
     std::vector<LogType> types;
     Log::AddListener(this, [&](const std::string&, const std::string&, LogType t) { types.push_back(t); });
