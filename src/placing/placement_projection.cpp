@@ -17,7 +17,9 @@ int PlacementProjection::s_PPColor() {
 }
 
 void PlacementProjection::OnActivate() {
-    meshRenderer = gameObject().GetComponent<MeshRenderer>();
+    // The look may be a child of the marker (a flat plate under an upright trigger volume). The
+    // children are not yet marked active while their parent's hooks run, hence the inactive ones.
+    meshRenderer = gameObject().GetComponentInChildren<MeshRenderer>(true);
     pps_ref = gameObject().GetComponentInParent<PlacementProjections>();
     foodItem = gameObject().GetComponent<FoodItem>();
     bordersTouching = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The free-placement marker of one food type (a child of PlacementProjections' root, with a mesh
-// renderer, a trigger volume and a FoodItem whose data is the projected food). It decides when
+// renderer on it or on a child, a trigger volume and a FoodItem whose data is the projected food). It decides when
 // food is laid and asks the food placer for it:
 //   drag:     the first item once the marker has moved more than 0.01 from where the press began,
 //             then one more every SpawnOffset of movement;
@@ -28,7 +28,7 @@ class PlacementProjection : public Component, public PlacementProjectionEvents {
 
     bool bordersTouching = false;
     MaterialPropertyBlock mpb;
-    Ref<MeshRenderer> meshRenderer;  // taken when it becomes active
+    Ref<MeshRenderer> meshRenderer;  // taken when it becomes active: its own, or its first child's
     Ref<PlacementProjections> pps_ref;  // the manager among its ancestors
     Ref<FoodItem> foodItem;  // on the same object: the projected food
     std::vector<glm::vec3> postions;  // the drag's start, then every spot this drag laid food

@@ -22,6 +22,7 @@
 #include "placing/food_item_set.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projections_data.h"
+#include "placing/placement_projections.h"
 #include "placing/placement_projectors.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
@@ -305,6 +306,47 @@ TEST_F(BoxPlayTest, FreeLaidFoodStaysOffTheSlotCellsSoTheBoxCanStillBeFinished) 
     for (const Ref<FoodItem>& item : Box()->foodItems) EXPECT_GT(item->transform().position().x, -0.02f) << "laid over the slot cells";
     // Every slot is still free for the sushi.
     for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>(true)) EXPECT_NE(p->State, PlacementState::Blocked);
+}
+
+TEST_F(BoxPlayTest, TheFreeFoodMarkerIsRedOverSlotCellsAndWallsAndGreenOnFreeFloor) {
+    // The left half of this box is slots, the right half (past the divider) free floor.
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_divided_4x3"},
+                           {"sets", json::array({{{"food", "Blackberry"}, {"count", 6}}, {{"food", "Sushi3"}, {"count", 4}}})}}}));
+    OpenBox();
+    Tap(ColliderCentre(Sets()[0]->gameObject()));
+    ASSERT_TRUE(Sets()[0]->IsSelected());
+    const PlacementProjections& projections = *engine().FindObjectOfType<PlacementProjections>();
+    const auto cell = [](float x, float z) { return glm::vec3((x + 0.5f - 2.0f) * 0.4f, 0.0f, (z + 0.5f - 1.5f) * 0.4f); };
+    // The colour the player sees: the marker's look, which the content puts on a child.
+    const auto shown = [&] {
+        const GameObject* marker = projections.SelectedPP_Gobj();
+        const MeshRenderer* look = marker ? marker->GetComponentInChildren<MeshRenderer>() : nullptr;
+        return look ? look->EffectiveColor() : glm::vec4(0.0f);
+    };
+    struct Case {
+        const char* name;
+        glm::vec2 at;  // cells
+        bool red;
+    };
+    for (const Case c : {Case{"free floor", {2.5f, 1.0f}, false}, Case{"slot cell", {0.0f, 1.0f}, true},
+                         Case{"against the right wall", {3.3f, 1.0f}, true}, Case{"free floor again", {2.5f, 1.5f}, false}}) {
+        SCOPED_TRACE(c.name);
+        script->Press(engine().frameCount() + 1, ToScreen(cell(c.at.x, c.at.y)));
+        Frames(4);
+        EXPECT_EQ(shown(), c.red ? projections.RedColor() : projections.GreenColor());
+        script->Release(engine().frameCount() + 1);
+        Frames(2);
+    }
+    // Dragged off the slots onto free floor in one hold: green again.
+    script->Press(engine().frameCount() + 1, ToScreen(cell(0.0f, 1.0f)));
+    Frames(4);
+    ASSERT_EQ(shown(), projections.RedColor());
+    script->Move(engine().frameCount() + 1, ToScreen(cell(2.5f, 1.0f)));
+    Frames(4);
+    EXPECT_EQ(shown(), projections.GreenColor());
+    script->Release(engine().frameCount() + 1);
+    Frames(2);
 }
 
 TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsThemAllAway) {
