@@ -65,12 +65,16 @@ std::string FoodName(FoodItemType t) { return ToString(t); }
 struct Region {
     glm::vec2 at, size;
 };
-// The camera's pose while the box is played, relative to the box (see BoxFraming).
+// The camera's pose while the box is played, relative to the box (see BoxFraming), and its lens
+// if the layout gives one (0: the screen fit's).
 struct Framing {
     glm::vec3 position{0.0f, 4.6f, -4.1f};
     glm::vec3 rotation{52.0f, 0.0f, 0.0f};
-    float fieldOfView = 55.0f;
+    float fieldOfView = 0.0f;
 };
+constexpr float kNarrowestAspect = 1080.0f / 2340.0f;  // the narrowest screen the game is laid out for
+// The lens the layout of a box is seen with on the narrowest screen: its own, or the screen fit's.
+float LensOn(const Framing& f) { return f.fieldOfView > 0.0f ? f.fieldOfView : ScreenFitLens(kNarrowestAspect); }
 struct BoxLayout {
     glm::ivec2 size{3, 3};
     Framing camera;
@@ -131,14 +135,14 @@ void ReadRegion(JsonReader& in, const json& j, const std::string& ptr, BoxLayout
 
 constexpr NumberRange kFieldOfView{10, 120};
 
-// { "position": [x, y, z], "rotation": [x, y, z] in degrees, "fieldOfView": degrees }
+// { "position": [x, y, z], "rotation": [x, y, z] in degrees, "fieldOfView": degrees (optional) }
 void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing& out) {
     if (!j.is_object()) return in.Error(ptr, "must be { \"position\": [x, y, z], \"rotation\": [x, y, z], \"fieldOfView\": degrees }");
     ObjectReader r(in, j, ptr);
     r.ReportUnknownKeys({"position", "rotation", "fieldOfView"}, "unknown key of a box camera");
     const std::optional<glm::vec3> position = r.Vec3("position");
     const std::optional<glm::vec3> rotation = r.Vec3("rotation");
-    const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView);
+    const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView, 0.0);
     if (position && rotation && fieldOfView) out = {*position, *rotation, static_cast<float>(*fieldOfView)};
 }
 
@@ -352,7 +356,6 @@ constexpr float kShelfY = 0.25f;
 // high); each box's framing gives the depth at which that row meets the shelf's plane.
 constexpr float kShelfAnchorY = 522.0f;
 constexpr float kReferenceHeight = 2340.0f;
-constexpr float kNarrowestAspect = 1080.0f / 2340.0f;  // the narrowest screen the game is laid out for
 // Half the width a set needs on the shelf: its collider (0.85 wide) and a margin.
 constexpr float kSetHalfWidth = 0.47f;
 constexpr float kSetMiddleHeight = 0.25f;  // half the lowest set's collider
@@ -365,13 +368,14 @@ struct ShelfRow {
 ShelfRow ShelfRowFor(const Framing& f) {
     const glm::quat rotation(glm::radians(f.rotation));
     const float screenHeight = kShelfAnchorY / kReferenceHeight;
-    const float depth = BoxFraming::DepthToPlane(f.position, rotation, f.fieldOfView, screenHeight, kShelfY);
-    const float offset = (2.0f * screenHeight - 1.0f) * std::tan(glm::radians(f.fieldOfView) * 0.5f);
+    const float lens = LensOn(f);
+    const float depth = BoxFraming::DepthToPlane(f.position, rotation, lens, screenHeight, kShelfY);
+    const float offset = (2.0f * screenHeight - 1.0f) * std::tan(glm::radians(lens) * 0.5f);
     const glm::vec3 step = rotation * glm::vec3(0.0f, 0.0f, 1.0f) + rotation * glm::vec3(0.0f, 1.0f, 0.0f) * offset;
     // The width is taken where the middle of the lowest set stands, above the row's plane and so
     // nearer a camera that looks down: that is where a set is widest on screen.
     const float middleDepth = depth + kSetMiddleHeight * (rotation * glm::vec3(0.0f, 0.0f, 1.0f)).y;
-    const float halfWidth = middleDepth * std::tan(glm::radians(f.fieldOfView) * 0.5f) * kNarrowestAspect;
+    const float halfWidth = middleDepth * std::tan(glm::radians(lens) * 0.5f) * kNarrowestAspect;
     return {depth, f.position.z + depth * step.z, halfWidth};
 }
 
@@ -478,7 +482,7 @@ json MainCamera(const Framing& first) {
     cam["tag"] = "MainCamera";
     cam["rotation"] = V3(first.rotation);
     AddComponent(cam, "Camera",
-                 {{"fieldOfView", first.fieldOfView}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
+                 {{"fieldOfView", LensOn(first)}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
     return cam;
 }
 

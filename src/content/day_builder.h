@@ -13,7 +13,8 @@
 //     "slots": [ { "type": "two_two", "at": [0, 0] } ],  footprint from its type, at its min corner
 //     "perfection": [ { "at": [0, 0], "size": [4, 3] } ],  praise regions (default: the whole floor)
 //     "camera": { "position": [0, 7.1, -2.8], "rotation": [66, 0, 0], "fieldOfView": 42 } }
-//                                                      the camera while the box is played (BoxFraming)
+//                                                      the camera while the box is played (BoxFraming);
+//                                                      without "fieldOfView", the screen fit's lens
 // x runs across the box (left to right as the player sees it), z away from the player.
 //
 // A special mini-level names "layers" and "items" instead of "sets" (content/special_layout.h).

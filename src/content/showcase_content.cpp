@@ -198,21 +198,28 @@ json School() {
 
 // The aspect table: the field of view and the spot's height that fit the box, the shelf and the
 // buttons on tall phones, short phones, tablets and wider screens.
+struct AspectRow {
+    float from, to, fov, spot;
+};
+constexpr AspectRow kAspectRows[] = {{0.30f, 0.44f, 60.0f, 4.8f},  // very tall phones (21:9)
+                                     {0.44f, 0.50f, 55.0f, 4.5f},  // tall phones (19.5:9)
+                                     {0.50f, 0.60f, 50.0f, 4.3f},  // short phones (16:9)
+                                     {0.60f, 0.80f, 46.0f, 4.1f},  // tablets (16:10, 4:3)
+                                     {0.80f, 4.00f, 42.0f, 4.0f}};  // square and landscape windows
+
 json AspectRows() {
-    struct Row {
-        float from, to, fov, spot;
-    };
-    static constexpr Row rows[] = {{0.30f, 0.44f, 60.0f, 4.8f},  // very tall phones (21:9)
-                                   {0.44f, 0.50f, 55.0f, 4.5f},  // tall phones (19.5:9)
-                                   {0.50f, 0.60f, 50.0f, 4.3f},  // short phones (16:9)
-                                   {0.60f, 0.80f, 46.0f, 4.1f},  // tablets (16:10, 4:3)
-                                   {0.80f, 4.00f, 42.0f, 4.0f}};  // square and landscape windows
     json out = json::array();
-    for (const Row& r : rows) out.push_back({{"aspectRange", {r.from, r.to}}, {"FOV", r.fov}, {"SpotLightPos", r.spot}});
+    for (const AspectRow& r : kAspectRows) out.push_back({{"aspectRange", {r.from, r.to}}, {"FOV", r.fov}, {"SpotLightPos", r.spot}});
     return out;
 }
 
 }  // namespace
+
+float ScreenFitLens(float aspect) {
+    for (const AspectRow& r : kAspectRows)
+        if (r.from <= aspect && aspect <= r.to) return r.fov;
+    return kAspectRows[1].fov;  // the camera keeps the lens it was built with: the tall phone's
+}
 
 json DayMainCamera(const json& camera) {
     json cam = camera;

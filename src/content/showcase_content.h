@@ -22,6 +22,10 @@ nlohmann::json CameraRig();
 void AddSceneries(nlohmann::json& environment);
 // An asset error of the day `file` when its showcase has no room for all of its boxes.
 void CheckShowcaseRoom(int boxes, const std::string& file, AssetErrors& errors);
+// The lens the aspect table gives a screen of `aspect` (width over height): the camera's own
+// field of view, which views without a lens of their own keep. Where no row holds the aspect the
+// camera keeps the lens a day builds it with, the tall phone's.
+float ScreenFitLens(float aspect);
 // The showcase set: a desk, a place point and a pupil for each of `boxes` boxes (as many as fit).
 nlohmann::json ShowcaseSet(int boxes);
 // The developer keys' moments and their effects.

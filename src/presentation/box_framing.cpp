@@ -21,7 +21,7 @@ glm::vec3 BoxFraming::CameraPosition() const { return transform().position() + p
 void BoxFraming::Apply(Camera& camera) const {
     camera.transform().SetPosition(CameraPosition());
     camera.transform().SetRotation(rotation);
-    camera.fieldOfView = fieldOfView;
+    if (fieldOfView > 0.0f) camera.fieldOfView = fieldOfView;
 }
 
 void BoxFraming::OnActivate() {

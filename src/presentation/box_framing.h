@@ -3,6 +3,11 @@
 // (a wide box needs a wider view, a deep one a steeper look over its front wall), so that every
 // slot, marker and piece of food shows and the open lid stays clear of the header and the
 // buttons. The framing is applied when the box becomes active; camera views build on it.
+//
+// Who sets the lens: a framing with a field of view wins over the screen fit (ResolutionHandler's
+// aspect table) while its box is in play, since the pose was chosen with that lens. A framing
+// without one (0) leaves the camera's own lens, the one the screen fit set; so do the views that
+// no box frames (the showcase).
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -16,7 +21,7 @@ class BoxFraming : public Component {
 
     glm::vec3 position{0.0f, 4.6f, -4.1f};  // of the camera, relative to the box
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // of the camera (Euler degrees in scene files)
-    float fieldOfView = 55.0f;  // vertical, degrees
+    float fieldOfView = 0.0f;  // vertical, degrees; 0: none, the screen fit's holds
 
     glm::vec3 CameraPosition() const;
     // Puts `camera` where this framing wants it.

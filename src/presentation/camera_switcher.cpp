@@ -62,7 +62,7 @@ void CameraSwitcher::FrameBox(const BoxFraming& framing) {
         Transform& t = view->transform();
         t.SetRotation(framing.rotation);
         t.SetPosition(framing.CameraPosition() + t.forward() * closer);
-        view->fieldOfView = framing.fieldOfView;
+        view->fieldOfView = framing.fieldOfView;  // none (0): the view keeps the camera's own
     };
     frame(placefood_Vcam, 0.0f);
     frame(placefoodIpad_Vcam, 0.0f);

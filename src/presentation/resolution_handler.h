@@ -1,7 +1,9 @@
 #pragma once
 // Fits the view to the screen's shape once at start: the first row of the aspect table that holds
 // the camera's aspect (width over height) sets the field of view, the spot light's height and,
-// optionally, where one object stands. Later changes of the screen are not followed.
+// optionally, where one object stands. Later changes of the screen are not followed. The lens is
+// the camera's own: a live view with a lens of its own (a box framing that gives one) overrides
+// it while it is live (see BoxFraming).
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -19,10 +19,11 @@
 #include "box/lunch_box_part.h"
 #include "box/placement.h"
 #include "box/placement_point.h"
+#include "content/showcase_content.h"
 #include "placing/food_item_set.h"
 #include "placing/food_placer.h"
-#include "placing/placement_projections_data.h"
 #include "placing/placement_projections.h"
+#include "placing/placement_projections_data.h"
 #include "placing/placement_projectors.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
@@ -65,9 +66,10 @@ protected:
     }
     // Boots the game on a copy of the assets whose first day is `miniLevels`, and waits until the
     // first box waits for its tap.
-    void StartDay(const json& miniLevels) {
+    void StartDay(const json& miniLevels, const std::function<void(const fs::path&)>& editAssets = {}) {
         const fs::path assets = data.path() / ("assets" + std::to_string(++m_runs));
         fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        if (editAssets) editAssets(assets);
         std::ofstream(assets / "days" / "day_01.json") << json{{"name", "Day01"}, {"coinsReward", 10}, {"miniLevels", miniLevels}}.dump();
         Start(AdsMode::Off, assets.string());
         Input::SetSource(script);
@@ -205,6 +207,36 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidC
                     EXPECT_LT(at.x, size.x);
                 }
             }
+        }
+    }
+}
+
+TEST_F(BoxPlayTest, ABoxIsSeenWithItsLayoutsLensOnEveryScreenAndOneWithoutKeepsTheScreenFits) {
+    const auto layoutLens = [](const fs::path& file) {
+        std::ifstream in(file);
+        return json::parse(in).at("camera").value("fieldOfView", 0.0f);
+    };
+    const float own = layoutLens(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes" / "bento_4x3.json");
+    ASSERT_GT(own, 0.0f);
+    // The same box with the lens left out of its camera.
+    const auto withoutLens = [&](const fs::path& assets) {
+        std::ifstream in(assets / "boxes" / "bento_4x3.json");
+        json layout = json::parse(in);
+        layout["camera"].erase("fieldOfView");
+        std::ofstream(assets / "boxes" / "bento_4x3_fitted.json") << layout.dump();
+    };
+    for (const ScreenSize& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const float fitted = ScreenFitLens(static_cast<float>(screen.width) / static_cast<float>(screen.height));
+        ASSERT_NE(fitted, own) << "the case needs the two lenses to differ";
+        for (const char* layout : {"bento_4x3", "bento_4x3_fitted"}) {
+            SCOPED_TRACE(layout);
+            Stop();
+            Screen::Set(screen.width, screen.height, screen.dpi);  // seen by the screen fit at start
+            StartDay(json::array({{{"type", "RegularLevel"}, {"box", layout}, {"sets", json::array({{{"food", "Apple"}, {"count", 1}}})}}}),
+                     withoutLens);
+            OpenBox();
+            EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, std::string(layout) == "bento_4x3" ? own : fitted);
         }
     }
 }
