@@ -292,12 +292,18 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
                 for (int z = 0; z < cells.y; ++z) {
                     // The point's object sits on the slot's centre and only its volume on its
                     // cell: the marker snaps to the object, so it covers the whole slot whichever
-                    // cell the pointer is over.
-                    const glm::vec3 cell{(x + 0.5f - cells.x * 0.5f) * c, 0.0f, (z + 0.5f - cells.y * 0.5f) * c};
+                    // cell the pointer is over. The volumes keep a margin at the slot's edges
+                    // (apart from the next slot's) and none between the slot's own cells, so a
+                    // finger on the middle of a long slot finds it.
+                    const float gap = c * 0.1f;
+                    const glm::vec2 low{x == 0 ? gap : 0.0f, z == 0 ? gap : 0.0f};
+                    const glm::vec2 high{x == cells.x - 1 ? gap : 0.0f, z == cells.y - 1 ? gap : 0.0f};
+                    const glm::vec3 cell{(x + 0.5f - cells.x * 0.5f) * c + (low.x - high.x) * 0.5f, 0.0f,
+                                         (z + 0.5f - cells.y * 0.5f) * c + (low.y - high.y) * 0.5f};
                     json point = Obj("Point" + std::to_string(pi++), {0.0f, 0.06f, 0.0f});
                     point["layer"] = "PlacementPoint";
                     AddComponent(point, "PlacementPoint");
-                    AddComponent(point, "BoxCollider", BoxColliderFields({c * 0.8f, 0.12f, c * 0.8f}, cell, true));
+                    AddComponent(point, "BoxCollider", BoxColliderFields({c - low.x - high.x, 0.12f, c - low.y - high.y}, cell, true));
                     AddChild(slot, std::move(point));
                 }
             AddChild(placements, std::move(slot));

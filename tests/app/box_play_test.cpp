@@ -259,6 +259,13 @@ TEST_F(BoxPlayTest, TheMarkerCoversTheMultiCellSlotItFillsWhicheverCellIsUnderTh
         ASSERT_NE(slot, nullptr);
         const std::vector<PlacementPoint*> cells = slot->gameObject().GetComponentsInChildren<PlacementPoint>();
         ASSERT_GT(cells.size(), 1u);
+        // A finger on the middle of the slot, where its cells meet, finds the slot too.
+        {
+            RaycastHit hit;
+            const Ray ray = Camera::main()->ScreenPointToRay(ToScreen(slot->transform().position()));
+            ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, 50.0f, 1u << Layers::NameToLayer("PlacementPoint")));
+            EXPECT_EQ(hit.gameObject().GetComponentInParent<Placement>(), slot) << "the middle of the slot falls between its points";
+        }
         const int64_t f = engine().frameCount() + 1;
         script->Press(f, ToScreen(ColliderCentre(cells.back()->gameObject())));
         Frames(2);
