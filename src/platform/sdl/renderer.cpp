@@ -80,11 +80,7 @@ void CheckFramebuffer(const char* what) {
 
 }  // namespace
 
-Renderer::Renderer(RenderSettings settings)
-        : m_settings(settings),
-          m_mesh("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
-          m_depth("shadow", shaders::kDepthVertex, shaders::kDepthFragment),
-          m_shape("shape", shaders::kShapeVertex, shaders::kShapeFragment) {
+Renderer::Renderer(RenderSettings settings) : m_settings(settings), m_depth("shadow", shaders::kDepthVertex, shaders::kDepthFragment) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_samples = std::clamp(settings.samples, 0, static_cast<int>(maxSamples));
@@ -124,10 +120,6 @@ Renderer::Renderer(RenderSettings settings)
 
     glGenBuffers(1, &m_instanceVbo);
     glGenBuffers(1, &m_shadowVbo);
-    m_mesh.Use();
-    m_mesh.Set("uShadowMap", 1);
-    m_shape.Use();
-    m_shape.Set("uTexture", 0);
 
     MeshShape bead;
     bead.kind = MeshKind::Sphere;
@@ -247,23 +239,38 @@ Renderer::KeyLight Renderer::FindKeyLight() const {
     return {kDefaultKeyDirection, kDefaultKeyColor, true};
 }
 
-void Renderer::SetLocalLights() {
-    glm::vec4 position[4], direction[4], color[4];
+GlProgram& Renderer::MeshProgram(int localLights) {
+    GlProgram& program = m_meshPrograms[localLights];
+    if (!program.id()) {
+        // Built when a scene first needs it: most scenes only ever use one of them.
+        const std::string fragment = "#version 300 es\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n" + shaders::kMeshFragment;
+        program = GlProgram("mesh", shaders::kMeshVertex, fragment.c_str());
+        program.Use();
+        program.Set("uShadowMap", 1);
+    }
+    return program;
+}
+
+void Renderer::UseMeshProgram() {
+    glm::vec4 position[kMaxLocalLights], direction[kMaxLocalLights], color[kMaxLocalLights];
     int count = 0;
     for (Light* l : Engine::Get().FindObjectsOfType<Light>()) {
-        if (l->type == LightType::Directional || count == 4) continue;
+        if (l->type == LightType::Directional || count == kMaxLocalLights) continue;
         const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
-        position[count] = glm::vec4(l->transform().position(), std::max(l->range, 0.01f));
+        const float range = std::max(l->range, 0.01f);
+        position[count] = glm::vec4(l->transform().position(), 1.0f / (range * range));
         const bool spot = l->type == LightType::Spot;
-        direction[count] = glm::vec4(l->direction(), spot ? std::cos(half) : -2.0f);
+        const glm::vec3 d = l->direction();
+        direction[count] = glm::vec4(glm::length(d) > 0.0f ? glm::normalize(d) : d, spot ? std::cos(half) : -2.0f);
         color[count] = glm::vec4(ToLinear(glm::vec3(l->color)) * std::max(l->intensity, 0.0f), spot ? std::cos(half * 0.75f) : 1.0f);
         ++count;
     }
-    m_mesh.Set("uLocalCount", count);
+    m_mesh = &MeshProgram(count);
+    m_mesh->Use();
     if (count > 0) {
-        m_mesh.SetArray("uLocalPosition", position, count);
-        m_mesh.SetArray("uLocalDirection", direction, count);
-        m_mesh.SetArray("uLocalColor", color, count);
+        m_mesh->SetArray("uLocalPosition", position, count);
+        m_mesh->SetArray("uLocalDirection", direction, count);
+        m_mesh->SetArray("uLocalColor", color, count);
     }
 }
 
@@ -437,17 +444,19 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     const uint32_t mask = camera.cullingMask();
     const bool shadows = lightViewProjection != glm::mat4(0.0f);
 
-    m_mesh.Use();
-    m_mesh.Set("uViewProjection", viewProjection);
-    m_mesh.Set("uLightViewProjection", shadows ? lightViewProjection : glm::mat4(1.0f));
-    m_mesh.Set("uCameraPosition", camera.transform().position());
-    m_mesh.Set("uKeyDirection", key.direction);
-    m_mesh.Set("uKeyColor", key.color);
-    m_mesh.Set("uSkyColor", kSkyColor);
-    m_mesh.Set("uGroundColor", kGroundColor);
-    m_mesh.Set("uShadowTexel", glm::vec2(1.0f / std::max(m_settings.shadowMapSize, 1)));
-    m_mesh.Set("uShadowBias", 0.0008f);
-    SetLocalLights();
+    UseMeshProgram();
+    m_mesh->Set("uViewProjection", viewProjection);
+    // Straight to the shadow map's texture coordinates and depth (the light's projection is
+    // orthographic: no divide).
+    const glm::mat4 toTexture = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+    m_mesh->Set("uLightViewProjection", shadows ? toTexture * lightViewProjection : glm::mat4(1.0f));
+    m_mesh->Set("uCameraPosition", camera.transform().position());
+    m_mesh->Set("uKeyDirection", key.direction);
+    m_mesh->Set("uKeyColor", key.color);
+    m_mesh->Set("uSkyColor", kSkyColor);
+    m_mesh->Set("uGroundColor", kGroundColor);
+    m_mesh->Set("uShadowTexel", glm::vec2(1.0f / std::max(m_settings.shadowMapSize, 1)));
+    m_mesh->Set("uShadowBias", 0.0008f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
     glActiveTexture(GL_TEXTURE0);
@@ -455,18 +464,37 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // Opaque meshes: a batch per mesh and winding.
+    // Opaque meshes: a batch per mesh and winding, nearest first, so that what they hide fails
+    // the depth test before it is shaded. A mesh's distance is that of its far side: a floor
+    // under everything goes last, not first.
+    m_order.clear();
+    for (const DrawItem& item : m_items) {
+        if (!(item.layerBit & mask) || item.color.a < 0.999f) continue;
+        ++m_stats.meshes;
+        const int winding = Winding(item);
+        if (winding == 0) continue;
+        const Bounds b = item.renderer->localBounds().Transformed(item.world);
+        const float far = -(view * glm::vec4(b.center(), 1.0f)).z + glm::length(b.extents());
+        m_order.push_back({&item, winding < 0, far});
+    }
+    std::sort(m_order.begin(), m_order.end(), [](const Ordered& a, const Ordered& b) {
+        if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        return a.far < b.far;
+    });
     m_instances.clear();
     m_batches.clear();
-    for (const int winding : {1, -1}) {
-        for (const DrawItem& item : m_items) {
-            if (!(item.layerBit & mask) || item.color.a < 0.999f) continue;
-            if (winding == 1) ++m_stats.meshes;
-            if (Winding(item) != winding) continue;
-            AddInstance(item, shadows && item.receiveShadows);
-            AddBatch(*item.mesh, winding < 0);
-        }
+    std::vector<float>& nearest = m_batchDepths;
+    nearest.clear();
+    for (const Ordered& o : m_order) {
+        AddInstance(*o.item, shadows && o.item->receiveShadows);
+        const size_t before = m_batches.size();
+        AddBatch(*o.item->mesh, o.mirrored);
+        if (m_batches.size() != before) nearest.push_back(o.far);
     }
+    m_batchOrder.resize(m_batches.size());
+    for (size_t i = 0; i < m_batchOrder.size(); ++i) m_batchOrder[i] = i;
+    std::stable_sort(m_batchOrder.begin(), m_batchOrder.end(), [&nearest](size_t a, size_t b) { return nearest[a] < nearest[b]; });
     if (effects && (mask & 1u)) {
         for (const Particle& p : effects->particles()) {
             const float life = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
@@ -519,7 +547,8 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     }
 
     UploadInstances();
-    for (size_t i = 0; i < opaqueBatches; ++i) DrawBatch(m_batches[i]);
+    for (const size_t i : m_batchOrder) DrawBatch(m_batches[i]);
+    for (size_t i = m_batchOrder.size(); i < opaqueBatches; ++i) DrawBatch(m_batches[i]);  // particles
 
     if (clear.empty()) return;
     glEnable(GL_BLEND);
@@ -529,21 +558,18 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     for (const Clear& c : clear) {
         if (c.mesh) {
             if (!meshProgram) {
-                m_mesh.Use();
+                m_mesh->Use();
                 meshProgram = true;
             }
             if (c.batch != kNoBatch) DrawBatch(m_batches[c.batch]);
             ++m_stats.meshes;
             continue;
         }
-        if (meshProgram) {
-            m_shape.Use();
-            meshProgram = false;
-        }
+        meshProgram = false;
         SpriteRenderer& s = *c.sprite;
         glm::mat4 world = s.transform().WorldMatrix();
         if (effects && effects->HasPunches()) world = effects->DrawMatrix(s.gameObject(), world);
-        m_shape.Set("uTransform", viewProjection * world);
+        m_shapeTransform = viewProjection * world;
         glDisable(GL_CULL_FACE);
         const glm::vec2 half = s.size * 0.5f;
         ShapeStyle style;
@@ -556,22 +582,46 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     glDisable(GL_BLEND);
 }
 
+GlProgram& Renderer::ShapeProgram(int shape, bool radial) {
+    GlProgram& program = m_shapePrograms[std::clamp(shape, 0, 5)][radial ? 1 : 0];
+    if (!program.id()) {
+        // Built when first drawn: a frame uses a handful of them.
+        const std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(std::clamp(shape, 0, 5)) + "\n#define RADIAL " +
+                                     (radial ? "1" : "0") + "\n" + shaders::kShapeFragment;
+        program = GlProgram("shape", shaders::kShapeVertex, fragment.c_str());
+        program.Use();
+        program.Set("uTexture", 0);
+    }
+    return program;
+}
+
 void Renderer::Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const ShapeStyle& style) {
     if (max.x <= min.x || max.y <= min.y || color.a <= 0.0f) return;
-    m_shape.Set("uRect", glm::vec4(min, max));
-    m_shape.Set("uColor", color);
-    m_shape.Set("uShape", style.shape);
-    m_shape.Set("uSize", max - min);
-    m_shape.Set("uRadius", style.radius);
-    m_shape.Set("uFill", style.fill);
+    GlProgram& program = ShapeProgram(style.shape, style.fill.x > 0.5f);
+    program.Use();
+    program.Set("uTransform", m_shapeTransform);
+    program.Set("uRect", glm::vec4(min, max));
+    program.Set("uColor", color);
+    program.Set("uSize", max - min);
+    program.Set("uRadius", style.radius);
+    program.Set("uFill", style.fill);
+    const bool outlined = style.shape == 5;
+    if (outlined) {
+        program.Set("uOutlineColor", style.outlineColor);
+        program.Set("uTextRect", style.textRect);
+        glUniform2fv(program.Location("uOutlineSteps"), 8, &style.outlineSteps[0].x);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     if (style.texture) glBindTexture(GL_TEXTURE_2D, style.texture);
     glBindVertexArray(m_quadVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (outlined) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ++m_stats.drawCalls;
     m_stats.triangles += 2;
 }
 
-void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment) {
+void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment,
+                     const Outline* outline) {
     const int column = alignment % 3;  // left, centre, right
     const int row = alignment / 3;  // top, middle, bottom
     const int wrap = std::max(static_cast<int>(max.x - min.x), 1);
@@ -586,7 +636,20 @@ void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, floa
     ShapeStyle style;
     style.shape = 4;
     style.texture = t->id;
-    Shape({x, y}, glm::vec2(x, y) + size, color, style);
+    glm::vec2 margin(0.0f);
+    if (outline && outline->color.a > 0.0f) {
+        // Whole-pixel steps round the glyphs, drawn in one go with the text on top.
+        style.shape = 5;
+        style.outlineColor = outline->color;
+        const float o = std::max(outline->width, 1.0f);
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.785398f;
+            style.outlineSteps[i] = {std::round(std::cos(a) * o), std::round(std::sin(a) * o)};
+            margin = glm::max(margin, glm::abs(style.outlineSteps[i]));
+        }
+        style.textRect = glm::vec4(margin, size);
+    }
+    Shape(glm::vec2(x, y) - margin, glm::vec2(x, y) + size + margin, color, style);
     ++m_stats.labels;
 }
 
@@ -633,19 +696,11 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
     if (const TextLabel* label = w.text; label && !label->text().empty()) {
         glm::vec4 color = label->color;
         color.a *= alpha * (disabled ? 0.6f : 1.0f);
-        if (label->outlineWidth > 0.0f && label->outlineColor.a > 0.0f) {
-            // The outline: the text in the outline's colour, moved round the glyphs in eight steps.
-            glm::vec4 ring = label->outlineColor;
-            ring.a *= color.a / std::max(label->color.a, 1e-3f);
-            const float o = std::max(label->outlineWidth * unit, 1.0f);
-            for (int i = 0; i < 8; ++i) {
-                const float a = static_cast<float>(i) * 0.785398f;
-                const glm::vec2 step(std::round(std::cos(a) * o), std::round(std::sin(a) * o));
-                Label(label->text(), w.rect.min + press + step, w.rect.max + press + step, label->fontSize * unit, ring,
-                      static_cast<int>(label->alignment));
-            }
-        }
-        Label(label->text(), w.rect.min + press, w.rect.max + press, label->fontSize * unit, color, static_cast<int>(label->alignment));
+        Outline outline{label->outlineColor, label->outlineWidth * unit};
+        const bool outlined = label->outlineWidth > 0.0f && label->outlineColor.a > 0.0f;
+        outline.color.a *= color.a / std::max(label->color.a, 1e-3f);
+        Label(label->text(), w.rect.min + press, w.rect.max + press, label->fontSize * unit, color, static_cast<int>(label->alignment),
+              outlined ? &outline : nullptr);
         ++m_stats.widgets;
     }
 }
@@ -728,7 +783,7 @@ void Renderer::DrawInterstitial(glm::ivec2 size, const OverlayState& overlay) {
 }
 
 void Renderer::DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, const OverlayState& overlay) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -736,10 +791,9 @@ void Renderer::DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, cons
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m_shape.Use();
     // Widget rects are in the game's screen pixels, origin bottom left.
     const glm::vec2 screen = glm::max(Screen::size(), glm::vec2(1.0f));
-    m_shape.Set("uTransform", glm::orthoRH_NO(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    m_shapeTransform = glm::orthoRH_NO(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
 
     const bool fades = effects && effects->HasFades();
@@ -772,12 +826,14 @@ void Renderer::Render(glm::ivec2 size, const FeedbackEffects* effects, const Ove
     const KeyLight key = FindKeyLight();
     const glm::mat4 lightViewProjection = m_shadowFbo && key.shadows ? RenderShadowMap(key) : glm::mat4(0.0f);
     for (Camera* camera : Camera::allCameras()) DrawCamera(*camera, size, key, lightViewProjection, effects);
-    DrawOverlay(size, effects, overlay);
-    m_text.EndFrame();
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The interface smooths its own edges: drawn over the resolved picture, each of its pixels
+    // is blended once instead of once per sample.
+    DrawOverlay(size, effects, overlay);
+    m_text.EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 }

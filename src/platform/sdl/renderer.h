@@ -5,9 +5,10 @@
 // block colour first), lit by a directional key light with a shadow map, the scene's spot and
 // point lights and a soft ambient light; then particles, sprites and see-through meshes back to
 // front. The interface goes on top: images, labels, buttons, the on-screen joystick and what the
-// front end adds (the publisher's banner and interstitial placeholder). All of it is drawn
-// multisampled into the renderer's own buffers, which Present copies to the window and
-// ReadPicture reads back for screenshots.
+// front end adds (the publisher's banner and interstitial placeholder). The world is drawn
+// multisampled into the renderer's own buffers and resolved, the interface (which smooths its own
+// edges) over the resolved picture; Present copies that to the window and ReadPicture reads it
+// back for screenshots.
 //
 // It needs the window's GL context to be current, and reads the running engine.
 #include <cstdint>
@@ -32,7 +33,9 @@ struct ShownWidget;
 
 struct RenderSettings {
     int samples = 4;  // multisampling; clamped to what the driver offers
-    int shadowMapSize = 2048;  // 0: no shadows
+    // 0: no shadows. At 1024 a box's soft shadow edges look as they do at 2048, for a quarter
+    // of the pixels.
+    int shadowMapSize = 1024;
 };
 
 // What the front end lays over the game, beyond the game's own canvases.
@@ -104,10 +107,19 @@ private:
         bool shadows;
     };
     struct ShapeStyle {
-        int shape = 0;  // as the shape shader's uShape
+        int shape = 0;  // as the shape shader's SHAPE
         float radius = 0.0f;
         glm::vec4 fill{0.0f};
         GLuint texture = 0;
+        // Outlined text: the outline's colour, where the text lies in the rect and its steps.
+        glm::vec4 outlineColor{0.0f};
+        glm::vec4 textRect{0.0f};
+        glm::vec2 outlineSteps[8]{};
+    };
+    // An outline round a label's glyphs: `width` pixels of `color`.
+    struct Outline {
+        glm::vec4 color;
+        float width;
     };
 
     void EnsureTargets(glm::ivec2 size);
@@ -116,7 +128,9 @@ private:
 
     void Collect(const FeedbackEffects* effects);
     KeyLight FindKeyLight() const;
-    void SetLocalLights();
+    // The mesh program for the scene's local lights, made current with their uniforms set.
+    void UseMeshProgram();
+    GlProgram& MeshProgram(int localLights);
     glm::mat4 RenderShadowMap(const KeyLight& key);
     void DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
                     const FeedbackEffects* effects);
@@ -150,13 +164,19 @@ private:
     // One flat shape in the current uTransform's space.
     void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color, const ShapeStyle& style);
     void Shape(glm::vec2 min, glm::vec2 max, const glm::vec4& color) { Shape(min, max, color, ShapeStyle()); }
-    void Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment);
+    void Label(const std::string& text, glm::vec2 min, glm::vec2 max, float pixelSize, const glm::vec4& color, int alignment,
+               const Outline* outline = nullptr);
+    // The shape program for a shape (as ShapeStyle::shape), with or without a radial fill.
+    GlProgram& ShapeProgram(int shape, bool radial);
 
     RenderSettings m_settings;
     int m_samples = 0;
-    GlProgram m_mesh;
+    static constexpr int kMaxLocalLights = 4;
+    GlProgram m_meshPrograms[kMaxLocalLights + 1];  // by the number of local lights
+    GlProgram* m_mesh = nullptr;  // of the camera pass being drawn
     GlProgram m_depth;
-    GlProgram m_shape;
+    GlProgram m_shapePrograms[6][2];  // by shape, and with a radial fill
+    glm::mat4 m_shapeTransform{1.0f};  // what shapes are drawn through
     TextRenderer m_text;
 
     glm::ivec2 m_size{0, 0};
@@ -170,6 +190,15 @@ private:
     std::vector<DrawItem> m_items;
     std::vector<Instance> m_instances;  // of the camera pass being drawn
     std::vector<Batch> m_batches;
+    // The opaque meshes of a camera pass by mesh, winding and distance; their batches' draw order.
+    struct Ordered {
+        const DrawItem* item;
+        bool mirrored;
+        float far;
+    };
+    std::vector<Ordered> m_order;
+    std::vector<float> m_batchDepths;  // each opaque batch's nearest far side
+    std::vector<size_t> m_batchOrder;
     std::vector<glm::mat4> m_shadowInstances;
     // What the shadow map holds: its casters' meshes and counts, and their light matrices.
     std::vector<std::pair<const GpuMesh*, GLsizei>> m_shadowKey, m_lastShadowKey;

@@ -17,7 +17,7 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aShadows;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
+uniform mat4 uLightViewProjection;  // to the shadow map: texture coordinates and depth
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vLight;
@@ -28,41 +28,44 @@ void main() {
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     vLight = uLightViewProjection * world;
-    vColor = aColor;
+    // The colour is flat over the mesh: its linear value once per vertex, not per fragment.
+    vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
     vShadows = aShadows > 0.5 ? 1 : 0;
     gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+// Compiled once per number of local lights (LOCAL_LIGHTS, defined in front by the renderer), so
+// a scene pays only for the lights it has. Written without branches: the software rasteriser
+// runs both sides of every branch anyway, and the bookkeeping of one costs more than the sums.
+inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vLight;
-flat in vec4 vColor;
+in vec4 vLight;               // in the shadow map: xy its texture coordinates, z the depth
+flat in vec4 vColor;          // linear
 flat in int vShadows;         // the key light casts, and this renderer receives
 out vec4 fragColor;
 
 uniform vec3 uCameraPosition;
-uniform vec3 uKeyDirection;   // where the key light travels
+uniform vec3 uKeyDirection;   // where the key light travels, of unit length
 uniform vec3 uKeyColor;       // linear, intensity included
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform float uShadowBias;
-uniform int uLocalCount;
-uniform vec4 uLocalPosition[4];   // xyz, w = range
-uniform vec4 uLocalDirection[4];  // xyz where a spot shines, w = cos of the outer cone (-2: a point light)
-uniform vec4 uLocalColor[4];      // linear rgb, w = cos of the inner cone
-
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+#if LOCAL_LIGHTS > 0
+uniform vec4 uLocalPosition[LOCAL_LIGHTS];   // xyz, w = 1 / range squared
+uniform vec4 uLocalDirection[LOCAL_LIGHTS];  // xyz where a spot shines (unit length), w = cos of the outer cone (-2: a point light)
+uniform vec4 uLocalColor[LOCAL_LIGHTS];      // linear rgb, w = cos of the inner cone
+#endif
 
 float keyShadow(float nDotL) {
-    if (vShadows == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    vec3 p = vLight.xyz;
+    // Outside the map is lit, as is whatever does not receive.
+    bool inside = vShadows != 0 && p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0;
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - clamp(nDotL, 0.0, 1.0)));
     float z = p.z - bias;
     // Four filtered taps: soft edges without a blur pass.
@@ -70,15 +73,15 @@ float keyShadow(float nDotL) {
     s += texture(uShadowMap, vec3(p.xy + vec2(0.25, -0.75) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.25) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.25, 0.75) * uShadowTexel, z));
-    return s * 0.25;
+    return inside ? s * 0.25 : 1.0;
 }
 
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    n = gl_FrontFacing ? n : -n;
     vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 l = -normalize(uKeyDirection);
-    vec3 albedo = toLinear(vColor.rgb);
+    vec3 l = -uKeyDirection;
+    vec3 albedo = vColor.rgb;
 
     float nDotL = dot(n, l);
     float wrapped = max((nDotL + 0.35) / 1.35, 0.0);
@@ -91,20 +94,18 @@ void main() {
     vec3 light = ambient + uKeyColor * wrapped * shadow;
     vec3 color = albedo * light + uKeyColor * shine * shadow + rim * uSkyColor * albedo;
 
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLocalCount) break;
+#if LOCAL_LIGHTS > 0
+    for (int i = 0; i < LOCAL_LIGHTS; ++i) {
         vec3 toLight = uLocalPosition[i].xyz - vWorld;
-        float d = length(toLight);
-        vec3 ld = toLight / max(d, 1e-4);
-        float range = max(uLocalPosition[i].w, 1e-3);
-        float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        float d2 = dot(toLight, toLight);
+        vec3 ld = toLight * inversesqrt(max(d2, 1e-8));
+        float fall = clamp(1.0 - d2 * uLocalPosition[i].w, 0.0, 1.0);
         fall *= fall;
-        if (uLocalDirection[i].w > -1.5) {
-            float c = dot(-ld, normalize(uLocalDirection[i].xyz));
-            fall *= smoothstep(uLocalDirection[i].w, uLocalColor[i].w, c);
-        }
+        float cone = smoothstep(uLocalDirection[i].w, uLocalColor[i].w, dot(-ld, uLocalDirection[i].xyz));
+        fall *= uLocalDirection[i].w > -1.5 ? cone : 1.0;
         color += albedo * uLocalColor[i].rgb * max(dot(n, ld), 0.0) * fall;
     }
+#endif
     // A gentle shoulder keeps bright colours from clipping flat.
     color = color / (1.0 + 0.12 * color);
     fragColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a);
@@ -136,16 +137,23 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShapeFragment = R"(#version 300 es
+// Built once per shape (SHAPE: 0 rectangle, 1 rounded rectangle, 2 ellipse, 3 ring, 4 text, 5
+// outlined text) and with or without a radial fill (RADIAL), both defined in front by the
+// renderer: the software rasteriser pays for every branch a shader has, taken or not.
+// Outlined text comes premultiplied (blend it with ONE, ONE_MINUS_SRC_ALPHA): the text over its
+// outline, which is the text in the outline's colour moved round the glyphs in eight steps.
+inline constexpr const char* kShapeFragment = R"(
 precision highp float;
 in vec2 vUV;
 out vec4 fragColor;
 uniform vec4 uColor;
-uniform int uShape;       // 0 rectangle, 1 rounded rectangle, 2 ellipse, 3 ring, 4 text (texture alpha)
 uniform vec2 uSize;       // the rect's size, in its own units
 uniform float uRadius;    // rounded corners; ring thickness
 uniform sampler2D uTexture;
-uniform vec4 uFill;       // x: 0 none, 1 radial 90, 2 radial 180, 3 radial 360; y: origin; z: clockwise; w: amount
+uniform vec4 uFill;       // x: 1 radial 90, 2 radial 180, 3 radial 360; y: origin; z: clockwise; w: amount
+uniform vec4 uOutlineColor;
+uniform vec4 uTextRect;   // outlined text: the text's texture within the rect, in pixels (x, y, width, height)
+uniform vec2 uOutlineSteps[8];  // in pixels
 
 const float PI = 3.14159265;
 
@@ -188,23 +196,40 @@ bool filled(vec2 uv) {
     return rel <= amount * sweep;
 }
 
+float textAlpha(vec2 pixel) {
+    vec2 t = (pixel - uTextRect.xy) / uTextRect.zw;
+    vec2 inside = step(vec2(0.0), t) * step(t, vec2(1.0));
+    return texture(uTexture, vec2(t.x, 1.0 - t.y)).a * inside.x * inside.y;
+}
+
 void main() {
+#if RADIAL
     if (!filled(vUV)) discard;
+#endif
     vec4 color = uColor;
+#if SHAPE == 1
     vec2 p = (vUV - 0.5) * uSize;
-    if (uShape == 1) {
-        float d = roundedBox(p, uSize * 0.5, min(uRadius, 0.5 * min(uSize.x, uSize.y)));
-        color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
-    } else if (uShape == 2 || uShape == 3) {
-        vec2 q = (vUV - 0.5) * 2.0;
-        float r = length(q);
-        float scale = 0.5 * min(uSize.x, uSize.y);
-        float d = (r - 1.0) * scale;
-        if (uShape == 3) d = abs(d + 0.5 * uRadius) - 0.5 * uRadius;
-        color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
-    } else if (uShape == 4) {
-        color.a *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)).a;
-    }
+    float d = roundedBox(p, uSize * 0.5, min(uRadius, 0.5 * min(uSize.x, uSize.y)));
+    color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+#elif SHAPE == 2 || SHAPE == 3
+    vec2 q = (vUV - 0.5) * 2.0;
+    float r = length(q);
+    float scale = 0.5 * min(uSize.x, uSize.y);
+    float d = (r - 1.0) * scale;
+#if SHAPE == 3
+    d = abs(d + 0.5 * uRadius) - 0.5 * uRadius;
+#endif
+    color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+#elif SHAPE == 4
+    color.a *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)).a;
+#elif SHAPE == 5
+    vec2 pixel = vUV * uSize;
+    float bare = 1.0;  // how much of the background no outline step covers
+    for (int i = 0; i < 8; ++i) bare *= 1.0 - uOutlineColor.a * textAlpha(pixel - uOutlineSteps[i]);
+    float ring = 1.0 - bare;
+    float text = uColor.a * textAlpha(pixel);
+    color = vec4(uColor.rgb * text + uOutlineColor.rgb * ring * (1.0 - text), text + ring * (1.0 - text));
+#endif
     if (color.a <= 0.002) discard;
     fragColor = color;
 }
