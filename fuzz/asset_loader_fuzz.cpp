@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as every kind of asset file. Each input is written as
 // project.json, food/catalogue.json, a scene, a prefab, a day, a box layout and a controller, read
-// back through the same readers the game uses, and checked by every validator; documents that pass
-// are also built, since a builder may rely on anything the validator let through.
+// back through the same readers the game uses, and checked by every validator in the order the
+// game checks them (scene, then showcase and animators against their controllers); documents that
+// pass are also built, since a builder may rely on anything the validator let through.
 //
 //   bash fuzz/seed_corpus.sh CORPUS_DIR      (every shipped asset file)
 //   asset_loader_fuzz -max_total_time=600 -max_len=65536 -dict=fuzz/asset_loader_fuzz.dict CORPUS_DIR
@@ -20,6 +21,7 @@
 #include "content/json_file.h"
 #include "content/project_settings.h"
 #include "content/scene_builder.h"
+#include "content/showcase_content.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 
@@ -41,6 +43,10 @@ struct World {
         // is the input, played by a day of its own.
         fs::copy(fs::path(TIFFIN_SOURCE_ASSETS) / "boxes", dir / "boxes",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Likewise the shipped controllers, for animators of a fuzzed scene; controllers/fuzz.json
+        // is the input.
+        fs::copy(fs::path(TIFFIN_SOURCE_ASSETS) / "controllers", dir / "controllers",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ofstream(dir / "days" / "box.json")
             << R"({"name":"Box","coinsReward":1,"miniLevels":[{"type":"RegularLevel","box":"fuzz","sets":[{"food":"Apple","count":1}]}]})";
         // Scene files name the shipped layers and tags; load them once so every input sees the same.
@@ -54,15 +60,24 @@ struct World {
     }
 };
 
+// The game's checks of a scene document, in its order: the later ones walk only a tree the scene
+// check accepted. A scene that passes them all is built (never loaded: its objects stay dormant).
+void CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, int index) {
+    AssetErrors errors;
+    ValidateScene(doc, file, ctx, errors);
+    if (!errors.empty()) return;
+    ValidateShowcase(doc, file, errors);
+    ControllerValidator(w.dir).CheckDocument(doc, file, ComponentRegistry::Game(), errors);
+    if (!errors.empty()) return;
+    Scene built("Fuzz", index);
+    BuildScene(doc, ctx, built);
+}
+
 // A day document that expands is checked and built as a scene.
 void ExpandAndBuild(World& w, const std::string& file, const FoodCatalogue& catalogue, const BuildContext& ctx) {
     AssetErrors errors;
     const auto scene = ExpandDay(w.dir, file, catalogue, errors);
-    if (!scene) return;
-    ValidateScene(*scene, file, ctx, errors);
-    if (!errors.empty()) return;
-    Scene built("FuzzDay", 97);
-    BuildScene(*scene, ctx, built);
+    if (scene) CheckAndBuildScene(w, *scene, file, ctx, 97);
 }
 
 World& TheWorld() {
@@ -96,29 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    const BuildContext ctx{ComponentRegistry::Game(), [&w](const std::string& n) { return PrefabFileExists(w.dir, n); }};
+    // Food templates come from the shipped catalogue (the fuzzed one is another input, and the
+    // game's lookup would keep the first one it read), other prefabs from the fuzz directory.
+    static const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
+    const BuildContext ctx{ComponentRegistry::Game(), [&w](const std::string& n) {
+                               return n.rfind("food/", 0) == 0 ? FoodPrefabExists(n, shipped) : PrefabFileExists(w.dir, n);
+                           }};
     {
         AssetErrors errors;
         (void)LoadController(w.dir, "fuzz", errors);
     }
-    static const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
     ExpandAndBuild(w, "days/fuzz.json", shipped, ctx);
     ExpandAndBuild(w, "days/box.json", shipped, ctx);
 
     AssetErrors readErrors;
     const auto doc = ReadJsonFile(w.dir, "scenes/fuzz.json", readErrors);
     if (!doc) return 0;
-    {
-        AssetErrors errors;
-        ValidateScene(*doc, "scenes/fuzz.json", ctx, errors);
-        if (errors.empty()) {
-            Scene scene("Fuzz", 99);  // never loaded: its objects stay dormant
-            BuildScene(*doc, ctx, scene);
-        }
-    }
+    CheckAndBuildScene(w, *doc, "scenes/fuzz.json", ctx, 99);
     {
         AssetErrors errors;
         ValidatePrefab(*doc, "prefabs/fuzz.json", ctx, errors);
+        if (errors.empty()) ControllerValidator(w.dir).CheckDocument(*doc, "prefabs/fuzz.json", ComponentRegistry::Game(), errors);
         if (errors.empty()) {
             Scene scene("FuzzPrefab", 98);
             BuildPrefab(*doc, ctx, scene, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
