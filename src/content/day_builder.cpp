@@ -533,8 +533,9 @@ json DayUI(const std::vector<float>& shelfDepths) {
     }
     {
         // Over the scene, in the band between the buttons and the open lid, with a dark outline
-        // that keeps it readable over the lid and its handle.
-        json praise = Label("PerfectionText", {0.5, 0.5}, {0, 640}, {1000, 170}, "", 110, "#FFC21A");
+        // that keeps it readable over the lid and its handle. Held a fixed way below the buttons,
+        // which hang from the top: on a short phone a place above the centre would reach them.
+        json praise = Label("PerfectionText", {0.5, 1}, {0, -530}, {1000, 170}, "", 110, "#FFC21A");
         praise["components"].back()["fields"]["outlineColor"] = "#7A3B00";
         praise["components"].back()["fields"]["outlineWidth"] = 6;
         AddChild(ui, std::move(praise));
