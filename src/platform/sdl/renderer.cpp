@@ -153,20 +153,8 @@ void Renderer::DestroyTargets() {
 }
 
 void Renderer::EnsureTargets(glm::ivec2 size) {
-    if (size == m_size && m_msaaFbo) return;
+    if (size == m_size && m_resolveFbo) return;
     DestroyTargets();
-    glGenRenderbuffers(1, &m_msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_RGBA8, size.x, size.y);
-    glGenRenderbuffers(1, &m_msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glGenFramebuffers(1, &m_msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
-    CheckFramebuffer("scene");
-
     glGenRenderbuffers(1, &m_resolveColor);
     glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
@@ -176,6 +164,22 @@ void Renderer::EnsureTargets(glm::ivec2 size) {
     CheckFramebuffer("resolve");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_size = size;
+}
+
+void Renderer::EnsureMultisampled() {
+    if (m_msaaFbo) return;
+    glGenRenderbuffers(1, &m_msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_RGBA8, m_size.x, m_size.y);
+    glGenRenderbuffers(1, &m_msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, m_size.x, m_size.y);
+    glGenFramebuffers(1, &m_msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
+    CheckFramebuffer("scene");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 const Renderer::GpuMesh& Renderer::Upload(const MeshData& data) {
@@ -416,11 +420,15 @@ void Renderer::DrawBatch(const Batch& batch) {
     DrawCalls(batch.mesh->count, batch.count);
 }
 
-void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
-                          const FeedbackEffects* effects) {
+glm::ivec4 Renderer::Viewport(const Camera& camera, glm::ivec2 size) {
     const glm::vec2 scale = glm::vec2(size) / glm::max(Screen::size(), glm::vec2(1.0f));
     const glm::vec4 r = camera.pixelRect();
-    const glm::ivec4 vp(std::lround(r.x * scale.x), std::lround(r.y * scale.y), std::lround(r.z * scale.x), std::lround(r.w * scale.y));
+    return {std::lround(r.x * scale.x), std::lround(r.y * scale.y), std::lround(r.z * scale.x), std::lround(r.w * scale.y)};
+}
+
+void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, const glm::mat4& lightViewProjection,
+                          const FeedbackEffects* effects) {
+    const glm::ivec4 vp = Viewport(camera, size);
     if (vp.z <= 0 || vp.w <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -816,20 +824,31 @@ void Renderer::Render(glm::ivec2 size, const FeedbackEffects* effects, const Ove
     EnsureTargets(size);
     Collect(effects);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    const bool world = std::any_of(cameras.begin(), cameras.end(), [&](const Camera* c) {
+        const glm::ivec4 vp = Viewport(*c, size);
+        return vp.z > 0 && vp.w > 0;
+    });
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
     glClearColor(kEmptyBackground.r, kEmptyBackground.g, kEmptyBackground.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const KeyLight key = FindKeyLight();
-    const glm::mat4 lightViewProjection = m_shadowFbo && key.shadows ? RenderShadowMap(key) : glm::mat4(0.0f);
-    for (Camera* camera : Camera::allCameras()) DrawCamera(*camera, size, key, lightViewProjection, effects);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (world) {
+        EnsureMultisampled();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const KeyLight key = FindKeyLight();
+        const glm::mat4 lightViewProjection = m_shadowFbo && key.shadows ? RenderShadowMap(key) : glm::mat4(0.0f);
+        for (Camera* camera : cameras) DrawCamera(*camera, size, key, lightViewProjection, effects);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // No camera shows the world (the loading screen): the multisampled buffers are not
+        // needed, nor made, nor resolved.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The interface smooths its own edges: drawn over the resolved picture, each of its pixels
     // is blended once instead of once per sample.
     DrawOverlay(size, effects, overlay);

@@ -122,7 +122,9 @@ private:
         float width;
     };
 
-    void EnsureTargets(glm::ivec2 size);
+    void EnsureTargets(glm::ivec2 size);  // the resolved picture's
+    void EnsureMultisampled();  // the world's, of the targets' size
+    static glm::ivec4 Viewport(const Camera& camera, glm::ivec2 size);  // in pixels of `size`
     void DestroyTargets();
     const GpuMesh& Upload(const MeshData& data);
 
