@@ -79,19 +79,25 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     return errors.list().size() == before;
 }
 
-GameApp::GameApp(const RunOptions& options) : m_options(options) {
-    // Assets that passed validation and have not changed since are trusted: only the project
-    // settings are read. Anything else is validated in full, so a broken file still ends the
-    // launch with its name and pointer.
-    const std::string stamp = TakeAssetStamp(options.assetsDir);
-    const bool trusted = AssetStampMatches(options.dataDir, stamp);
+CheckedAssets CheckAssets(const RunOptions& options) {
+    CheckedAssets out;
+    out.stamp = TakeAssetStamp(options.assetsDir);
+    out.trusted = AssetStampMatches(options.dataDir, out.stamp);
     AssetErrors errors;
-    if (trusted) {
-        if (!LoadProjectSettings(options.assetsDir, m_settings, errors)) throw AssetLoadError(std::move(errors));
-        ApplyProjectNames(m_settings);
-    } else if (!ValidateAssets(options.assetsDir, errors, &m_settings)) {
+    if (out.trusted) {
+        if (!LoadProjectSettings(options.assetsDir, out.settings, errors)) throw AssetLoadError(std::move(errors));
+        ApplyProjectNames(out.settings);
+    } else if (!ValidateAssets(options.assetsDir, errors, &out.settings)) {
         throw AssetLoadError(std::move(errors));
     }
+    return out;
+}
+
+GameApp::GameApp(const RunOptions& options) : GameApp(options, CheckAssets(options)) {}
+
+GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(options), m_settings(std::move(assets.settings)) {
+    const std::string& stamp = assets.stamp;
+    const bool trusted = assets.trusted;
 
     Application::SetDevKeys(options.devKeys);
     // The screen asked for stands in for the real one, headless and in the window alike.

@@ -9,10 +9,23 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 
+// What a launch knows of its assets before the game is made: the project settings, and whether
+// the files were trusted by their stamp or validated in full just now.
+struct CheckedAssets {
+    ProjectSettings settings;
+    std::string stamp;
+    bool trusted = false;
+};
+// Assets that passed validation and have not changed since are trusted: only the project settings
+// are read. Anything else is validated in full. Throws AssetLoadError (exit 3) naming the file and
+// pointer. Touches no running game, so it may run while the window is made.
+CheckedAssets CheckAssets(const RunOptions& options);
+
 class GameApp {
 public:
     // Throws AssetLoadError (exit 3) or StorageError (exit 4).
     explicit GameApp(const RunOptions& options);
+    GameApp(const RunOptions& options, CheckedAssets assets);  // throws StorageError
     ~GameApp();
 
     Engine& engine() { return *m_engine; }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include <SDL.h>
 
@@ -35,7 +36,11 @@ constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its 
 WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_options(options) {
     // A chosen screen: a window of its proportions (the picture is drawn at its full size).
     if (options.screen && (window.size.x <= 0 || window.size.y <= 0)) window.proportions = {options.screen->width, options.screen->height};
+    // The assets are checked while the window and its GL context come up: neither touches the
+    // other, and a first launch's full validation takes about as long.
+    std::future<CheckedAssets> assets = std::async(std::launch::async, [&options] { return CheckAssets(options); });
     m_window = std::make_unique<SdlWindow>(window);
+    CheckedAssets checked = assets.get();  // rethrows a broken asset's error
     RenderSettings settings;
     m_renderer = std::make_unique<Renderer>(settings);
     m_audio = std::make_unique<Audio>(options.mute);
@@ -43,7 +48,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_input = std::make_shared<SdlInput>();
 
     m_window->SyncScreen();
-    m_app = std::make_unique<GameApp>(options);
+    m_app = std::make_unique<GameApp>(options, std::move(checked));
     // The interstitial on screen takes the presses that start while it shows; one on its close
     // button closes it early.
     Input::SetCover([](glm::vec2 at) {
