@@ -321,7 +321,8 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
                                           : CharacterPicture("Picture", r.character, kPicture);
     picture["components"][0]["fields"]["anchoredPosition"] = {0, 90};
     AddChild(item, std::move(picture));
-    AddChild(item, Text("Name", {0, 360}, {760, 100}, r.name, 64, kInk));
+    // Above the glow ring of the unlocked frame, clear of its top.
+    AddChild(item, Text("Name", {0, 385}, {760, 100}, r.name, 64, kInk));
     // Shown once the reward is won; a reward without a bar is won when its popup opens.
     // Shown once the reward is won, under the full bar; a reward without a bar is won when its
     // popup opens, and says so where the bar would be.
@@ -371,8 +372,8 @@ json Frame(const std::string& name, const std::string& colour, const std::string
     json frame = Widget(name, {0, 140}, {920, 1240}, false);
     AddChild(frame, Shape("Panel", "card", {0, 0}, {920, 1240}, colour));
     if (glow) {
-        AddChild(frame, Shape("Shine", "disc", {0, 90}, {560, 560}, "#FFE9A8"));
-        AddChild(frame, Shape("Glow", "ring", {0, 90}, {600, 600}, "#FFC93C99"));
+        AddChild(frame, Shape("Shine", "disc", {0, 90}, {470, 470}, "#FFE9A8"));
+        AddChild(frame, Shape("Glow", "ring", {0, 90}, {500, 500}, "#FFC93C99"));
     }
     AddChild(frame, Text("Title", {0, 530}, {860, 130}, title, 88, kInk));
     AddChild(frame, Text("Subtitle", {0, -460}, {860, 90}, subtitle, 48, "#7A6552"));
