@@ -463,7 +463,6 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
     m_mesh->Set("uKeyColor", key.color);
     m_mesh->Set("uSkyColor", kSkyColor);
     m_mesh->Set("uGroundColor", kGroundColor);
-    m_mesh->Set("uShadowTexel", glm::vec2(1.0f / std::max(m_settings.shadowMapSize, 1)));
     m_mesh->Set("uShadowBias", 0.0008f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);

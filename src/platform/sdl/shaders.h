@@ -54,7 +54,6 @@ uniform vec3 uKeyColor;       // linear, intensity included
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 uniform float uShadowBias;
 #if LOCAL_LIGHTS > 0
 uniform vec4 uLocalPosition[LOCAL_LIGHTS];   // xyz, w = 1 / range squared
@@ -68,12 +67,10 @@ float keyShadow(float nDotL) {
     bool inside = vShadows != 0 && p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0;
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - clamp(nDotL, 0.0, 1.0)));
     float z = p.z - bias;
-    // Four filtered taps: soft edges without a blur pass.
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.25) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.25, -0.75) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.25) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.25, 0.75) * uShadowTexel, z));
-    return inside ? s * 0.25 : 1.0;
+    // One filtered tap (the sampler compares the four nearest texels and blends them): at 1024
+    // texels its soft edge is as wide as four taps' at 2048.
+    float s = texture(uShadowMap, vec3(p.xy, z));
+    return inside ? s : 1.0;
 }
 
 void main() {
