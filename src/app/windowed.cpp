@@ -13,6 +13,7 @@
 #include "content/asset_errors.h"
 #include "flow/events/all_events.h"
 #include "platform/application.h"
+#include "platform/compat.h"
 #include "platform/feedback/feedback_queue.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
@@ -38,7 +39,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     if (options.screen && (window.size.x <= 0 || window.size.y <= 0)) window.proportions = {options.screen->width, options.screen->height};
     // The assets are checked while the window and its GL context come up: neither touches the
     // other, and a first launch's full validation takes about as long.
-    std::future<CheckedAssets> assets = std::async(std::launch::async, [&options] { return CheckAssets(options); });
+    std::future<CheckedAssets> assets = std::async(compat::kBackgroundLaunch, [&options] { return CheckAssets(options); });
     m_window = std::make_unique<SdlWindow>(window);
     CheckedAssets checked = assets.get();  // rethrows a broken asset's error
     RenderSettings settings;

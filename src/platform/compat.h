@@ -9,8 +9,10 @@
 //   compat::bit_cast<To>(from)
 //   compat::to_chars(first, last, value [, chars_format::fixed])   shortest round-trip text
 //   compat::from_chars(first, last, value [, chars_format])        integers and floating point
+//   compat::kBackgroundLaunch                                     std::async policy for side work
 #include <bit>
 #include <charconv>
+#include <future>
 #include <system_error>
 #include <type_traits>
 
@@ -200,4 +202,14 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 }
 #endif
 
+}  // namespace compat
+
+namespace compat {
+// The browser build runs on one thread: work meant for a second thread runs when its result is
+// asked for instead of failing to start one.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr std::launch kBackgroundLaunch = std::launch::deferred;
+#else
+inline constexpr std::launch kBackgroundLaunch = std::launch::async;
+#endif
 }  // namespace compat
