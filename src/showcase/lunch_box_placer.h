@@ -13,6 +13,7 @@
 #include "box/lunch_box.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/smooth_damp.h"
 
 class FieldVisitor;
 class LunchBoxPlacePoint;
@@ -57,9 +58,6 @@ private:
     void PlaceLunchBox();
 };
 
-// Critically damped smoothing towards `target` over `smoothTime` seconds, no speed limit; updates
-// `velocity`. Never overshoots the target.
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt);
 // The rotation whose forward axis is `forward` and whose up is as near `up` as it can be;
 // identity for a zero forward.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0.0f, 1.0f, 0.0f});

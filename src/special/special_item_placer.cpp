@@ -12,6 +12,7 @@
 #include "platform/game_object.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/smooth_damp.h"
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 
@@ -28,24 +29,6 @@ const char* ToString(SpecialItemPlacerState s) {
 namespace {
 
 float FrameTime() { return static_cast<float>(Engine::Get().deltaTime()); }
-
-// Critically damped approach toward `target` (no speed limit), the motion of a committed item.
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const glm::vec3 change = current - target;
-    const glm::vec3 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    glm::vec3 result = target + (change + temp) * decay;
-    // Never overshoot the target.
-    if (glm::dot(target - current, result - target) > 0.0f) {
-        result = target;
-        velocity = (result - target) / std::max(dt, 1e-6f);
-    }
-    return result;
-}
 
 void Play(const Ref<FeedbackPlayer>& fb) {
     if (FeedbackPlayer* f = fb.Get()) f->PlayFeedbacks();
