@@ -2,7 +2,8 @@
 # Instructions of a headless run counted by valgrind's callgrind (hardware counters are not
 # available on every machine): per game second for autoplayed days, and for a start to the first
 # day loaded. Each run gets a fresh data directory; `--warm` first makes one validated launch in
-# it, so the counted launch is one that trusts its assets, as every launch after the first does.
+# it, so the counted launch is one that trusts its assets, as every launch after the first does
+# (the built game trusts the shipped assets from its first launch on, by the build's stamp).
 #
 #   bench/instructions.sh [--warm] BINARY days N     instructions per game second of N days
 #   bench/instructions.sh [--warm] BINARY start      instructions of a start to the first day

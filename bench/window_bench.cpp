@@ -4,8 +4,10 @@
 // triangles and main-thread time (the frame's logic, its drawing and the wait for the picture).
 //
 //   SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR] [--data-dir DIR]
-//   (default 900 frames; a fresh data directory, so the launch validates its assets; give one that
-//   a launch already used to time a start that trusts them)
+//   (default 900 frames; a fresh data directory, so the launch is a first launch: it trusts the
+//   shipped assets the build validated and stamped beside this binary, as the game's does, and
+//   validates any others)
+//   window_bench --stamp-assets DIR   validates DIR and stamps it beside this binary (the build's step)
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -60,8 +62,11 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--data-dir") && i + 1 < argc) dataDir = argv[++i];
         else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) assets = argv[++i];
+        else if (!std::strcmp(argv[i], "--stamp-assets") && i + 1 < argc) return RunValidate(argv[i + 1], true);
         else {
-            std::fprintf(stderr, "usage: SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR] [--data-dir DIR]\n");
+            std::fprintf(stderr,
+                         "usage: SDL_VIDEODRIVER=offscreen window_bench [--frames N] [--assets DIR] [--data-dir DIR]\n"
+                         "       window_bench --stamp-assets DIR\n");
             return 2;
         }
     }

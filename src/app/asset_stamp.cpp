@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kStampFile = "assets.stamp";
+constexpr const char* kBinaryStampSuffix = ".assets.stamp";
 constexpr const char* kHeader = "tiffin asset stamp 1";
 
 bool AppendEntry(std::ostringstream& out, const fs::path& file, const std::string& label) {
@@ -50,26 +51,35 @@ std::string TakeAssetStamp(const std::string& assetsDir) {
     return out.str();
 }
 
-bool AssetStampMatches(const std::string& dataDir, const std::string& stamp) {
-    if (stamp.empty()) return false;
-    std::ifstream in(fs::path(dataDir) / kStampFile, std::ios::binary);
+std::string DataDirStampFile(const std::string& dataDir) { return (fs::path(dataDir) / kStampFile).string(); }
+
+std::string BinaryStampFile() {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string() + kBinaryStampSuffix;
+}
+
+bool AssetStampMatches(const std::string& file, const std::string& stamp) {
+    if (stamp.empty() || file.empty()) return false;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream stored;
     stored << in.rdbuf();
     return stored.str() == stamp;
 }
 
-void StoreAssetStamp(const std::string& dataDir, const std::string& stamp) {
-    if (stamp.empty()) return;
-    const fs::path target = fs::path(dataDir) / kStampFile;
-    const fs::path temp = fs::path(dataDir) / (std::string(kStampFile) + ".tmp");
+bool StoreAssetStamp(const std::string& file, const std::string& stamp) {
+    if (stamp.empty() || file.empty()) return false;
+    const std::string temp = file + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
+        if (!out) return false;
         out << stamp;
-        if (!out.flush()) return;
+        if (!out.flush()) return false;
     }
     std::error_code ec;
-    fs::rename(temp, target, ec);  // whole or not at all: a torn stamp never matches
-    if (ec) fs::remove(temp, ec);
+    fs::rename(temp, file, ec);  // whole or not at all: a torn stamp never matches
+    if (!ec) return true;
+    fs::remove(temp, ec);
+    return false;
 }

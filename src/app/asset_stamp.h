@@ -1,13 +1,22 @@
 #pragma once
 // A launch trusts assets that passed validation and have not changed since: the stamp lists the
 // size and modification time of every asset file (and the game binary's, whose rules they passed),
-// and is kept in the data directory. A launch whose stamp differs validates everything again.
+// the version and the assets' path. A validating launch keeps it in the data directory; the build,
+// which validates the shipped assets with each binary that launches the game, leaves one beside
+// that binary, so that even the first launch trusts them. A launch whose stamp matches neither
+// validates everything again.
 #include <string>
 
-// The stamp of the assets as they are now; empty when the folder cannot be read (then validate).
+// The stamp of the assets as they are now; empty when the folder or the running binary cannot be
+// read (then validate).
 std::string TakeAssetStamp(const std::string& assetsDir);
-// Whether `dataDir` holds exactly `stamp` from an earlier validated launch.
-bool AssetStampMatches(const std::string& dataDir, const std::string& stamp);
-// Records `stamp` after a successful validation. Best effort: a launch that cannot write it
-// validates again next time.
-void StoreAssetStamp(const std::string& dataDir, const std::string& stamp);
+// The stamp file of a data directory.
+std::string DataDirStampFile(const std::string& dataDir);
+// The stamp file beside the running binary, named after it (tiffin.assets.stamp); empty where the
+// binary is not known.
+std::string BinaryStampFile();
+// Whether `file` holds exactly `stamp`.
+bool AssetStampMatches(const std::string& file, const std::string& stamp);
+// Records `stamp` in `file` after a successful validation, whole or not at all. False when it could
+// not be written (best effort: then the assets are validated again next time).
+bool StoreAssetStamp(const std::string& file, const std::string& stamp);

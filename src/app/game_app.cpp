@@ -82,7 +82,9 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
 CheckedAssets CheckAssets(const RunOptions& options) {
     CheckedAssets out;
     out.stamp = TakeAssetStamp(options.assetsDir);
-    out.trusted = AssetStampMatches(options.dataDir, out.stamp);
+    // The build's stamp beside the binary vouches for the shipped assets from the first launch on;
+    // the data directory's for assets an earlier launch validated.
+    out.trusted = AssetStampMatches(BinaryStampFile(), out.stamp) || AssetStampMatches(DataDirStampFile(options.dataDir), out.stamp);
     AssetErrors errors;
     if (out.trusted) {
         if (!LoadProjectSettings(options.assetsDir, out.settings, errors)) throw AssetLoadError(std::move(errors));
@@ -114,7 +116,7 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     m_firstRun = store->Entries().empty();
     store->onWrite = [](std::string_view key, int value) { Trace::StoreLine(key, value); };
     m_engine->SetStore(std::move(store));
-    if (!trusted) StoreAssetStamp(options.dataDir, stamp);  // the data directory exists now
+    if (!trusted) StoreAssetStamp(DataDirStampFile(options.dataDir), stamp);  // the data directory exists now
 
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);

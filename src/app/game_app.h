@@ -55,7 +55,9 @@ void PrintAssetErrors(const AssetErrors& errors);
 
 int RunHeadless(const RunOptions& options);
 int RunProgress(const std::string& dataDir, bool reset);
-int RunValidate(const std::string& assetsDir);
+// Validates every asset file and lists every error (exit 3). With `stampBesideBinary`, assets that
+// pass are stamped beside the running binary, so that its launches trust them from the first on.
+int RunValidate(const std::string& assetsDir, bool stampBesideBinary = false);
 
 // The offline publisher kit behind the game's publisher services (publisher_setup.cpp).
 void InstallPublisherKit(const RunOptions& options, const ProjectSettings& settings);

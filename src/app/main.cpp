@@ -80,6 +80,9 @@ int Main(int argc, char** argv) {
     auto* validate = cli.add_subcommand("validate", "Check every asset file and list every error");
     std::string validateDir;
     validate->add_option("DIR", validateDir, "Assets directory (default: the game's)");
+    bool stamp = false;
+    validate->add_flag("--stamp", stamp,
+                       "If they are valid, leave their stamp beside this binary: its launches then trust them until a file changes");
 
     try {
         cli.parse(argc, argv);
@@ -98,7 +101,7 @@ int Main(int argc, char** argv) {
     }
 
     if (*progress) return RunProgress(options.dataDir, reset);
-    if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir);
+    if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir, stamp);
 #if defined(__linux__) && !defined(__ANDROID__)
     // A desktop without a display (a server, a container) cannot show the window: say so and run
     // headless rather than play to nobody. SDL_VIDEODRIVER (e.g. offscreen) overrides this.

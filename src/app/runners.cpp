@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_stamp.h"
 #include "app/autoplay_bot.h"
 #include "app/day_watcher.h"
 #include "app/game_app.h"
@@ -136,11 +137,17 @@ int RunProgress(const std::string& dataDir, bool reset) {
     });
 }
 
-int RunValidate(const std::string& assetsDir) {
-    return RunGuarded([&assetsDir] {
+int RunValidate(const std::string& assetsDir, bool stampBesideBinary) {
+    return RunGuarded([&assetsDir, stampBesideBinary] {
+        // Taken before the check, so that a file changed while it runs is not vouched for.
+        const std::string stamp = stampBesideBinary ? TakeAssetStamp(assetsDir) : std::string();
         AssetErrors errors;
         if (ValidateAssets(assetsDir, errors)) {
             std::printf("%s: all asset files are valid\n", assetsDir.c_str());
+            // Best effort: where it cannot be written (a read-only install), launches validate.
+            if (const std::string file = BinaryStampFile(); stampBesideBinary && !StoreAssetStamp(file, stamp))
+                std::fprintf(stderr, "tiffin: note: the assets' stamp could not be written to %s: launches will validate them\n",
+                             file.empty() ? "the game binary's folder" : file.c_str());
             return exit_code::kOk;
         }
         PrintAssetErrors(errors);

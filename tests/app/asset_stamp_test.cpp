@@ -1,5 +1,6 @@
-// A launch trusts assets that passed validation unchanged, and checks everything again as soon as
-// any file differs, so a broken file still ends the launch with its name and pointer.
+// A launch trusts assets that passed validation unchanged (in a launch before it, or in the build,
+// which stamps them beside the binary), and checks everything again as soon as any file differs,
+// so a broken file still ends the launch with its name and pointer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,52 +15,99 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The built game in a folder of its own, where a test may stamp assets beside it (a hard link
+// where the file system allows one: the binary is large).
+std::string GameIn(const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path game = dir / "tiffin";
+    std::error_code ec;
+    fs::create_hard_link(TIFFIN_BINARY, game, ec);
+    if (ec) fs::copy_file(TIFFIN_BINARY, game);
+    return game.string();
+}
+
 TEST(AssetStamp, ChangesWithAnyFilesSizeTimeOrPresence) {
     TempDir d;
     fs::create_directories(d.path() / "assets" / "days");
     const fs::path day = d.path() / "assets" / "days" / "day_01.json";
     { std::ofstream(day) << "{}"; }
     const std::string assets = (d.path() / "assets").string();
-    const std::string data = d.str();
+    const std::string file = DataDirStampFile(d.str());
 
     const std::string first = TakeAssetStamp(assets);
     ASSERT_FALSE(first.empty());
-    EXPECT_FALSE(AssetStampMatches(data, first)) << "nothing was validated yet";
-    StoreAssetStamp(data, first);
-    EXPECT_TRUE(AssetStampMatches(data, TakeAssetStamp(assets)));
+    EXPECT_FALSE(AssetStampMatches(file, first)) << "nothing was validated yet";
+    ASSERT_TRUE(StoreAssetStamp(file, first));
+    EXPECT_TRUE(AssetStampMatches(file, TakeAssetStamp(assets)));
 
     fs::last_write_time(day, fs::last_write_time(day) + std::chrono::seconds(1));
-    EXPECT_FALSE(AssetStampMatches(data, TakeAssetStamp(assets))) << "touched";
-    StoreAssetStamp(data, TakeAssetStamp(assets));
+    EXPECT_FALSE(AssetStampMatches(file, TakeAssetStamp(assets))) << "touched";
+    StoreAssetStamp(file, TakeAssetStamp(assets));
     { std::ofstream(d.path() / "assets" / "days" / "day_02.json") << "{}"; }
-    EXPECT_FALSE(AssetStampMatches(data, TakeAssetStamp(assets))) << "a file added";
+    EXPECT_FALSE(AssetStampMatches(file, TakeAssetStamp(assets))) << "a file added";
 
     EXPECT_EQ(TakeAssetStamp((d.path() / "nowhere").string()), "");
-    EXPECT_FALSE(AssetStampMatches(data, "")) << "an empty stamp is never trusted";
+    EXPECT_FALSE(AssetStampMatches(file, "")) << "an empty stamp is never trusted";
+    EXPECT_FALSE(StoreAssetStamp((d.path() / "nowhere" / "assets.stamp").string(), first));
 }
 
-TEST(AssetStamp, AFileBrokenAfterAValidatedLaunchStillEndsWithCodeThreeNamingIt) {
-    TempDir d;
-    const fs::path assets = d.path() / "assets";
-    fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
-    const std::vector<std::string> launch = {"--headless", "--assets", assets.string(), "--data-dir", (d.path() / "data").string()};
-    RunResult r = RunTiffin(launch);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_TRUE(fs::exists(d.path() / "data" / "assets.stamp"));
+TEST(AssetStamp, AFileBrokenAfterItsAssetsWereValidatedStillEndsWithCodeThreeNamingIt) {
+    for (const bool byTheBuild : {false, true}) {
+        SCOPED_TRACE(byTheBuild ? "stamped beside the binary (the build's step)" : "stamped by a validating launch");
+        TempDir d;
+        const fs::path assets = d.path() / "assets";
+        fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        const std::string game = GameIn(d.path() / "bin");
+        const std::string data = (d.path() / "data").string();
+        const std::vector<std::string> launch = {"--headless", "--assets", assets.string(), "--data-dir", data};
+        if (byTheBuild) {
+            RunResult r = RunBinary(game, {"validate", "--stamp", assets.string()});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, assets.string() + ": all asset files are valid\n");
+            EXPECT_EQ(r.err, "");
+            ASSERT_TRUE(fs::exists(game + ".assets.stamp"));
+        }
+        RunResult r = RunBinary(game, launch);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // A launch that validated stores its stamp; one that trusted the build's has nothing to store.
+        EXPECT_EQ(fs::exists(DataDirStampFile(data)), !byTheBuild);
 
-    const fs::path day = assets / "days" / "day_01.json";
-    const std::string good = ReadFile(day.string());
-    {
-        std::ofstream(day)
-            << R"({"name":"Day01","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})";
+        const fs::path day = assets / "days" / "day_01.json";
+        const std::string good = ReadFile(day.string());
+        {
+            std::ofstream(day)
+                << R"({"name":"Day01","coinsReward":5,"miniLevels":[{"type":"RegularLevel","box":"bento_3x2","sets":[{"food":"Pear","count":2}]}]})";
+        }
+        r = RunBinary(game, launch);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("days/day_01.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
+
+        { std::ofstream(day) << good; }
+        r = RunBinary(game, launch);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
     }
-    r = RunTiffin(launch);
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("days/day_01.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
+}
 
-    { std::ofstream(day) << good; }
-    r = RunTiffin(launch);
+TEST(AssetStamp, TheBuildStampsTheShippedAssetsSoThatAFirstLaunchTrustsThem) {
+    ASSERT_TRUE(fs::exists(std::string(TIFFIN_BINARY) + ".assets.stamp"));
+    TempDir d;
+    const RunResult r = RunTiffin({"--headless", "--frames", "1", "--assets", TIFFIN_SOURCE_ASSETS, "--data-dir", d.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(DataDirStampFile(d.str()))) << "a fresh data directory validated the shipped assets (changed since the build?)";
+}
+
+TEST(AssetStamp, AStampThatCannotBeWrittenBesideTheBinaryIsANoteNotAFailure) {
+    TempDir d;
+    const fs::path bin = d.path() / "bin";
+    const std::string game = GameIn(bin);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(bin, writable, fs::perm_options::remove);
+    const RunResult r = RunBinary(game, {"validate", "--stamp", TIFFIN_SOURCE_ASSETS}, /*unprivileged=*/true);
+    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("all asset files are valid"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("note: the assets' stamp could not be written to " + game + ".assets.stamp"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(game + ".assets.stamp"));
 }
 
 }  // namespace

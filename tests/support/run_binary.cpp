@@ -18,13 +18,13 @@ std::string Drain(int fd) {
 }  // namespace
 
 namespace {
-RunResult Run(const std::vector<std::string>& args, bool unprivileged) {
+RunResult Run(const std::string& binary, const std::vector<std::string>& args, bool unprivileged) {
     RunResult r;
     char outTemplate[] = "/tmp/tiffin-out-XXXXXX";
     char errTemplate[] = "/tmp/tiffin-err-XXXXXX";
     const int outFd = mkstemp(outTemplate);
     const int errFd = mkstemp(errTemplate);
-    std::vector<std::string> argv0{TIFFIN_BINARY};
+    std::vector<std::string> argv0{binary};
     argv0.insert(argv0.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv0) argv.push_back(a.data());
@@ -58,8 +58,11 @@ RunResult Run(const std::vector<std::string>& args, bool unprivileged) {
 
 }  // namespace
 
-RunResult RunTiffin(const std::vector<std::string>& args) { return Run(args, false); }
-RunResult RunTiffinUnprivileged(const std::vector<std::string>& args) { return Run(args, true); }
+RunResult RunTiffin(const std::vector<std::string>& args) { return Run(TIFFIN_BINARY, args, false); }
+RunResult RunTiffinUnprivileged(const std::vector<std::string>& args) { return Run(TIFFIN_BINARY, args, true); }
+RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, bool unprivileged) {
+    return Run(binary, args, unprivileged);
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
