@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     std::vector<double> frameMs, threadMs;
     std::vector<int> calls, triangles;
     double firstFrameMs = -1.0, firstBoxMs = -1.0;
-    int busiestCalls = 0, busiestMeshes = 0;
+    int busiestCalls = 0, busiestMeshes = 0, worldDrawn = 0;
     {
         WindowedGame game(o, window);
         for (int f = 0; f < frames; ++f) {
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
             if (firstBoxMs < 0.0 && BoxOnScreen(game.app().engine())) firstBoxMs = MsSince(g_start);
             const Renderer::Stats& s = game.renderer().stats();
             calls.push_back(s.drawCalls);
+            if (!s.worldReused) ++worldDrawn;
             triangles.push_back(s.triangles);
             if (s.meshes > busiestMeshes) {
                 busiestMeshes = s.meshes;
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
     std::printf("start to first box drawn     %8.1f ms\n", firstBoxMs);
     std::printf("frame (logic, drawing, finish) median %.2f ms, p99 %.2f ms, max %.2f ms\n", Quantile(frameMs, 0.5),
                 Quantile(frameMs, 0.99), Quantile(frameMs, 1.0));
+    double sum = 0.0;
+    for (const double ms : frameMs) sum += ms;
+    std::printf("frame mean %.2f ms (the world drawn afresh in %d of the frames; the others draw only the interface over it)\n",
+                frameMs.empty() ? 0.0 : sum / static_cast<double>(frameMs.size()), worldDrawn);
     std::printf("main-thread CPU per frame    median %.2f ms, p99 %.2f ms, max %.2f ms\n", Quantile(threadMs, 0.5),
                 Quantile(threadMs, 0.99), Quantile(threadMs, 1.0));
     std::printf("draw calls per frame         median %d, max %d\n", Quantile(calls, 0.5), Quantile(calls, 1.0));

@@ -1,5 +1,6 @@
 // The renderer draws what the scene holds: meshes in their colours with lights and shadows, the
 // switches of renderers and cameras, the interface on top, and the front end's placeholders.
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -170,6 +171,78 @@ INSTANTIATE_TEST_SUITE_P(Renderers, ShadowSwitches,
                              return std::string(info.param.cast ? "Casts" : "DoesNotCast") +
                                     (info.param.receive ? "OnAReceiver" : "OnANonReceiver");
                          });
+
+int PixelsThatDiffer(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        n += std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0 ? 1 : 0;
+    return n;
+}
+
+struct WorldChange {
+    const char* name;
+    std::function<void(RendererTest&)> apply;
+};
+void PrintTo(const WorldChange& c, std::ostream* os) { *os << c.name; }
+
+class WorldChanges : public RendererTest, public ::testing::WithParamInterface<WorldChange> {
+public:
+    MeshRenderer& Tomato() { return *tomato; }
+    Camera& MainCamera() { return *camera; }
+    Light& Sun() { return *light; }
+};
+
+TEST_P(WorldChanges, DrawTheWorldAgainWhileAStillOneIsKept) {
+    const Picture first = Draw();
+    const Picture still = Draw();
+    EXPECT_TRUE(renderer().stats().worldReused);
+    EXPECT_EQ(PixelsThatDiffer(first, still), 0);
+
+    GetParam().apply(*this);
+    const Picture changed = Draw();
+    EXPECT_FALSE(renderer().stats().worldReused);
+    EXPECT_GT(PixelsThatDiffer(still, changed), 50);
+    const Picture again = Draw();
+    EXPECT_TRUE(renderer().stats().worldReused);
+    EXPECT_EQ(PixelsThatDiffer(changed, again), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, WorldChanges,
+    ::testing::Values(
+        WorldChange{"FoodMoves",
+                    [](RendererTest& t) {
+                        auto& tomato = static_cast<WorldChanges&>(t).Tomato().transform();
+                        tomato.SetLocalPosition(tomato.localPosition() + glm::vec3(0.2f, 0.0f, 0.0f));
+                    }},
+        WorldChange{"FoodRecoloured",
+                    [](RendererTest& t) {
+                        static_cast<WorldChanges&>(t).Tomato().SetPropertyBlockColor("_Color", {0.1f, 0.9f, 0.2f, 1.0f});
+                    }},
+        WorldChange{"FoodHidden", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().SetEnabled(false); }},
+        WorldChange{"FoodCastsNoShadow", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().castShadows = false; }},
+        WorldChange{"CameraMoves",
+                    [](RendererTest& t) {
+                        auto& cam = static_cast<WorldChanges&>(t).MainCamera().transform();
+                        cam.SetLocalPosition(cam.localPosition() + glm::vec3(0.0f, 0.3f, 0.0f));
+                    }},
+        WorldChange{"BackgroundColour",
+                    [](RendererTest& t) { static_cast<WorldChanges&>(t).MainCamera().backgroundColor = {0.2f, 0.2f, 0.6f, 1.0f}; }},
+        WorldChange{"LightDims", [](RendererTest& t) { static_cast<WorldChanges&>(t).Sun().intensity = 0.4f; }},
+        WorldChange{"LightTurns",
+                    [](RendererTest& t) {
+                        auto& sun = static_cast<WorldChanges&>(t).Sun().transform();
+                        sun.SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) * sun.localRotation());
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, AChangeInTheInterfaceAloneKeepsTheWorldsPicture) {
+    const Picture before = Draw();
+    title->SetText("Day 2");
+    const Picture after = Draw();
+    EXPECT_TRUE(renderer().stats().worldReused);
+    EXPECT_GT(PixelsThatDiffer(before, after), 50) << "the new title shows";
+}
 
 TEST_F(RendererTest, AScalePunchGrowsTheDrawingButNotTheGamesTransform) {
     FeedbackQueue::Get().SetEnabled(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -146,10 +147,12 @@ Renderer::~Renderer() {
 void Renderer::DestroyTargets() {
     if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
     if (m_resolveFbo) glDeleteFramebuffers(1, &m_resolveFbo);
-    GLuint rbs[] = {m_msaaColor, m_msaaDepth, m_resolveColor};
-    glDeleteRenderbuffers(3, rbs);
-    m_msaaFbo = m_resolveFbo = m_msaaColor = m_msaaDepth = m_resolveColor = 0;
+    if (m_worldFbo) glDeleteFramebuffers(1, &m_worldFbo);
+    GLuint rbs[] = {m_msaaColor, m_msaaDepth, m_resolveColor, m_worldColor};
+    glDeleteRenderbuffers(4, rbs);
+    m_msaaFbo = m_resolveFbo = m_worldFbo = m_msaaColor = m_msaaDepth = m_resolveColor = m_worldColor = 0;
     m_size = {0, 0};
+    m_worldValid = false;
 }
 
 void Renderer::EnsureTargets(glm::ivec2 size) {
@@ -168,16 +171,24 @@ void Renderer::EnsureTargets(glm::ivec2 size) {
 
 void Renderer::EnsureMultisampled() {
     if (m_msaaFbo) return;
+    glGenRenderbuffers(1, &m_worldColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_worldColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_size.x, m_size.y);
+    glGenFramebuffers(1, &m_worldFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_worldFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_worldColor);
+    CheckFramebuffer("world");
     glGenRenderbuffers(1, &m_msaaColor);
     glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_RGBA8, m_size.x, m_size.y);
     glGenRenderbuffers(1, &m_msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, m_size.x, m_size.y);
+    // No stencil: nothing uses it, and the rasteriser then tests and keeps depth alone.
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH_COMPONENT24, m_size.x, m_size.y);
     glGenFramebuffers(1, &m_msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
     CheckFramebuffer("scene");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -817,6 +828,104 @@ void Renderer::DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, cons
     glDepthMask(GL_TRUE);
 }
 
+void Renderer::TakeWorldKey(const std::vector<Camera*>& cameras, glm::ivec2 size, const FeedbackEffects* effects) {
+    std::vector<unsigned char>& k = m_worldKey;
+    k.clear();
+    const auto put = [&k](const auto& v) {
+        static_assert(std::is_trivially_copyable_v<std::decay_t<decltype(v)>>);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        k.insert(k.end(), bytes, bytes + sizeof v);
+    };
+    put(size);
+    put(effects ? effects->ShakeOffset() : glm::vec2(0.0f));
+    put(cameras.size());
+    for (const Camera* c : cameras) {
+        put(Viewport(*c, size));
+        put(c->clearFlags);
+        put(c->backgroundColor);
+        put(c->viewMatrix());
+        put(c->projectionMatrix());
+        put(c->cullingMask());
+        put(c->transform().position());
+    }
+    const std::vector<Light*> lights = Engine::Get().FindObjectsOfType<Light>();
+    put(lights.size());
+    for (const Light* l : lights) {
+        put(l->type);
+        put(l->color);
+        put(l->intensity);
+        put(l->range);
+        put(l->spotAngle);
+        put(l->shadows);
+        put(l->direction());
+        put(l->transform().position());
+    }
+    put(m_items.size());
+    for (const DrawItem& item : m_items) {
+        put(item.mesh);
+        put(item.world);
+        put(item.color);
+        put(item.layerBit);
+        put(item.castShadows);
+        put(item.receiveShadows);
+    }
+    if (effects) {
+        put(effects->particles().size());
+        for (const Particle& p : effects->particles()) {
+            put(p.position);
+            put(p.color);
+            put(p.age);
+            put(p.lifetime);
+            put(p.size);
+        }
+    }
+    const bool punches = effects && effects->HasPunches();
+    const std::vector<SpriteRenderer*> sprites = Engine::Get().FindObjectsOfType<SpriteRenderer>();
+    put(sprites.size());
+    for (const SpriteRenderer* sp : sprites) {
+        glm::mat4 world = sp->transform().WorldMatrix();
+        if (punches) world = effects->DrawMatrix(sp->gameObject(), world);
+        put(world);
+        put(sp->color);
+        put(sp->size);
+        put(sp->sortingOrder);
+        put(sp->gameObject().layer());
+        put(SpriteShape(sp->sprite, false));
+    }
+}
+
+void Renderer::DrawWorld(const std::vector<Camera*>& cameras, glm::ivec2 size, const FeedbackEffects* effects) {
+    EnsureMultisampled();
+    TakeWorldKey(cameras, size, effects);
+    if (m_worldValid && m_worldKey == m_lastWorldKey) {
+        // The same world as last frame: its picture still holds.
+        const int calls = m_stats.drawCalls, triangles = m_stats.triangles;
+        m_stats = m_worldStats;
+        m_stats.drawCalls = calls;
+        m_stats.triangles = triangles;
+        m_stats.shadowDrawCalls = 0;
+        m_stats.shadowMapReused = true;
+        m_stats.worldReused = true;
+        return;
+    }
+    std::swap(m_worldKey, m_lastWorldKey);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    // The first camera usually clears the whole picture itself; then clearing it first too
+    // would only cost the time.
+    const bool firstClearsAll = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
+                                Viewport(*cameras.front(), size) == glm::ivec4(0, 0, size.x, size.y);
+    if (!firstClearsAll) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const KeyLight key = FindKeyLight();
+    const glm::mat4 lightViewProjection = m_shadowFbo && key.shadows ? RenderShadowMap(key) : glm::mat4(0.0f);
+    for (Camera* camera : cameras) DrawCamera(*camera, size, key, lightViewProjection, effects);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_worldFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_worldValid = true;
+    m_worldStats = m_stats;
+}
+
 void Renderer::Render(glm::ivec2 size, const FeedbackEffects* effects, const OverlayState& overlay) {
     m_stats = {};
     if (size.x <= 0 || size.y <= 0) return;  // minimised: nothing to draw into
@@ -833,18 +942,15 @@ void Renderer::Render(glm::ivec2 size, const FeedbackEffects* effects, const Ove
     glClearColor(kEmptyBackground.r, kEmptyBackground.g, kEmptyBackground.b, 1.0f);
     glDepthMask(GL_TRUE);
     if (world) {
-        EnsureMultisampled();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const KeyLight key = FindKeyLight();
-        const glm::mat4 lightViewProjection = m_shadowFbo && key.shadows ? RenderShadowMap(key) : glm::mat4(0.0f);
-        for (Camera* camera : cameras) DrawCamera(*camera, size, key, lightViewProjection, effects);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
+        DrawWorld(cameras, size, effects);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_worldFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
         // No camera shows the world (the loading screen): the multisampled buffers are not
         // needed, nor made, nor resolved.
+        m_worldValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
         glClear(GL_COLOR_BUFFER_BIT);
     }

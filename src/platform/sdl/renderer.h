@@ -8,7 +8,9 @@
 // front end adds (the publisher's banner and interstitial placeholder). The world is drawn
 // multisampled into the renderer's own buffers and resolved, the interface (which smooths its own
 // edges) over the resolved picture; Present copies that to the window and ReadPicture reads it
-// back for screenshots.
+// back for screenshots. The resolved world is kept: a frame in which nothing the world's picture
+// depends on has changed (every camera, light, mesh, sprite and particle as it was) draws only
+// the interface over it.
 //
 // It needs the window's GL context to be current, and reads the running engine.
 #include <cstdint>
@@ -78,6 +80,7 @@ public:
         int triangles = 0;  // triangles of those draws
         int shadowDrawCalls = 0;  // of them, the shadow pass's
         bool shadowMapReused = false;  // no caster moved: last frame's shadow map still holds
+        bool worldReused = false;  // nothing in the world changed: last frame's picture of it holds
         int meshes = 0;  // meshes drawn in the camera passes (instances, not calls)
         int shadowCasters = 0;
         int sprites = 0;
@@ -129,6 +132,9 @@ private:
     const GpuMesh& Upload(const MeshData& data);
 
     void Collect(const FeedbackEffects* effects);
+    // Everything the world's picture is made from this frame, byte for byte (see m_worldKey).
+    void TakeWorldKey(const std::vector<Camera*>& cameras, glm::ivec2 size, const FeedbackEffects* effects);
+    void DrawWorld(const std::vector<Camera*>& cameras, glm::ivec2 size, const FeedbackEffects* effects);
     KeyLight FindKeyLight() const;
     // The mesh program for the scene's local lights, made current with their uniforms set.
     void UseMeshProgram();
@@ -183,7 +189,8 @@ private:
 
     glm::ivec2 m_size{0, 0};
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
-    GLuint m_resolveFbo = 0, m_resolveColor = 0;
+    GLuint m_worldFbo = 0, m_worldColor = 0;  // the world resolved, without the interface
+    GLuint m_resolveFbo = 0, m_resolveColor = 0;  // the whole frame
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_quadVao = 0, m_quadVbo = 0;
 
@@ -206,6 +213,10 @@ private:
     std::vector<std::pair<const GpuMesh*, GLsizei>> m_shadowKey, m_lastShadowKey;
     std::vector<glm::mat4> m_lastShadowInstances;
     bool m_shadowValid = false;
+    // What the kept world picture was drawn from, and this frame's; the stats of that drawing.
+    std::vector<unsigned char> m_worldKey, m_lastWorldKey;
+    bool m_worldValid = false;
+    Stats m_worldStats;
     GLuint m_instanceVbo = 0, m_shadowVbo = 0;
     Stats m_stats;
 };
