@@ -236,6 +236,21 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RendererTest, AMovedCasterRedrawsItsPartOfTheShadowMapAsAWholeRedrawWould) {
+    Draw();
+    auto& t = tomato->transform();
+    t.SetLocalPosition(t.localPosition() + glm::vec3(0.45f, 0.0f, -0.2f));
+    const Picture patched = Draw();
+    ASSERT_TRUE(renderer().stats().shadowMapPatched) << "the light stayed as it was";
+    Renderer fresh;
+    fresh.Render({Screen::width(), Screen::height()});
+    const Picture whole = fresh.ReadPicture();
+    EXPECT_FALSE(fresh.stats().shadowMapPatched);
+    // The rasteriser may round a depth differently inside a smaller area: a pixel or two at a
+    // shadow's edge. A shadow left where the tomato stood would be hundreds.
+    EXPECT_LE(PixelsThatDiffer(patched, whole), 12);
+}
+
 TEST_F(RendererTest, AChangeInTheInterfaceAloneKeepsTheWorldsPicture) {
     const Picture before = Draw();
     title->SetText("Day 2");

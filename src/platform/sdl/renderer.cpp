@@ -323,13 +323,25 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
     const glm::mat4 lightViewProjection = projection * view;
 
     // One instanced draw per mesh; m_items is sorted by mesh.
+    const int n = m_settings.shadowMapSize;
+    const auto texels = [n](const Bounds& clip) {
+        // Whole texels round what the caster covers, and one more each way for rounding.
+        const float size = static_cast<float>(n);
+        const glm::vec2 lo = glm::floor((glm::vec2(clip.min) * 0.5f + 0.5f) * size) - 1.0f;
+        const glm::vec2 hi = glm::ceil((glm::vec2(clip.max) * 0.5f + 0.5f) * size) + 1.0f;
+        if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return glm::ivec4(0, 0, n, n);
+        const glm::vec2 a = glm::clamp(lo, 0.0f, size), b = glm::clamp(hi, 0.0f, size);
+        return glm::ivec4(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+    };
     m_shadowInstances.clear();
+    m_shadowRects.clear();
     m_batches.clear();
     for (const DrawItem& item : m_items) {
         if (!item.castShadows || item.color.a < 0.999f) continue;
         if (m_batches.empty() || m_batches.back().mesh != item.mesh)
             m_batches.push_back({item.mesh, false, static_cast<GLsizei>(m_shadowInstances.size()), 0});
         m_shadowInstances.push_back(lightViewProjection * item.world);
+        m_shadowRects.push_back(texels(item.renderer->localBounds().Transformed(m_shadowInstances.back())));
         ++m_batches.back().count;
         ++m_stats.shadowCasters;
     }
@@ -341,13 +353,33 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
         m_stats.shadowMapReused = true;
         return lightViewProjection;
     }
+    // In the same light with the same casters, only the texels that a moved caster covered or
+    // covers now can change: the map is drawn again there alone, with every caster, and the rest
+    // keeps its depths.
+    const bool patch = m_shadowValid && m_shadowKey == m_lastShadowKey && lightViewProjection == m_lastLightViewProjection;
+    glm::ivec4 dirty(n, n, 0, 0);
+    if (patch)
+        for (size_t i = 0; i < m_shadowInstances.size(); ++i) {
+            if (m_shadowInstances[i] == m_lastShadowInstances[i]) continue;
+            for (const glm::ivec4& r : {m_shadowRects[i], m_lastShadowRects[i]})
+                dirty = {std::min(dirty.x, r.x), std::min(dirty.y, r.y), std::max(dirty.z, r.z), std::max(dirty.w, r.w)};
+        }
     std::swap(m_shadowKey, m_lastShadowKey);
     m_lastShadowInstances = m_shadowInstances;
+    std::swap(m_shadowRects, m_lastShadowRects);
+    m_lastLightViewProjection = lightViewProjection;
     m_shadowValid = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, n, n);
+    if (patch) {
+        m_stats.shadowMapPatched = true;
+        if (dirty.z <= dirty.x || dirty.w <= dirty.y) return lightViewProjection;  // what moved lies outside the map
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(dirty.x, dirty.y, dirty.z - dirty.x, dirty.w - dirty.y);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -365,6 +397,7 @@ glm::mat4 Renderer::RenderShadowMap(const KeyLight& key) {
         ++m_stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     return lightViewProjection;
 }
 

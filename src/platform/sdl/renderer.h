@@ -80,6 +80,7 @@ public:
         int triangles = 0;  // triangles of those draws
         int shadowDrawCalls = 0;  // of them, the shadow pass's
         bool shadowMapReused = false;  // no caster moved: last frame's shadow map still holds
+        bool shadowMapPatched = false;  // only where casters moved was the shadow map drawn again
         bool worldReused = false;  // nothing in the world changed: last frame's picture of it holds
         int meshes = 0;  // meshes drawn in the camera passes (instances, not calls)
         int shadowCasters = 0;
@@ -212,6 +213,10 @@ private:
     // What the shadow map holds: its casters' meshes and counts, and their light matrices.
     std::vector<std::pair<const GpuMesh*, GLsizei>> m_shadowKey, m_lastShadowKey;
     std::vector<glm::mat4> m_lastShadowInstances;
+    // Each caster's texels in the map (x0, y0, x1, y1), this frame's and those the map was drawn
+    // with, and the light the map was drawn in.
+    std::vector<glm::ivec4> m_shadowRects, m_lastShadowRects;
+    glm::mat4 m_lastLightViewProjection{0.0f};
     bool m_shadowValid = false;
     // What the kept world picture was drawn from, and this frame's; the stats of that drawing.
     std::vector<unsigned char> m_worldKey, m_lastWorldKey;
