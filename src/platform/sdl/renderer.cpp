@@ -158,26 +158,24 @@ void Renderer::DestroyTargets() {
 void Renderer::EnsureTargets(glm::ivec2 size) {
     if (size == m_size && m_resolveFbo) return;
     DestroyTargets();
-    glGenRenderbuffers(1, &m_resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glGenFramebuffers(1, &m_resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColor);
-    CheckFramebuffer("resolve");
+    MakeColorTarget(size, m_resolveFbo, m_resolveColor, "resolve");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_size = size;
 }
 
+void Renderer::MakeColorTarget(glm::ivec2 size, GLuint& fbo, GLuint& color, const char* what) {
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    CheckFramebuffer(what);
+}
+
 void Renderer::EnsureMultisampled() {
     if (m_msaaFbo) return;
-    glGenRenderbuffers(1, &m_worldColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_worldColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_size.x, m_size.y);
-    glGenFramebuffers(1, &m_worldFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_worldFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_worldColor);
-    CheckFramebuffer("world");
+    MakeColorTarget(m_size, m_worldFbo, m_worldColor, "world");
     glGenRenderbuffers(1, &m_msaaColor);
     glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_RGBA8, m_size.x, m_size.y);
@@ -931,12 +929,12 @@ void Renderer::DrawWorld(const std::vector<Camera*>& cameras, glm::ivec2 size, c
     EnsureMultisampled();
     TakeWorldKey(cameras, size, effects);
     if (m_worldValid && m_worldKey == m_lastWorldKey) {
-        // The same world as last frame: its picture still holds.
-        const int calls = m_stats.drawCalls, triangles = m_stats.triangles;
-        m_stats = m_worldStats;
-        m_stats.drawCalls = calls;
-        m_stats.triangles = triangles;
-        m_stats.shadowDrawCalls = 0;
+        // The same world as last frame: its picture still holds. The frame shows what that
+        // drawing drew and draws none of it.
+        m_stats.meshes = m_worldStats.meshes;
+        m_stats.shadowCasters = m_worldStats.shadowCasters;
+        m_stats.sprites = m_worldStats.sprites;
+        m_stats.particles = m_worldStats.particles;
         m_stats.shadowMapReused = true;
         m_stats.worldReused = true;
         return;

@@ -130,6 +130,8 @@ private:
     void EnsureMultisampled();  // the world's, of the targets' size
     static glm::ivec4 Viewport(const Camera& camera, glm::ivec2 size);  // in pixels of `size`
     void DestroyTargets();
+    // A framebuffer with one single-sampled colour renderbuffer of `size`, checked as `what`.
+    static void MakeColorTarget(glm::ivec2 size, GLuint& fbo, GLuint& color, const char* what);
     const GpuMesh& Upload(const MeshData& data);
 
     void Collect(const FeedbackEffects* effects);
