@@ -16,12 +16,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The built game in a folder of its own, where a test may stamp assets beside it (a hard link
-// where the file system allows one: the binary is large).
-std::string GameIn(const fs::path& dir) {
+// where the file system allows one: the binary is large; a copy of its own where the test changes
+// who may run it).
+std::string GameIn(const fs::path& dir, bool ownCopy = false) {
     fs::create_directories(dir);
     const fs::path game = dir / "tiffin";
     std::error_code ec;
-    fs::create_hard_link(TIFFIN_BINARY, game, ec);
+    if (ownCopy) ec = std::make_error_code(std::errc::operation_not_supported);
+    else fs::create_hard_link(TIFFIN_BINARY, game, ec);
     if (ec) fs::copy_file(TIFFIN_BINARY, game);
     return game.string();
 }
@@ -99,10 +101,14 @@ TEST(AssetStamp, TheBuildStampsTheShippedAssetsSoThatAFirstLaunchTrustsThem) {
 TEST(AssetStamp, AStampThatCannotBeWrittenBesideTheBinaryIsANoteNotAFailure) {
     TempDir d;
     const fs::path bin = d.path() / "bin";
-    const std::string game = GameIn(bin);
+    const std::string game = GameIn(bin, /*ownCopy=*/true);
+    // The user without rights runs this copy of the game on assets it may read, wherever the
+    // checkout lies.
+    MakeReadableByAll(d.str());
+    const std::string assets = UnprivilegedGame().assets;
     const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     fs::permissions(bin, writable, fs::perm_options::remove);
-    const RunResult r = RunBinary(game, {"validate", "--stamp", TIFFIN_SOURCE_ASSETS}, /*unprivileged=*/true);
+    const RunResult r = RunBinary(game, {"validate", "--stamp", assets}, /*unprivileged=*/true);
     fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("all asset files are valid"), std::string::npos) << r.out;

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -58,8 +60,73 @@ RunResult Run(const std::string& binary, const std::vector<std::string>& args, b
 
 }  // namespace
 
+namespace fs = std::filesystem;
+
+namespace {
+// True when every folder from the root down to dir lets others pass (the x bit), so a user
+// without rights can reach what lies in it.
+bool OthersCanEnter(const fs::path& dir) {
+    std::error_code ec;
+    fs::path walked;
+    for (const fs::path& part : fs::absolute(dir, ec)) {
+        walked /= part;
+        const fs::perms p = fs::status(walked, ec).permissions();
+        if (ec || (p & fs::perms::others_exec) == fs::perms::none) return false;
+    }
+    return true;
+}
+
+// The system's temporary folder unless it is private (a TMPDIR inside a 0700 home), then /tmp.
+fs::path SharedTempRoot() {
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (!ec && OthersCanEnter(tmp)) return tmp;
+    return "/tmp";
+}
+
+struct CopyHolder {
+    fs::path root;
+    UnprivilegedCopy copy;
+    ~CopyHolder() {
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+};
+}  // namespace
+
+void MakeReadableByAll(const std::string& path) {
+    const auto open = [](const fs::path& p) {
+        const bool enterable = fs::is_directory(p) || (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        const fs::perms x = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read |
+                               (enterable ? x : fs::perms::none));
+    };
+    open(path);
+    if (fs::is_directory(path))
+        for (const auto& entry : fs::recursive_directory_iterator(path)) open(entry.path());
+}
+
+const UnprivilegedCopy& UnprivilegedGame() {
+    static CopyHolder holder = [] {
+        CopyHolder h;
+        std::random_device rd;
+        h.root = SharedTempRoot() / ("tiffin-shared-" + std::to_string(rd()) + std::to_string(rd()));
+        const fs::path bin = h.root / "bin";
+        fs::create_directories(bin);
+        const fs::path game = bin / "tiffin";
+        fs::copy_file(TIFFIN_BINARY, game);
+        const fs::path stamp = std::string(TIFFIN_BINARY) + ".assets.stamp";
+        if (fs::exists(stamp)) fs::copy_file(stamp, bin / "tiffin.assets.stamp");
+        fs::copy(TIFFIN_SOURCE_ASSETS, bin / "assets", fs::copy_options::recursive);
+        MakeReadableByAll(h.root.string());
+        h.copy = {game.string(), (bin / "assets").string()};
+        return h;
+    }();
+    return holder.copy;
+}
+
 RunResult RunTiffin(const std::vector<std::string>& args) { return Run(TIFFIN_BINARY, args, false); }
-RunResult RunTiffinUnprivileged(const std::vector<std::string>& args) { return Run(TIFFIN_BINARY, args, true); }
+RunResult RunTiffinUnprivileged(const std::vector<std::string>& args) { return Run(UnprivilegedGame().game, args, true); }
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, bool unprivileged) {
     return Run(binary, args, unprivileged);
 }
