@@ -102,6 +102,14 @@ int Main(int argc, char** argv) {
 
     if (*progress) return RunProgress(options.dataDir, reset);
     if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir, stamp);
+    // Headless runs draw nothing, so a picture asked of one would never be written.
+    const bool wantsPictures = !options.screenshotPath.empty() || options.screenshotEvery > 0;
+    if (options.headless && wantsPictures) {
+        std::fprintf(stderr,
+                     "tiffin: --headless draws no picture, so --screenshot and --screenshot-every cannot be written; "
+                     "leave out --headless (SDL_VIDEODRIVER=offscreen draws without a screen)\n");
+        return 2;
+    }
 #if defined(__linux__) && !defined(__ANDROID__)
     // A desktop without a display (a server, a container) cannot show the window: say so and run
     // headless rather than play to nobody. SDL_VIDEODRIVER (e.g. offscreen) overrides this.
@@ -109,7 +117,11 @@ int Main(int argc, char** argv) {
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (!options.headless && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+    if (!options.headless && wantsPictures && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        // The pictures are what was asked for: draw them without a screen.
+        std::fprintf(stderr, "No display found: drawing offscreen for the screenshots.\n");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    } else if (!options.headless && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
         std::fprintf(stderr,
                      "No display found: running headless (add --autoplay to watch the bot play, or set "
                      "SDL_VIDEODRIVER=offscreen to draw without a screen).\n");

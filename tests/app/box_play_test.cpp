@@ -17,6 +17,7 @@
 #include "box/food_item.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
+#include "box/over_flow_collider.h"
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/showcase_content.h"
@@ -444,6 +445,46 @@ TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsT
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The warning above the rim, on the shipped box and food: packed as the player packs it, nothing
+// sticks out; food piled up (as drops that tumble onto other food leave it) shows it.
+TEST_F(BoxPlayTest, FoodPackedInItsSlotsStaysUnderTheRimAndAPileOverItShowsTooFull) {
+    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_divided_4x3"}, {"sets", json::array({{{"food", "Sushi3"}, {"count", 4}}})}}}));
+    OpenBox();
+    FoodItemSet& sushi = *Sets()[0];
+    Tap(ColliderCentre(sushi.gameObject()));
+    ASSERT_TRUE(sushi.IsSelected());
+    OverFlowCollider* overflow = Box()->gameObject().GetComponentInChildren<OverFlowCollider>(true);
+    ASSERT_NE(overflow, nullptr);
+    for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>(true)) {
+        if (Box()->foodItems.size() >= 3) break;
+        if (p->State == PlacementState::Blocked) continue;
+        const int64_t f = engine().frameCount() + 1;
+        script->Press(f, ToScreen(p->transform().position()));
+        script->Release(f + 10);
+        Frames(15);
+    }
+    ASSERT_TRUE(WaitFor([this] { return Box()->foodItems.size() == 3; }, 3.0)) << "three sushi did not go in";
+    Seconds(1.5);
+    EXPECT_FALSE(overflow->FoodOverflow) << "packed food rests under the rim";
+
+    // A tower of three: the top one stands over the rim.
+    for (size_t i = 1; i < 3; ++i) {
+        FoodItem& below = *Box()->foodItems[i - 1];
+        FoodItem& above = *Box()->foodItems[i];
+        above.transform().SetPosition(below.transform().position() + glm::vec3(0.0f, 0.25f, 0.0f));
+        above.gameObject().GetComponent<Rigidbody>()->SetVelocity({0.0f, -0.01f, 0.0f});  // a moved body wakes
+        Seconds(0.5);
+    }
+    ASSERT_TRUE(WaitFor([&] { return overflow->FoodOverflow; }, 3.0)) << "a piece resting on another never showed the warning";
+    ASSERT_NE(overflow->overflowText_Gobj, nullptr);
+    EXPECT_TRUE(overflow->overflowText_Gobj->activeInHierarchy());
+    EXPECT_GE(FindLine("event", "OverFlowCollider.s_Overflowing_event"), 0);
 }
 
 }  // namespace

@@ -198,3 +198,26 @@ TEST(Cli, SymlinkLoopsAndDeepNestingAreReportedWithCodeThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture asked of a run that draws none is bad usage, not a silent success.
+TEST(Cli, AHeadlessRunRefusesToPromiseAScreenshot) {
+    TempDir d;
+    const std::string png = (d.path() / "last.png").string();
+    const std::vector<std::vector<std::string>> asks = {
+        {"--screenshot", png},
+        {"--screenshot-every", "1", d.str()},
+    };
+    for (const auto& ask : asks) {
+        std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", (d.path() / "data").string()};
+        args.insert(args.end(), ask.begin(), ask.end());
+        const RunResult r = RunTiffin(args);
+        EXPECT_EQ(r.exitCode, 2) << ask[0];
+        EXPECT_NE(r.err.find("--headless draws no picture"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(png));
+        EXPECT_FALSE(fs::exists(d.path() / "data")) << "nothing was played";
+    }
+}
+
+}  // namespace

@@ -96,7 +96,6 @@ TEST_F(OverflowTest, UndoKeepsTheWarningWhileOtherFoodSticksOutAndHidesItAfterTh
     Seconds(0.5);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Plays(), plays) << "no update was started";
-    std::cerr << trace;
 
     undo(second);
     Seconds(0.05);

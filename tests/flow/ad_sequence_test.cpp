@@ -12,6 +12,14 @@ class AdSequenceTest : public GameFixture {
 protected:
     AdPlaySequenceSystem& ads() { return *AdPlaySequenceSystem::Instance(); }
     InterAdState phase() { return GameManager::Instance()->InterAdState; }
+    // How many times the publisher kit was asked for an interstitial at `location`.
+    int KitRequests(const std::string& location) const {
+        const std::string prefix = "PelraInterstitials.Show location=" + location + " ";
+        int n = 0;
+        for (const auto& line : TraceLines())
+            if (line["kind"] == "log" && line["text"].get<std::string>().rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
 };
 
 TEST_F(AdSequenceTest, TheActionRunsAfterTheContinuationAndTheShortPause) {
@@ -44,7 +52,7 @@ TEST_F(AdSequenceTest, WithADelayThePhaseReadsStartedForTheWholeDelay) {
     }
     Seconds(1.0);
     EXPECT_EQ(ran, 1);
-    EXPECT_GE(FindLine("log", "ShowInterstitialAd -> location = threeItemsFinished, isShown = True"), -1);
+    EXPECT_EQ(KitRequests("threeItemsFinished"), 1) << "the kit was asked once, after the delay";
 }
 
 TEST_F(AdSequenceTest, ASimulatedAdvertisementHoldsTheActionUntilItCloses) {

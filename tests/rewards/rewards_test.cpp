@@ -11,7 +11,9 @@
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
 #include "platform/animator.h"
+#include "platform/application.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
@@ -377,6 +379,28 @@ TEST_F(RewardsTest, AnEmptyListStillClosesAndASecondStartIsIgnored) {
     Seconds(2.0);
     EXPECT_EQ(closed.count(), 2u);
     EXPECT_FALSE(poper->running());
+}
+
+}  // namespace
+
+namespace {
+
+// S opens the popups by hand only for a developer: a player's key press never changes the flow.
+TEST_F(RewardsTest, TheKeySOpensThePopupsOnlyWithTheDeveloperKeys) {
+    auto script = std::make_shared<ScriptedInput>();
+    Input::Reset();
+    Input::SetSource(script);
+    Poper();
+    Raises opened(UnlockablePoper::s_PopupsOpned_event);
+    Frames(1);
+    for (const bool dev : {false, true}) {
+        Application::SetDevKeys(dev);
+        script->Key(engine.frameCount() + 1, "s");
+        Frames(2);
+        EXPECT_EQ(opened.count(), dev ? 1u : 0u) << (dev ? "with" : "without") << " --dev-keys";
+    }
+    Application::SetDevKeys(false);
+    Input::Reset();
 }
 
 }  // namespace

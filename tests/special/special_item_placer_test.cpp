@@ -2,6 +2,7 @@
 // committing items onto outlines, the aim's tint, and the joystick's nudge.
 #include <gtest/gtest.h>
 
+#include "flow/counters.h"
 #include "special/special_world.h"
 
 namespace {
@@ -97,12 +98,14 @@ TEST(SpecialItemPlacerTest, OverAnOutlineOfItsLayerTheItemIsCommittedAndFliesInE
         w.joystick->areaSize = {0.0f, 0.0f};
         PlacementCollider& outline = w.Outline(0, 2, c.outlineType, {0.5f, 0.0f, 0.0f});
         SpecialItem& item = w.Item("Apple", SpecialItemType::Apple, 2, {-1.0f, 0.0f, -1.0f});
+        ScoreManager& score = w.engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
         w.OpenBox();
         w.Frames(2);
         w.script->Press(w.next(), w.PixelOf(item));
         w.script->Move(w.next() + 10, w.PixelOf(outline));
         w.Frames(11);
         EXPECT_EQ(item.State, SpecialItemState::Placed);
+        EXPECT_EQ(score.CurrentScore, ScoreManager::GainSmall_Score) << "a landed item scores as a food does";
         EXPECT_EQ(item.PlacementCollider.Get(), &outline);
         EXPECT_FALSE(outline.gameObject().GetComponent<BoxCollider>()->enabled()) << "no second item can be committed to it";
         EXPECT_EQ(w.AimTint(), c.tint);
