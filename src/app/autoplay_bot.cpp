@@ -5,12 +5,12 @@
 
 #include "box/box_filling.h"
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/day_builder.h"
-#include "placing/food_item_set.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "box/lunch_box.h"
+#include "flow/events/tags_and_layers.h"
 #include "flow/game_manager.h"
-#include "flow/tags_and_layers.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/layers.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "app/autoplay_bot.h"
-#include "box/inside_box_placement_colliders.h"
 #include "box/lunch_box.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui/event_system.h"
+#include "special/inside_box_placement_colliders.h"
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 #include "special/special_item_placer.h"

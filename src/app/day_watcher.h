@@ -6,13 +6,13 @@
 #include <string>
 
 #include "box/food_item.h"
-#include "box/inside_box_placement_colliders.h"
 #include "box/lunch_box.h"
 #include "flow/counters.h"
 #include "flow/events/all_events.h"
 #include "flow/level_manager.h"
 #include "platform/engine.h"
 #include "platform/key_value_store.h"
+#include "special/inside_box_placement_colliders.h"
 
 // Watches the game from outside, for the run's progress lines, summary and stop condition.
 struct DayWatcher {

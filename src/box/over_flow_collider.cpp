@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "box/food_item.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"

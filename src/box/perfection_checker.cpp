@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/praise_words.h"
 #include "flow/events/placing_events.h"
-#include "placing/food_item_set.h"
 
 void PerfectionChecker::OnCreate() {
     // Kept while inactive too, so a hidden region still knows which region is the active one.

@@ -6,7 +6,7 @@
 #include "box/placement.h"
 #include "flow/events/box_events.h"
 #include "flow/events/placing_events.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/physics.h"

@@ -1,5 +1,5 @@
+#include "box/food_item_set.h"
 #include "content/component_registry.h"
-#include "placing/food_item_set.h"
 #include "placing/food_placer_raycast.h"
 #include "placing/joystick_shower.h"
 #include "placing/level_food_setting.h"

@@ -1,6 +1,6 @@
 // The special levels' items, outlines, layer driver and hand, as scene files name them.
-#include "box/inside_box_placement_colliders.h"
 #include "content/component_registry.h"
+#include "special/inside_box_placement_colliders.h"
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 #include "special/special_item_mover.h"

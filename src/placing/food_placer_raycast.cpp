@@ -3,14 +3,14 @@
 #include <initializer_list>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
 #include "box/perfection_checker.h"
 #include "box/placement_point.h"
 #include "flow/ad_play_sequence_system.h"
+#include "flow/events/tags_and_layers.h"
 #include "flow/simple_save_system.h"
-#include "flow/tags_and_layers.h"
-#include "placing/food_item_set.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/camera.h"
 #include "platform/engine.h"

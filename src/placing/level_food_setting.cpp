@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "box/food_item_set.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/events/box_events.h"
 #include "flow/simple_save_system.h"
-#include "placing/food_item_set.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 

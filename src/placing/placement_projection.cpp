@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "box/food_item.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "placing/placement_projection_contact.h"
 #include "placing/placement_projections.h"
 #include "platform/game_object.h"

@@ -2,7 +2,7 @@
 // What a placing marker touches: the box's walls and dividers are borders; the rest of the box
 // (floor, lid) only keeps a marker red that already touches a border.
 #include "box/lunch_box_part.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/physics.h"

@@ -28,7 +28,7 @@ void BoxFraming::OnActivate() {
     // Where a camera rig drives the camera, its box-bound views take the framing and the camera's
     // own lens stays as the screen fit set it.
     if (CameraSwitcher* rig = Engine::Get().FindObjectOfType<CameraSwitcher>()) {
-        rig->FrameBox(*this);
+        rig->FrameBox(CameraPosition(), rotation, fieldOfView);
         return;
     }
     if (Camera* camera = Camera::main()) Apply(*camera);

@@ -7,7 +7,6 @@
 #include "platform/game_object.h"
 #include "platform/transform.h"
 #include "platform/virtual_camera.h"
-#include "presentation/box_framing.h"
 #include "presentation/device_type_checker.h"
 
 void CameraSwitcher::VisitFields(FieldVisitor& v) {
@@ -56,13 +55,13 @@ void CameraSwitcher::OnGameStateChanged(GameState state) {
     if (state == GameState::ShowCaseLunchBoxes) Play("ShowCase");
 }
 
-void CameraSwitcher::FrameBox(const BoxFraming& framing) {
+void CameraSwitcher::FrameBox(glm::vec3 position, glm::quat rotation, float fieldOfView) {
     const auto frame = [&](const Ref<VirtualCamera>& view, float closer) {
         if (!view) return;
         Transform& t = view->transform();
-        t.SetRotation(framing.rotation);
-        t.SetPosition(framing.CameraPosition() + t.forward() * closer);
-        view->fieldOfView = framing.fieldOfView;  // none (0): the view keeps the camera's own
+        t.SetRotation(rotation);
+        t.SetPosition(position + t.forward() * closer);
+        view->fieldOfView = fieldOfView;  // none (0): the view keeps the camera's own
     };
     frame(placefood_Vcam, 0.0f);
     frame(placefoodIpad_Vcam, 0.0f);

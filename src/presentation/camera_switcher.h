@@ -3,13 +3,15 @@
 // placing view when a box has opened (a separate one on tablets), the closed-box view when it
 // closes, the showcase view when the showcase begins. Which virtual camera each state makes live,
 // and how the brain blends to it, is the rig's content.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "flow/events/game_state.h"
 #include "flow/events/lunch_box_state.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
 class Animator;
-class BoxFraming;
 class FieldVisitor;
 class VirtualCamera;
 
@@ -25,8 +27,9 @@ class CameraSwitcher : public Component {
 
     void OnLunchBoxStateChanged(LunchBoxState state);
     void OnGameStateChanged(GameState state);
-    // Frames the box-bound views for the box coming into play.
-    void FrameBox(const BoxFraming& framing);
+    // Frames the box-bound views for the box coming into play: the camera's `position` and
+    // `rotation` and its vertical `fieldOfView` (0: the views keep the camera's own lens).
+    void FrameBox(glm::vec3 position, glm::quat rotation, float fieldOfView);
 
     void VisitFields(FieldVisitor& v) override;
 

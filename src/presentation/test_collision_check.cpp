@@ -1,6 +1,6 @@
 #include "presentation/test_collision_check.h"
 
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/log.h"

@@ -1,6 +1,6 @@
 #include "presentation/turn_off_mesh_renderer.h"
 
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/game_object.h"
 #include "platform/layers.h"
 #include "platform/log.h"

@@ -1,7 +1,7 @@
 #include "showcase/lunch_box_placer_raycast.h"
 
 #include "flow/events/placing_events.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/camera.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "box/inside_box_placement_colliders.h"
 #include "flow/events/box_events.h"
 #include "flow/events/placing_events.h"
 #include "platform/engine.h"
@@ -13,6 +12,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/smooth_damp.h"
+#include "special/inside_box_placement_colliders.h"
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 

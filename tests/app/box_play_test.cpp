@@ -21,7 +21,7 @@
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/showcase_content.h"
-#include "placing/food_item_set.h"
+#include "box/food_item_set.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projections.h"
 #include "placing/placement_projections_data.h"

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "box/food_item.h"
-#include "flow/tags_and_layers.h"
+#include "flow/events/tags_and_layers.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/layers.h"

@@ -4,10 +4,10 @@
 
 #include "box/box_slot.h"
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/perfection_checker.h"
 #include "box_world.h"
 #include "flow/events/placing_events.h"
-#include "placing/food_item_set.h"
 
 namespace {
 

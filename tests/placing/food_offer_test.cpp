@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/events/box_events.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
-#include "placing/food_item_set.h"
 #include "placing/level_food_setting.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/placement.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
-#include "placing/food_item_set.h"
 #include "placing/food_placer.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"

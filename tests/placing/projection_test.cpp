@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box_part.h"
 #include "content/project_settings.h"
-#include "flow/tags_and_layers.h"
-#include "placing/food_item_set.h"
+#include "flow/events/tags_and_layers.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projection.h"
 #include "placing/placement_projections.h"

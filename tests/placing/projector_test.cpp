@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box_part.h"
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/project_settings.h"
-#include "flow/tags_and_layers.h"
-#include "placing/food_item_set.h"
+#include "flow/events/tags_and_layers.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projector.h"
 #include "placing/placement_projectors.h"

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
 #include "box/perfection_checker.h"
 #include "box/placement_point.h"
 #include "content/project_settings.h"
 #include "flow/ad_play_sequence_system.h"
+#include "flow/events/tags_and_layers.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
-#include "flow/tags_and_layers.h"
-#include "placing/food_item_set.h"
 #include "placing/food_placer_raycast.h"
 #include "placing/player_input.h"
 #include "placing/three_d_scroll_bar.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "flow/events/box_events.h"
-#include "placing/food_item_set.h"
 #include "placing/three_d_scroll_bar.h"
 #include "platform/animator.h"
 #include "platform/camera.h"

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "box/inside_box_placement_colliders.h"
 #include "content/project_settings.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/events/box_events.h"
+#include "flow/events/tags_and_layers.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
-#include "flow/tags_and_layers.h"
 #include "placing/player_input.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -28,6 +27,7 @@
 #include "platform/screen.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "publisher/pelra_manager.h"
+#include "special/inside_box_placement_colliders.h"
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 #include "special/special_item_mover.h"

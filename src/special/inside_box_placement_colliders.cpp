@@ -1,4 +1,4 @@
-#include "box/inside_box_placement_colliders.h"
+#include "special/inside_box_placement_colliders.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "placing/food_item_set.h"
+#include "box/food_item_set.h"
 
 #include "box/food_item.h"
 #include "flow/events/box_events.h"
