@@ -96,7 +96,7 @@ int RunHeadless(const RunOptions& options) {
         }
         watcher.Unsubscribe();
         Input::SetSource(nullptr);
-        engine.store().Flush();
+        engine.store().FlushAndWait();
 
         const KeyValueStore& store = engine.store();
         std::printf("Tiffin %s, headless, seed %u, ads %s\n", TIFFIN_VERSION, options.seed, ToString(options.ads));
@@ -131,7 +131,7 @@ int RunProgress(const std::string& dataDir, bool reset) {
             std::make_unique<SqliteStore>(dataDir, [](const std::string& w) { std::fprintf(stderr, "tiffin: %s\n", w.c_str()); }));
         GameObject& go = engine.CreateObject("SimpleSaveSystem");
         go.AddComponent<SimpleSaveSystem>().DeleteSavedData();
-        engine.store().Flush();
+        engine.store().FlushAndWait();
         std::printf("%s\n", ProgressJson(engine.store()).c_str());
         return exit_code::kOk;
     });

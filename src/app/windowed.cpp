@@ -223,7 +223,7 @@ int WindowedGame::Finish() {
         WriteShot(m_options.screenshotPath);
     }
     Application::NotifyQuitting();
-    m_app->engine().store().Flush();
+    m_app->engine().store().FlushAndWait();
     return m_exitCode;
 }
 

@@ -33,7 +33,7 @@ Engine::~Engine() {
     m_routines.clear();
     if (m_store) {
         try {
-            m_store->Flush();
+            m_store->FlushAndWait();
         } catch (const std::exception& e) { Log::Error(std::string("Could not save progress on exit: ") + e.what()); }
     }
     g_engine = nullptr;

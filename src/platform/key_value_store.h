@@ -27,13 +27,24 @@ public:
     // Every key is gone at once; the file forgets them at the next flush.
     virtual void DeleteAll() = 0;
 
-    // Dirty keys (and a pending DeleteAll) reach the file now, in one transaction.
+    // Dirty keys (and a pending DeleteAll) go to the file as one transaction, after every earlier
+    // one. A store may commit it later, off the game thread (WaitUntilWritten waits for it).
     // A failed write throws StorageError and loses nothing: the transaction is rolled back, the
-    // values stay in memory and stay dirty, so a later flush writes them again.
+    // values stay in memory and stay dirty, so a later flush writes them again. A store that
+    // writes later throws it from the flush or wait after the failure.
     virtual void Flush() = 0;
-    // The end-of-frame flush: runs no SQL at all when nothing changed. Returns whether it wrote.
-    // Fails like Flush().
+    // The end-of-frame flush: runs no SQL at all when nothing changed. Returns whether it handed
+    // anything over. Fails like Flush().
     virtual bool FlushIfDirty() = 0;
+    // Blocks until every transaction handed over is in the file. Throws StorageError as Flush().
+    // Only for the ends of a run (quitting, a stop signal, the window closing) and for tests:
+    // the game thread never waits on the disk while it plays.
+    virtual void WaitUntilWritten() {}
+    // Both: what is in memory now is in the file when this returns.
+    void FlushAndWait() {
+        Flush();
+        WaitUntilWritten();
+    }
 
     // All keys, sorted by key (byte order).
     virtual std::vector<std::pair<std::string, int>> Entries() const = 0;

@@ -7,6 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,8 +58,8 @@ constexpr const char* kCompanions[] = {"-wal", "-journal"};
 
 void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int busyTimeoutMs)
-        : m_dir(dataDir), m_path(dataDir / kFileName), m_onWarning(std::move(onWarning)), m_busyTimeoutMs(busyTimeoutMs) {
+SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int busyTimeoutMs, Writes writes)
+        : m_dir(dataDir), m_path(dataDir / kFileName), m_onWarning(std::move(onWarning)), m_busyTimeoutMs(busyTimeoutMs), m_writes(writes) {
     std::error_code ec;
     fs::create_directories(m_dir, ec);
     if (ec || !fs::is_directory(m_dir)) {
@@ -70,7 +74,8 @@ SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int bus
             if (OpenAndLoad(why) == OpenResult::Invalid)
                 throw StorageError("data directory '" + m_dir.string() + "': a fresh " + kFileName + " is still not a valid store: " + why);
         }
-        PrepareWriteStatements();
+        if (!m_createPending) PrepareWriteStatements();  // else after the table is made
+        if (m_writes == Writes::OnWriterThread) m_writer = std::thread([this] { WriterLoop(); });
     } catch (const InvalidFile& invalid) {
         Close();
         throw StorageError("data directory '" + m_dir.string() + "': cannot use " + kFileName + ": " + invalid.why);
@@ -81,13 +86,16 @@ SqliteStore::SqliteStore(const fs::path& dataDir, WarningSink onWarning, int bus
 }
 
 SqliteStore::~SqliteStore() {
-    if (m_db != nullptr && isDirty()) {
+    // The first try may only report an earlier failure (taking its keys back); the second writes them.
+    for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            WriteDirty();
+            FlushAndWait();
+            break;
         } catch (const StorageError& e) {
-            if (m_onWarning) m_onWarning(std::string("save data lost at shutdown: ") + e.what());
+            if (attempt == 1 && m_onWarning) m_onWarning(std::string("save data lost at shutdown: ") + e.what());
         }
     }
+    StopWriter();
     Close();
 }
 
@@ -105,14 +113,14 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
     sqlite3_commit_hook(
         m_db,
         [](void* self) {
-            ++static_cast<SqliteStore*>(self)->m_stats.commits;
+            static_cast<SqliteStore*>(self)->m_commits.fetch_add(1, std::memory_order_relaxed);
             return 0;
         },
         this);
     sqlite3_trace_v2(
         m_db, SQLITE_TRACE_STMT,
         [](unsigned, void* self, void*, void*) {
-            ++static_cast<SqliteStore*>(self)->m_stats.statements;
+            static_cast<SqliteStore*>(self)->m_statements.fetch_add(1, std::memory_order_relaxed);
             return 0;
         },
         this);
@@ -182,19 +190,17 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
             check(code, "cannot read");
         }
 
-        // One append and one fsync per commit; a committed flush survives a kill or a power cut.
-        Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");
-        // Always take the write lock once, so that a store we could read but not write fails here,
-        // at start-up, rather than at the first flush.
-        Exec("BEGIN IMMEDIATE");
-        try {
-            Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
-            if (fresh) Exec("PRAGMA user_version = 1");
-            Exec("COMMIT");
-        } catch (...) {
-            if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        if (fresh && m_writes == Writes::OnWriterThread) {
+            // Making the file takes fsyncs: that is the writer's first job. The write lock is
+            // still taken once here, so that a store held by another process fails at start-up.
+            Exec("BEGIN IMMEDIATE");
+            Exec("ROLLBACK");
+            m_createPending = true;
+        } else {
+            // Always take the write lock once, so that a store we could read but not write fails
+            // here, at start-up, rather than at the first flush.
+            MakeReady(fresh);
         }
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } catch (const InvalidFile& invalid) {
@@ -203,6 +209,24 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
         return OpenResult::Invalid;
     }
     return OpenResult::Loaded;
+}
+
+// WAL: a commit appends its pages to one file (no journal created and deleted per commit), and
+// `tiffin progress` can read while the game writes. synchronous=FULL (set at open): every commit
+// fsyncs the WAL, so a finished box survives a power cut as well as a kill; NORMAL would survive
+// a kill but could lose the last boxes to a power cut. The fsync costs the writer thread 5-10 ms
+// per commit, never a frame.
+void SqliteStore::MakeReady(bool fresh) {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("BEGIN IMMEDIATE");
+    try {
+        Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+        if (fresh) Exec("PRAGMA user_version = 1");
+        Exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void SqliteStore::PrepareWriteStatements() {
@@ -349,14 +373,125 @@ void SqliteStore::DeleteAll() {
 void SqliteStore::Flush() { FlushIfDirty(); }
 
 bool SqliteStore::FlushIfDirty() {
+    if (m_failed.load(std::memory_order_acquire)) {
+        std::unique_lock lock(m_mutex);
+        TakeBackAndThrow(lock);
+    }
     if (!isDirty()) return false;
-    WriteDirty();
+    if (m_writes == Writes::Inline) {
+        Commit(TakeDirty());  // on a failure the keys are still dirty: TakeDirty only copies
+        m_dirty.clear();
+        m_deleteAllPending = false;
+        return true;
+    }
+    Transaction transaction = TakeDirty();
+    m_dirty.clear();
+    m_deleteAllPending = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(transaction));
+    }
+    m_wake.notify_one();
     return true;
+}
+
+void SqliteStore::WaitUntilWritten() {
+    if (m_writes == Writes::Inline) return;
+    std::unique_lock lock(m_mutex);
+    m_written.wait(lock, [this] { return (m_queue.empty() && !m_createPending) || m_failure; });
+    if (m_failure) TakeBackAndThrow(lock);
 }
 
 std::vector<std::pair<std::string, int>> SqliteStore::Entries() const { return {m_values.begin(), m_values.end()}; }
 
-void SqliteStore::WriteDirty() {
+SqliteStore::Transaction SqliteStore::TakeDirty() {
+    Transaction transaction;
+    transaction.deleteAll = m_deleteAllPending;
+    transaction.upserts.reserve(m_dirty.size());
+    for (const std::string& key : m_dirty) transaction.upserts.emplace_back(key, m_values.find(key)->second);
+    return transaction;
+}
+
+void SqliteStore::TakeBackAndThrow(std::unique_lock<std::mutex>& lock) {
+    // The writer is idle: it stopped at the failed transaction.
+    std::deque<Transaction> unwritten = std::move(m_queue);
+    m_queue.clear();
+    const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+    m_failed.store(false, std::memory_order_release);
+    lock.unlock();
+    // Replayed in order onto the dirty keys, which are newer; a DeleteAll still to be handed over
+    // makes them all moot. Values come from memory, which holds the newest of each.
+    if (!m_deleteAllPending) {
+        for (const Transaction& transaction : unwritten) {
+            // Every key in memory was set after it, so is in it, a later one or the dirty keys.
+            if (transaction.deleteAll) m_deleteAllPending = true;
+            for (const auto& entry : transaction.upserts)
+                if (m_values.find(entry.first) != m_values.end()) m_dirty.insert(entry.first);
+        }
+    }
+    std::rethrow_exception(failure);
+}
+
+void SqliteStore::WriterLoop() {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "tiffin-save");
+#endif
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || (!m_failure && (m_createPending || !m_queue.empty())); });
+        if (m_failure || (!m_createPending && m_queue.empty())) break;  // asked to stop, with nothing it may write
+        if (m_createPending) {
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                MakeReady(/*fresh=*/true);
+                PrepareWriteStatements();
+            } catch (const InvalidFile& invalid) {
+                failure = std::make_exception_ptr(
+                    StorageError("data directory '" + m_dir.string() + "': cannot create " + kFileName + ": " + invalid.why));
+            } catch (...) { failure = std::current_exception(); }
+            lock.lock();
+            if (failure) {
+                m_failure = failure;
+                m_failed.store(true, std::memory_order_release);
+            } else {
+                m_createPending = false;
+            }
+            m_written.notify_all();
+            continue;
+        }
+        // It stays queued while written (a deque keeps references across push_back), so that a
+        // failure leaves it where the game thread takes it back.
+        const Transaction& front = m_queue.front();
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            Commit(front);
+        } catch (...) { failure = std::current_exception(); }
+        lock.lock();
+        if (failure) {
+            m_failure = failure;
+            m_failed.store(true, std::memory_order_release);
+        } else {
+            m_queue.pop_front();
+        }
+        m_written.notify_all();
+    }
+    lock.unlock();
+    Close();  // the last checkpoint's fsync is the writer's too
+}
+
+void SqliteStore::StopWriter() {
+    if (!m_writer.joinable()) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
+void SqliteStore::Commit(const Transaction& transaction) {
     const auto run = [this](sqlite3_stmt* statement) {
         const int code = sqlite3_step(statement);
         if (code == SQLITE_DONE || code == SQLITE_ROW) {
@@ -369,26 +504,24 @@ void SqliteStore::WriteDirty() {
     };
     run(m_begin.get());
     try {
-        if (m_deleteAllPending) run(m_deleteAll.get());
+        if (transaction.deleteAll) run(m_deleteAll.get());
         sqlite3_stmt* upsert = m_upsert.get();
-        for (const std::string& key : m_dirty) {
+        for (const auto& [key, value] : transaction.upserts) {
             sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsert, 2, m_values.find(key)->second);
+            sqlite3_bind_int(upsert, 2, value);
             run(upsert);
         }
         sqlite3_clear_bindings(upsert);
         run(m_commit.get());
     } catch (...) {
         sqlite3_clear_bindings(m_upsert.get());
-        // Some errors (a full disk) have rolled back already; the dirty set is kept either way.
+        // Some errors (a full disk) have rolled back already.
         if (!sqlite3_get_autocommit(m_db)) {
             sqlite3_step(m_rollback.get());
             sqlite3_reset(m_rollback.get());
         }
         throw;
     }
-    m_dirty.clear();
-    m_deleteAllPending = false;
 }
 
 // --- helpers ------------------------------------------------------------------------------------

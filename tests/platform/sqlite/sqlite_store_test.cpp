@@ -75,16 +75,32 @@ protected:
 
     std::unique_ptr<SqliteStore> Open(int busyTimeoutMs = SqliteStore::kDefaultBusyTimeoutMs) {
         return std::make_unique<SqliteStore>(
-            m_dir, [this](const std::string& message) { m_warnings.push_back(message); }, busyTimeoutMs);
+            m_dir, [this](const std::string& message) { m_warnings.push_back(message); }, busyTimeoutMs, m_writes);
     }
     fs::path SavePath() const { return m_dir / "save.sqlite"; }
     fs::path Moved(int n) const { return m_dir / ("save.sqlite.corrupt-" + std::to_string(n)); }
 
     fs::path m_root, m_dir;
     std::vector<std::string> m_warnings;
+    SqliteStore::Writes m_writes = SqliteStore::kDefaultWrites;
 };
 
-TEST_F(SqliteStoreTest, ValuesSurviveReopen) {
+// What a flush promises holds whoever writes: the writer thread or the flush itself.
+class SqliteStoreWritesTest : public SqliteStoreTest, public ::testing::WithParamInterface<SqliteStore::Writes> {
+protected:
+    void SetUp() override {
+        SqliteStoreTest::SetUp();
+        m_writes = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, SqliteStoreWritesTest,
+                         ::testing::Values(SqliteStore::Writes::OnWriterThread, SqliteStore::Writes::Inline),
+                         [](const ::testing::TestParamInfo<SqliteStore::Writes>& info) {
+                             return std::string(info.param == SqliteStore::Writes::Inline ? "Inline" : "OnWriterThread");
+                         });
+
+TEST_P(SqliteStoreWritesTest, ValuesSurviveReopen) {
     {
         auto store = Open();
         EXPECT_TRUE(fs::is_directory(m_dir));
@@ -115,15 +131,16 @@ TEST_F(SqliteStoreTest, MissingKeysGiveTheDefault) {
     EXPECT_FALSE(store->HasKey("coins"));  // keys are case-sensitive
 }
 
-TEST_F(SqliteStoreTest, FlushWritesEveryDirtyKeyInOneTransaction) {
+TEST_P(SqliteStoreWritesTest, FlushWritesEveryDirtyKeyInOneTransaction) {
     auto store = Open();
+    store->WaitUntilWritten();  // the writer thread makes a fresh file first
     store->SetInt("a", 1);
     store->SetInt("b", 2);
     store->SetInt("c", 3);
     EXPECT_TRUE(RawDb(SavePath()).Rows().empty()) << "nothing reaches the file before a flush";
 
     const auto before = store->stats();
-    store->Flush();
+    store->FlushAndWait();
     EXPECT_EQ(store->stats().commits - before.commits, 1u);
     EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("a", 1), Pair("b", 2), Pair("c", 3)));
 
@@ -132,24 +149,26 @@ TEST_F(SqliteStoreTest, FlushWritesEveryDirtyKeyInOneTransaction) {
     store->SetInt("d", 4);
     const auto again = store->stats();
     EXPECT_TRUE(store->FlushIfDirty());
+    store->WaitUntilWritten();
     EXPECT_EQ(store->stats().commits - again.commits, 1u);
     EXPECT_EQ(store->stats().statements - again.statements, 4u);  // BEGIN, two upserts, COMMIT
     EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("a", 1), Pair("b", 20), Pair("c", 3), Pair("d", 4)));
 }
 
-TEST_F(SqliteStoreTest, IdleFlushRunsNoSql) {
+TEST_P(SqliteStoreWritesTest, IdleFlushRunsNoSql) {
     auto store = Open();
     store->SetInt("Coins", 5);
-    store->Flush();
+    store->FlushAndWait();
     const auto walBefore = ReadBytes(m_dir / "save.sqlite-wal");
     const auto mainBefore = ReadBytes(SavePath());
     const auto before = store->stats();
 
     EXPECT_FALSE(store->FlushIfDirty());
-    store->Flush();
+    store->FlushAndWait();
     store->SetInt("Coins", 5);  // the same value changes nothing
     EXPECT_FALSE(store->isDirty());
     EXPECT_FALSE(store->FlushIfDirty());
+    store->WaitUntilWritten();
 
     EXPECT_EQ(store->stats().statements, before.statements);
     EXPECT_EQ(store->stats().commits, before.commits);
@@ -157,7 +176,7 @@ TEST_F(SqliteStoreTest, IdleFlushRunsNoSql) {
     EXPECT_EQ(ReadBytes(SavePath()), mainBefore);
 }
 
-TEST_F(SqliteStoreTest, DeleteAllThenReopenIsEmpty) {
+TEST_P(SqliteStoreWritesTest, DeleteAllThenReopenIsEmpty) {
     {
         auto store = Open();
         store->SetInt("a", 1);
@@ -171,22 +190,22 @@ TEST_F(SqliteStoreTest, DeleteAllThenReopenIsEmpty) {
     EXPECT_TRUE(Open()->Entries().empty());
 }
 
-TEST_F(SqliteStoreTest, KeysSetAfterDeleteAllSurviveIt) {
+TEST_P(SqliteStoreWritesTest, KeysSetAfterDeleteAllSurviveIt) {
     {
         auto store = Open();
         store->SetInt("old", 1);
-        store->Flush();
+        store->FlushAndWait();
         store->DeleteAll();
         store->SetInt("new", 2);
         store->SetInt("old", 1);  // gone in memory, so this is a real write
         const auto before = store->stats();
-        store->Flush();
+        store->FlushAndWait();
         EXPECT_EQ(store->stats().commits - before.commits, 1u);
     }
     EXPECT_THAT(Open()->Entries(), ElementsAre(Pair("new", 2), Pair("old", 1)));
 }
 
-TEST_F(SqliteStoreTest, KeysAreDataNotSql) {
+TEST_P(SqliteStoreWritesTest, KeysAreDataNotSql) {
     const std::vector<std::string> keys = {
         "it's",
         "\"quoted\"",
@@ -268,7 +287,7 @@ TEST_F(SqliteStoreTest, StaleWalTravelsWithTheInvalidFile) {
     EXPECT_EQ(ReadBytes(Moved(1)), std::string(4096, '\x01'));
     EXPECT_EQ(ReadBytes(m_dir / "save.sqlite.corrupt-1-wal"), "old wal");
     store->SetInt("a", 1);
-    store->Flush();
+    store->FlushAndWait();
     EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("a", 1)));
 }
 
@@ -376,10 +395,10 @@ TEST_F(SqliteStoreTest, SaveFileThatIsADirectoryThrows) {
     EXPECT_TRUE(fs::is_directory(SavePath())) << "not a file we may move aside";
 }
 
-TEST_F(SqliteStoreTest, FailedFlushKeepsTheValuesAndRetries) {
+TEST_P(SqliteStoreWritesTest, FailedFlushKeepsTheValuesAndRetries) {
     auto store = Open(/*busyTimeoutMs=*/50);
     store->SetInt("kept", 1);
-    store->Flush();
+    store->FlushAndWait();
     {
         RawDb other(SavePath());
         other.Exec("BEGIN IMMEDIATE");  // another process holds the write lock past our timeout
@@ -387,18 +406,44 @@ TEST_F(SqliteStoreTest, FailedFlushKeepsTheValuesAndRetries) {
         store->DeleteAll();
         store->SetInt("b", 3);
         try {
-            store->Flush();
+            store->FlushAndWait();
             FAIL() << "expected StorageError";
         } catch (const StorageError& e) { EXPECT_THAT(e.what(), HasSubstr(m_dir.string())); }
         EXPECT_TRUE(store->isDirty());
         EXPECT_THAT(store->Entries(), ElementsAre(Pair("b", 3)));
-        EXPECT_THROW(store->FlushIfDirty(), StorageError);
+        EXPECT_THROW(store->FlushAndWait(), StorageError);
         other.Exec("ROLLBACK");
     }
     EXPECT_TRUE(store->FlushIfDirty());
+    store->WaitUntilWritten();
     EXPECT_FALSE(store->isDirty());
     store.reset();
     EXPECT_THAT(Open()->Entries(), ElementsAre(Pair("b", 3)));
+}
+
+// The game thread hands transactions over and goes on; one that fails comes back, with all those
+// handed over after it, at the next flush, and a retry writes them in their order.
+TEST_F(SqliteStoreTest, TheWriterThreadReportsAFailureAtTheNextFlushAndLosesNothing) {
+    m_writes = SqliteStore::Writes::OnWriterThread;
+    auto store = Open(/*busyTimeoutMs=*/500);  // long enough that the failure comes after the second flush
+    store->SetInt("old", 1);
+    store->FlushAndWait();
+    {
+        RawDb other(SavePath());
+        other.Exec("BEGIN IMMEDIATE");
+        store->SetInt("a", 1);
+        store->Flush();  // does not wait for the disk, so cannot know yet
+        store->DeleteAll();
+        store->SetInt("c", 3);
+        store->Flush();
+        store->SetInt("d", 4);
+        EXPECT_THROW(store->WaitUntilWritten(), StorageError);
+        EXPECT_TRUE(store->isDirty());
+        other.Exec("ROLLBACK");
+    }
+    store->FlushAndWait();
+    EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("c", 3), Pair("d", 4)));
+    EXPECT_THAT(store->Entries(), ElementsAre(Pair("c", 3), Pair("d", 4)));
 }
 
 TEST_F(SqliteStoreTest, BusyFileAtOpenThrowsAndIsNotMovedAside) {
@@ -414,7 +459,7 @@ TEST_F(SqliteStoreTest, BusyFileAtOpenThrowsAndIsNotMovedAside) {
     EXPECT_EQ(Open()->GetInt("a", 0), 1);
 }
 
-TEST_F(SqliteStoreTest, UnflushedKeysAreWrittenWhenTheStoreCloses) {
+TEST_P(SqliteStoreWritesTest, UnflushedKeysAreWrittenWhenTheStoreCloses) {
     {
         auto store = Open();
         store->SetInt("a", 1);
@@ -422,14 +467,14 @@ TEST_F(SqliteStoreTest, UnflushedKeysAreWrittenWhenTheStoreCloses) {
     EXPECT_EQ(Open()->GetInt("a", 0), 1);
 }
 
-TEST_F(SqliteStoreTest, FlushedValuesSurviveAKilledProcess) {
+TEST_P(SqliteStoreWritesTest, FlushedValuesSurviveAKilledProcess) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Not a gtest assertion in sight: this process only writes and dies.
-        SqliteStore store(m_dir);
+        SqliteStore store(m_dir, {}, SqliteStore::kDefaultBusyTimeoutMs, GetParam());
         store.SetInt("flushed", 42);
-        store.Flush();
+        store.FlushAndWait();
         store.SetInt("unflushed", 7);
         raise(SIGKILL);
         _exit(0);
