@@ -1,7 +1,7 @@
 // The whole game played by the autoplay bot headless, as a player's phone would run it: game
 // seconds per wall second, the cost of each frame's logic and physics (bot included) by what the
-// frame showed (a regular box, a special box, the unlock popups, the day-end showcase), and the
-// process's peak memory. Frames are timed on the thread's own CPU clock, so a busy machine that
+// frame showed (a day loading, a regular box, a special box, the unlock popups, the day-end
+// showcase), with the worst frame of each kind and when it came, and the process's peak memory. Frames are timed on the thread's own CPU clock, so a busy machine that
 // takes the processor away does not count against the game.
 //
 //   game_bench [--days N] [--assets DIR] [--seed N]    (default: the ten days)
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,7 +47,10 @@ struct DayCounter {
 
 // What the frame showed, read as the game's own state holders see it.
 const char* FrameKind(Engine& engine) {
-    if (const GameManager* gm = engine.FindObjectOfType<GameManager>(); gm && gm->State == GameState::ShowCaseLunchBoxes) return "showcase";
+    if (const GameManager* gm = engine.FindObjectOfType<GameManager>()) {
+        if (gm->State == GameState::ShowCaseLunchBoxes) return "showcase";
+        if (gm->State == GameState::Loading) return "loading";  // the frame that builds the day is one of these
+    }
     LevelManager* day = engine.FindObjectOfType<LevelManager>();
     if (!day) return "other";
     if (day->popupsOpned) return "popups";
@@ -57,6 +61,17 @@ const char* FrameKind(Engine& engine) {
 
 struct Series {
     std::vector<double> frames;  // seconds
+    double worst = 0.0;
+    int64_t worstFrame = -1;
+    double worstAt = 0.0;  // game time
+    void Add(double seconds, int64_t frame, double at) {
+        frames.push_back(seconds);
+        if (seconds > worst) {
+            worst = seconds;
+            worstFrame = frame;
+            worstAt = at;
+        }
+    }
     double Quantile(double q) {
         if (frames.empty()) return 0.0;
         std::sort(frames.begin(), frames.end());
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
             const char* kind = FrameKind(engine);
             const double t0 = ThreadSeconds();
             engine.Frame(1.0 / 60.0);
-            byKind[kind].frames.push_back(ThreadSeconds() - t0);
+            byKind[kind].Add(ThreadSeconds() - t0, engine.frameCount(), engine.time());
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double cpu = ThreadSeconds() - cpuStart;
@@ -124,17 +139,26 @@ int main(int argc, char** argv) {
         std::printf("game seconds per wall second  %8.0f   (per CPU second %.0f)\n", engine.time() / wall, engine.time() / cpu);
         std::printf("peak memory                   %8.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
         std::printf("logic+physics per frame, thread CPU time, microseconds:\n");
-        std::printf("  %-9s %8s %9s %9s %9s\n", "kind", "frames", "median", "p99", "max");
-        for (const char* kind : {"regular", "special", "popups", "showcase", "other"}) {
+        std::printf("  %-9s %8s %9s %9s %9s   %s\n", "kind", "frames", "median", "p99", "max", "the worst at");
+        const char* worstKind = nullptr;
+        const Series* worst = nullptr;
+        for (const char* kind : {"loading", "regular", "special", "popups", "showcase", "other"}) {
             auto it = byKind.find(kind);
             if (it == byKind.end()) {
                 std::printf("  %-9s %8d %9s %9s %9s\n", kind, 0, "-", "-", "-");
                 continue;
             }
             Series& s = it->second;
-            std::printf("  %-9s %8zu %9.1f %9.1f %9.1f\n", kind, s.frames.size(), s.Quantile(0.5) * 1e6, s.Quantile(0.99) * 1e6,
-                        s.Quantile(1.0) * 1e6);
+            std::printf("  %-9s %8zu %9.1f %9.1f %9.1f   frame %lld (%.2f s)\n", kind, s.frames.size(), s.Quantile(0.5) * 1e6,
+                        s.Quantile(0.99) * 1e6, s.worst * 1e6, static_cast<long long>(s.worstFrame), s.worstAt);
+            if (!worst || s.worst > worst->worst) {
+                worst = &s;
+                worstKind = kind;
+            }
         }
+        if (worst)
+            std::printf("worst frame                   %8.1f us, %s, frame %lld\n", worst->worst * 1e6, worstKind,
+                        static_cast<long long>(worst->worstFrame));
         GameManagerEvents::s_OnStateChanged_event.Unsubscribe(&counter, &DayCounter::On);
         Input::SetSource(nullptr);
     }
