@@ -150,6 +150,10 @@ void FoodPlacerRaycast::RecordScrollPos() {
 
 void FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar(float mouseX) {
     if (!ScrollBarCamera) ScrollBarCamera = Camera::main();
+    // The drag comes every frame, pressed or not. Without a press (no scroll record) a hit could
+    // only hand the ray over to the shelf's own camera, and once that is done the ray can change
+    // nothing: the test it stands for is whether a press is dragging.
+    if (m_ScrollPos.empty() && ScrollBarCamera.Get() != Camera::main()) return;
     RaycastHit hit;
     if (!Cast(ScrollBarCamera.Get(), m_ThreeDScrollBar_layer, hit)) return;
     if (hit.gameObject().layer() != Layers::NameToLayer(TagsAndLayers::ThreeDScrollBar_layer)) return;
