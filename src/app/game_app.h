@@ -54,7 +54,7 @@ int RunGuarded(const std::function<int()>& run);
 void PrintAssetErrors(const AssetErrors& errors);
 
 int RunHeadless(const RunOptions& options);
-int RunProgress(const std::string& dataDir, bool reset);
+int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool reset);
 // Validates every asset file and lists every error (exit 3). With `stampBesideBinary`, assets that
 // pass are stamped beside the running binary, so that its launches trust them from the first on.
 int RunValidate(const std::string& assetsDir, bool stampBesideBinary = false);

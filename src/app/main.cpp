@@ -76,6 +76,7 @@ int Main(int argc, char** argv) {
     bool reset = false;
     progress->add_flag("--reset", reset, "Delete every stored key");
     progress->add_option("--data-dir", options.dataDir, "Save data directory");
+    progress->add_option("--assets", options.assetsDir, "Assets directory (the names of the rewards in the collection)");
 
     auto* validate = cli.add_subcommand("validate", "Check every asset file and list every error");
     std::string validateDir;
@@ -100,7 +101,7 @@ int Main(int argc, char** argv) {
         options.screenshotDir = every.second;
     }
 
-    if (*progress) return RunProgress(options.dataDir, reset);
+    if (*progress) return RunProgress(options.dataDir, options.assetsDir, reset);
     if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir, stamp);
     // Headless runs draw nothing, so a picture asked of one would never be written.
     const bool wantsPictures = !options.screenshotPath.empty() || options.screenshotEvery > 0;

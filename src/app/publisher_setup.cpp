@@ -8,6 +8,9 @@ void InstallPublisherKit(const RunOptions& options, const ProjectSettings& setti
     config.dataDir = options.dataDir;
     config.firstInterstitialAfter = settings.firstInterstitialAfter;
     config.minSecondsBetweenInterstitials = settings.minSecondsBetweenInterstitials;
+    config.interstitialLocations = settings.interstitialLocations;
+    // None comes up under a finger that is still packing.
+    config.pointerDown = [] { return Input::GetMouseButton(0) || Input::GetMouseButtonDown(0); };
     switch (options.ads) {
         case AdsMode::Off: config.adsMode = OfflineAdsMode::Off; break;
         case AdsMode::Instant: config.adsMode = OfflineAdsMode::Instant; break;

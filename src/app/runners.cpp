@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -9,8 +10,10 @@
 #include "app/game_app.h"
 #include "app/stop_signals.h"
 #include "content/asset_errors.h"
+#include "content/day_rewards.h"
 #include "flow/counters.h"
 #include "flow/events/all_events.h"
+#include "flow/reward_collection.h"
 #include "flow/simple_save_system.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
@@ -21,17 +24,64 @@ namespace {
 
 constexpr const char* kProgressKeys[] = {"GlobalLevelNumber", "DayNumber", "SceneIndex", "Coins", "MiniLevelNumber"};
 
-std::string ProgressJson(const std::vector<std::pair<std::string, int>>& entries) {
+// Saved entries read as a store, for the readers of its keys; it is never written.
+class SavedEntries final : public KeyValueStore {
+public:
+    explicit SavedEntries(std::vector<std::pair<std::string, int>> entries) : m_entries(std::move(entries)) {}
+    int GetInt(std::string_view key, int defaultValue) const override {
+        for (const auto& [k, v] : m_entries)
+            if (k == key) return v;
+        return defaultValue;
+    }
+    bool HasKey(std::string_view key) const override {
+        return std::any_of(m_entries.begin(), m_entries.end(), [key](const auto& e) { return e.first == key; });
+    }
+    void SetInt(std::string_view, int) override {}
+    void DeleteAll() override {}
+    void Flush() override {}
+    bool FlushIfDirty() override { return false; }
+    std::vector<std::pair<std::string, int>> Entries() const override { return m_entries; }
+
+private:
+    std::vector<std::pair<std::string, int>> m_entries;
+};
+
+// "CollectionCount" and "Collection1".. are shown as one "Collection" of names.
+bool IsCollectionEntryKey(const std::string& key) {
+    const std::string_view prefix = reward_collection::kEntryKeyPrefix;
+    if (key == reward_collection::kCountKey) return true;
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return false;
+    return key.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// The claimed rewards by the names their popups show, in the order claimed; a key no day of these
+// assets names (a reward since renamed) shows as its number.
+nlohmann::ordered_json CollectionJson(const KeyValueStore& store, const std::string& assetsDir) {
+    AssetErrors errors;  // unreadable days only lose their names here
+    std::vector<GameReward> rewards;
+    try {
+        rewards = ReadGameRewards(assetsDir, errors);
+    } catch (const std::exception&) {}  // a broken catalogue: numbers only
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const int32_t key : reward_collection::Claimed(store)) {
+        const auto it = std::find_if(rewards.begin(), rewards.end(), [key](const GameReward& r) { return reward_collection::RewardKey(r.name) == key; });
+        if (it != rewards.end()) names.push_back(it->name);
+        else names.push_back(std::to_string(key));
+    }
+    return names;
+}
+
+std::string ProgressJson(const KeyValueStore& store, const std::string& assetsDir) {
+    const std::vector<std::pair<std::string, int>> entries = store.Entries();
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const char* key : kProgressKeys)
         for (const auto& [k, value] : entries)
             if (k == key) j[key] = value;
     for (const auto& [key, value] : entries)
-        if (!j.contains(key)) j[key] = value;
+        if (!j.contains(key) && !IsCollectionEntryKey(key)) j[key] = value;
+    if (!entries.empty()) j["Collection"] = CollectionJson(store, assetsDir);  // no save, nothing to list
     return j.dump();
 }
-
-std::string ProgressJson(const KeyValueStore& store) { return ProgressJson(store.Entries()); }
 
 }  // namespace
 
@@ -111,18 +161,18 @@ int RunHeadless(const RunOptions& options) {
         }
         if (options.autoplay) { std::printf("Autoplay: %d day(s) finished in %.1f s of game time\n", watcher.daysFinished, engine.time()); }
         std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
-                    ProgressJson(store).c_str());
+                    ProgressJson(store, options.assetsDir).c_str());
         return code;
     });
     Trace::Close();
     return code;
 }
 
-int RunProgress(const std::string& dataDir, bool reset) {
+int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool reset) {
     return RunGuarded([&] {
         if (!reset) {
             // Reading progress never writes: a missing directory stays missing, a read-only save reads.
-            std::printf("%s\n", ProgressJson(SqliteStore::ReadSaved(dataDir)).c_str());
+            std::printf("%s\n", ProgressJson(SavedEntries(SqliteStore::ReadSaved(dataDir)), assetsDir).c_str());
             return exit_code::kOk;
         }
         Log::SetConsoleLevel(LogType::Log);
@@ -132,7 +182,8 @@ int RunProgress(const std::string& dataDir, bool reset) {
         GameObject& go = engine.CreateObject("SimpleSaveSystem");
         go.AddComponent<SimpleSaveSystem>().DeleteSavedData();
         engine.store().FlushAndWait();
-        std::printf("%s\n", ProgressJson(engine.store()).c_str());
+        std::printf("%s
+", ProgressJson(engine.store(), assetsDir).c_str());
         return exit_code::kOk;
     });
 }

@@ -4,13 +4,17 @@
 #include <string_view>
 
 #include "box/food_item.h"
+#include "box/inside_box_placement_colliders.h"
+#include "special/special_item.h"
 #include "box/placement.h"
 #include "flow/events/placing_events.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/operations.h"
+#include "platform/physics.h"
 
 const char* ToString(LunchBoxShowCaseState s) {
     switch (s) {
@@ -82,6 +86,10 @@ Routine LunchBox::DelayChangeState(LunchBoxState state, float delay) {
             if (tapToOpen_Gobj) tapToOpen_Gobj->SetActive(false);
             if (animator) animator->SetTrigger("OPEN");
             PlayIfSet(boxOpened_FB);
+            if (PlaceState == LunchBoxShowCaseState::Placed) {
+                const int shown = ShowFoodAtRest();
+                Log::Info("Showcased box " + std::to_string(ShowcaseNumber) + " with " + std::to_string(shown) + " food items");
+            }
             break;
         case LunchBoxState::Close:
             if (animator) animator->SetTrigger("CLOSE");
@@ -113,6 +121,22 @@ void LunchBox::OnCloseAnimEvent() {
     for (const Ref<FoodItem>& item : foodItems)
         if (item) item->gameObject().SetActive(false);
     if (Component* driver = FindLayerDriver()) driver->gameObject().SetActive(false);
+}
+
+int LunchBox::ShowFoodAtRest() {
+    int shown = 0;
+    for (const Ref<FoodItem>& item : foodItems) {
+        if (!item) continue;
+        // Kinematic before it wakes: the body takes the pose the item had when the box closed,
+        // carried along with the box, and nothing makes it fall or slide from there.
+        if (Rigidbody* body = item->gameObject().GetComponent<Rigidbody>()) body->SetKinematic(true);
+        item->gameObject().SetActive(true);
+        ++shown;
+    }
+    // A special box's items never went away; they lie under its layer driver's holder.
+    if (auto* driver = gameObject().GetComponentInChildren<InsideBoxPlacementColliders>(true))
+        for (const Ref<SpecialItem>& item : driver->placedItems) shown += item ? 1 : 0;
+    return shown;
 }
 
 Routine LunchBox::DelayShowcased() {

@@ -53,6 +53,8 @@ class LunchBox : public Component, public LunchBoxEvents {
     Ref<FeedbackPlayer> boxClosed_FB;
     Ref<FeedbackPlayer> boxFinished_FB;
     Ref<FeedbackPlayer> boxShowcased_FB;
+    // Where the box stands in the day's order (from 1), given by the showcase when it sends the box.
+    int ShowcaseNumber = 0;
 
     // Starts DelayChangeState and returns at once; several may be pending, each lands on its own.
     void ChangeState(LunchBoxState state, float delay);
@@ -86,4 +88,7 @@ private:
     Routine FinishBoxSpecialLvl();
     Routine DelayShowcased();
     Component* FindLayerDriver() const;
+    // Opened at its showcase desk: the food shows again where it lay, held still; gives how many
+    // items are on show.
+    int ShowFoodAtRest();
 };

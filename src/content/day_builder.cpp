@@ -837,7 +837,10 @@ std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file
 std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
                                       AssetErrors& errors) {
     if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
-    return ReadJsonFile(assetsDir, file, errors);
+    std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
+    // The scene with the overlay screens gets the collection of every day's rewards.
+    if (doc && doc->is_object()) AddCollectionScreen(*doc, assetsDir, catalogue, errors);
+    return doc;
 }
 
 std::optional<json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue) {

@@ -11,6 +11,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/json_file.h"
+#include "content/day_builder.h"
+#include "content/project_settings.h"
 #include "content/json_reader.h"
 
 using nlohmann::json;
@@ -586,4 +588,126 @@ void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string&
     objects.push_back(DayProgress(miniLevels));
     objects.push_back(Guidance(firstBox));
     objects.push_back(Popups(rewards));
+}
+
+// --- the collection of every day's rewards ----------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DayRewards {
+    int day = 0;
+    std::vector<RewardSpec> rewards;
+};
+
+std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    ProjectSettings settings;
+    if (!LoadProjectSettings(assetsDir, settings, errors)) return {};
+    std::vector<DayRewards> days;
+    for (const BuildEntry& entry : settings.buildList) {
+        if (entry.index < 1) continue;
+        const std::optional<json> day = ReadJsonFile(assetsDir, entry.path, errors);
+        if (!day || !day->is_object() || !day->contains("miniLevels") || !(*day)["miniLevels"].is_array()) continue;
+        days.push_back({entry.index, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
+    }
+    return days;
+}
+
+// The same picture, every part in one flat colour: what a reward looks like before it is won.
+void Silhouette(json& o) {
+    if (o.contains("components"))
+        for (json& c : o["components"])
+            if (c["type"] == "Image") c["fields"]["color"] = "#5A4A4266";
+    if (o.contains("children"))
+        for (json& child : o["children"]) Silhouette(child);
+}
+
+constexpr int kCollectionColumns = 3;
+constexpr glm::vec2 kCollectionCell{310, 300};
+
+}  // namespace
+
+std::vector<GameReward> ReadGameRewards(const fs::path& assetsDir, AssetErrors& errors) {
+    std::vector<GameReward> out;
+    for (const DayRewards& d : ReadAllDays(assetsDir, ContentCatalogue(assetsDir), errors))
+        for (const RewardSpec& r : d.rewards) out.push_back({r.name, r.kind, d.day});
+    return out;
+}
+
+void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue, AssetErrors& errors) {
+    // The screen itself stands in the scene file; its cards come from the day files.
+    const std::string root = "PersistantObject/Screens/UICanvas/Collection";
+    json* screen = nullptr;
+    json* level = doc.contains("objects") ? &doc["objects"] : nullptr;
+    for (size_t from = 0; level && from < root.size();) {
+        const size_t slash = root.find('/', from);
+        const std::string name = root.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        json* found = nullptr;
+        for (json& o : *level)
+            if (o.is_object() && o.value("name", "") == name) found = &o;
+        if (!found) return;
+        if (slash == std::string::npos) {
+            screen = found;
+            break;
+        }
+        level = found->contains("children") ? &(*found)["children"] : nullptr;
+        from = slash + 1;
+    }
+    if (!screen || !screen->contains("children") || !screen->contains("components")) return;
+    json* grid = nullptr;
+    for (json& child : (*screen)["children"])
+        if (child.value("name", "") == "Rewards") grid = &child;
+    json* ui = nullptr;
+    for (json& c : (*screen)["components"])
+        if (c.value("type", "") == "CollectionScreenUI") ui = &c;
+    if (!grid || !ui) return;
+
+    json entries = json::array();
+    int n = 0;
+    for (const DayRewards& d : ReadAllDays(assetsDir, catalogue, errors)) {
+        for (const RewardSpec& r : d.rewards) {
+            const int col = n % kCollectionColumns, row = n / kCollectionColumns;
+            const std::string name = "Reward" + std::to_string(n);
+            const std::string at = root + "/Rewards/" + name;
+            const glm::vec2 centre{(col - (kCollectionColumns - 1) * 0.5f) * kCollectionCell.x, 600.0f - row * kCollectionCell.y};
+            json cell = Widget(name, centre, kCollectionCell - glm::vec2(16));
+            AddChild(cell, Shape("Card", "card", {0, 0}, kCollectionCell - glm::vec2(16), "#FFFFFF"));
+            AddChild(cell, Shape("Worn", "ring", {0, 24}, {230, 230}, kGreen, false));
+            json picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, 180)
+                           : r.kind == "LunchBox" ? BoxPicture("Picture", r.box, 180)
+                                                  : CharacterPicture("Picture", r.character, 180);
+            picture["components"][0]["fields"]["anchoredPosition"] = {0, 24};
+            // A box picture's animator belongs to the popups; here it only stands.
+            json& comps = picture["components"];
+            comps.erase(std::remove_if(comps.begin(), comps.end(), [](const json& c) { return c["type"] == "Animator"; }), comps.end());
+            picture["active"] = false;
+            json silhouette = picture;
+            silhouette["name"] = "Silhouette";
+            Silhouette(silhouette);
+            AddChild(cell, std::move(picture));
+            AddChild(cell, std::move(silhouette));
+            AddChild(cell, Text("Name", {0, -112}, {290, 60}, r.name, 36, kInk, false));
+            AddChild(cell, Text("Day", {0, -112}, {290, 60}, "Day " + std::to_string(d.day), 36, "#7A6552", false));
+            if (r.kind == "LunchBox") {
+                AddComponent(cell, "Image", {{"color", "#00000000"}});
+                AddComponent(cell, "Button",
+                             {{"onClick", json::array({{{"target", root}, {"operation", "WearBox"}, {"arguments", json::array({n})}}})}});
+            }
+            entries.push_back({{"Name", r.name},
+                               {"ItemType", r.kind},
+                               {"Day", d.day},
+                               {"Picture", at + "/Picture"},
+                               {"Silhouette", at + "/Silhouette"},
+                               {"NameText", at + "/Name"},
+                               {"DayText", at + "/Day"},
+                               {"WornMark", at + "/Worn"},
+                               {"colour", r.box.colour},
+                               {"lidColour", r.box.lidColour},
+                               {"insideColour", r.box.insideColour}});
+            AddChild(*grid, std::move(cell));
+            ++n;
+        }
+    }
+    (*ui)["fields"]["entries"] = std::move(entries);
 }

@@ -17,11 +17,27 @@
 // Mini-level numbers count the day's boxes from 1. A day without "rewards" shows no popup.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "content/asset_errors.h"
 #include "content/food_catalogue.h"
+
+// One reward of the whole game, as the collection lists it: the day file (build index) it belongs
+// to, in build order, each day's rewards in popup order.
+struct GameReward {
+    std::string name, kind;
+    int day = 0;
+};
+// Every day's rewards; a day file that does not read is reported and passed over.
+std::vector<GameReward> ReadGameRewards(const std::filesystem::path& assetsDir, AssetErrors& errors);
+
+// The Collection screen over the overlay screens of the bootstrap document `doc` (under the canvas
+// at `canvasPath`): every reward of the game, in colour with its name once claimed, else as a
+// silhouette with the day it unlocks at; claimed boxes can be picked for the day's boxes to wear.
+void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue,
+                         AssetErrors& errors);
 
 // Appends the objects to `objects` (the scene document's roots). `day` is the day file, already
 // checked but for its "rewards"; errors name `file` and the pointer into it.

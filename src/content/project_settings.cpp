@@ -2,8 +2,11 @@
 
 #include <regex>
 
+#include <algorithm>
+
 #include "content/json_file.h"
 #include "content/json_reader.h"
+#include "flow/ad_play_sequence_system.h"
 #include "platform/layers.h"
 
 namespace {
@@ -113,13 +116,38 @@ void ReadLinks(ObjectReader& r, ProjectSettings& out) {
     }
 }
 
-// { "firstInterstitialAfterSeconds": 120, "minSecondsBetweenInterstitials": 60 }
+template <size_t N>
+bool Listed(const std::array<std::string_view, N>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Where interstitials may show: breaks only; a location met while a box is being packed is refused.
+void ReadInterstitialLocations(ObjectReader& a, ProjectSettings& out) {
+    if (!a.Has("interstitialLocations")) return;
+    std::vector<std::string> locations;
+    a.Each("interstitialLocations", false, {}, "location names", [&](const nlohmann::json& e, const std::string& ptr) {
+        const std::optional<std::string> name = a.in().String(e, ptr, true, "must be a location name");
+        if (!name) return;
+        if (Listed(AdPlaySequenceSystem::kPackingLocations, *name))
+            return a.in().Error(ptr, "\"" + *name + "\" comes while a box is being packed; interstitials show only at breaks");
+        if (!Listed(AdPlaySequenceSystem::kBreakLocations, *name)) return a.in().Error(ptr, "unknown interstitial location \"" + *name + "\"");
+        if (std::find(locations.begin(), locations.end(), *name) != locations.end())
+            return a.in().Error(ptr, "location \"" + *name + "\" is listed twice");
+        locations.push_back(*name);
+    });
+    out.interstitialLocations = std::move(locations);
+}
+
+// { "interstitialLocations": ["boxFinished", ...], "firstInterstitialAfterSeconds": 180,
+//   "minSecondsBetweenInterstitials": 180 }
 void ReadAds(ObjectReader& r, ProjectSettings& out) {
     const nlohmann::json* ads = r.Optional("ads");
     if (!ads) return;
     if (!ads->is_object()) return r.Bad("ads", "must be an object");
     ObjectReader a(r.in(), *ads, r.At("ads"));
-    a.ReportUnknownKeys({"firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials"}, "unknown key of the ads settings");
+    a.ReportUnknownKeys({"interstitialLocations", "firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials"},
+                        "unknown key of the ads settings");
+    ReadInterstitialLocations(a, out);
     constexpr NumberRange kSeconds{0, 3600};
     constexpr std::string_view kMessage = "must be a number of seconds from 0 to 3600";
     out.firstInterstitialAfter =

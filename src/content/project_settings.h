@@ -19,9 +19,11 @@ struct ProjectSettings {
     std::string privacyPolicyLink;
     std::string termsOfUseLink;
     // The offline publisher kit's pacing of interstitials, in seconds of game time ("ads"): none
-    // before the first, and at least the interval between one closing and the next showing.
-    double firstInterstitialAfter = 120.0;
-    double minSecondsBetweenInterstitials = 60.0;
+    // before the first, and at least the interval between one closing and the next showing, and
+    // only at the listed locations (breaks between boxes).
+    double firstInterstitialAfter = 180.0;
+    double minSecondsBetweenInterstitials = 180.0;
+    std::vector<std::string> interstitialLocations{"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"};
 
     int DayScenes() const;  // build indices 1..N
 };

@@ -3,6 +3,7 @@
 #include "ui/active_screen_ui.h"
 #include "ui/choose_button.h"
 #include "ui/coin_screen_ui.h"
+#include "ui/collection_screen_ui.h"
 #include "ui/fail_screen_ui.h"
 #include "ui/gem_screen_ui.h"
 #include "ui/start_screen_ui.h"
@@ -18,4 +19,5 @@ void RegisterUIComponents(ComponentRegistry& r) {
     r.Register<GemScreenUI>();
     r.Register<StartScreenUI>();
     r.Register<ChooseButton>();
+    r.Register<CollectionScreenUI>();
 }

@@ -1,30 +1,70 @@
 #include "flow/counters.h"
 
+#include <algorithm>
+
 void ScoreManager::UpdateScore(int amount) {
-    CurrentScore = SaturatingAdd(CurrentScore, amount);
+    CurrentScore = std::max(0, SaturatingAdd(CurrentScore, amount));
     m_CurrentScore = CurrentScore;
     s_ScoreUpdated_event.Raise();
 }
-void ScoreManager::ResetScore() { CurrentScore = m_CurrentScore = 0; }
+void ScoreManager::ResetScore() {
+    CurrentScore = m_CurrentScore = 0;
+    m_boxFoodPoints = 0;
+    m_lastEmptiedSet = nullptr;
+    m_praisedSets.clear();
+}
+
 void ScoreManager::OnFoodItemAdded(FoodItem* item) {
     (void)item;
+    m_boxFoodPoints = SaturatingAdd(m_boxFoodPoints, GainSmall_Score);
     UpdateScore(GainSmall_Score);
 }
 
+void ScoreManager::OnFoodItemRemoved(FoodItem* item) {
+    (void)item;
+    m_boxFoodPoints = std::max(0, m_boxFoodPoints - GainSmall_Score);
+    UpdateScore(-GainSmall_Score);
+}
+
+// Reload empties the box in play without a removal event per item.
+void ScoreManager::OnReload() {
+    const int taken = m_boxFoodPoints;
+    m_boxFoodPoints = 0;
+    if (taken > 0) UpdateScore(-taken);
+}
+
+// A finished box keeps its food, and its points, for good.
+void ScoreManager::OnBoxCompleted() { m_boxFoodPoints = 0; }
+
+// The praise that follows is for this set (it comes a moment after the set's last item).
+void ScoreManager::OnSetEmptied(FoodItemSet* set) { m_lastEmptiedSet = set; }
+
 void ScoreManager::OnPerfection(std::string praise) {
     (void)praise;
+    if (m_lastEmptiedSet) {
+        if (std::find(m_praisedSets.begin(), m_praisedSets.end(), m_lastEmptiedSet) != m_praisedSets.end()) return;
+        m_praisedSets.push_back(m_lastEmptiedSet);
+    }
     UpdateScore(GainBig_Score);
 }
 
 void ScoreManager::OnActivate() {
     LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&ScoreManager::ResetScore>(this);
     LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&ScoreManager::OnFoodItemAdded>(this);
+    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&ScoreManager::OnFoodItemRemoved>(this);
+    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&ScoreManager::OnBoxCompleted>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&ScoreManager::OnReload>(this);
+    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Subscribe<&ScoreManager::OnSetEmptied>(this);
     PerfectionCheckerEvents::s_Perfection_event.Subscribe<&ScoreManager::OnPerfection>(this);
 }
 
 void ScoreManager::OnDeactivate() {
     LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this);
     LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&ScoreManager::OnFoodItemAdded>(this);
+    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&ScoreManager::OnFoodItemRemoved>(this);
+    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&ScoreManager::OnBoxCompleted>(this);
+    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&ScoreManager::OnReload>(this);
+    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Unsubscribe<&ScoreManager::OnSetEmptied>(this);
     PerfectionCheckerEvents::s_Perfection_event.Unsubscribe<&ScoreManager::OnPerfection>(this);
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // What the player earns during one day: score, coins and gems, each reset to 0 whenever a scene
 // load completes. Only the coins are ever saved (added to the total when the day is left).
+//
+// The score is the points of the food lying in the boxes plus the praise earned: undo and reload
+// take back the points of the food they remove (never below 0), praise stays earned. A set earns
+// its praise points once: packing it again after an undo or a reload shows the word, no points.
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "flow/events/all_events.h"
 #include "flow/generic_singleton.h"
@@ -32,7 +37,16 @@ private:
     void ResetScore();
     // Points for food that lands in the box and for every praise word.
     void OnFoodItemAdded(FoodItem* item);
+    void OnFoodItemRemoved(FoodItem* item);
+    void OnReload();
+    void OnBoxCompleted();
+    void OnSetEmptied(FoodItemSet* set);
     void OnPerfection(std::string praise);
+
+    // Identities only, never followed: the day's sets live as long as its scene, which a reset ends.
+    const FoodItemSet* m_lastEmptiedSet = nullptr;
+    std::vector<const FoodItemSet*> m_praisedSets;
+    int m_boxFoodPoints = 0;  // points of the food in the box being packed; what a reload takes back
 };
 
 class CoinManager : public GenericSingleton<CoinManager> {

@@ -173,7 +173,11 @@ void FoodPlacer::OnMiniLvlState(MiniLevelState miniLevelState, MiniLevelType min
 }
 
 void FoodPlacer::OnLunchBoxState(LunchBoxState lunchBoxState) {
-    if (lunchBoxState == LunchBoxState::Close) ShowButtons(false);
+    if (lunchBoxState == LunchBoxState::Close) {
+        ShowButtons(false);
+        // The praise word belongs to the box being packed; it never hangs over what comes next.
+        if (perfection_text) perfection_text->SetText("");
+    }
     // From the close on, the box's food is final: an undo or reload that was waiting for an
     // interstitial would otherwise take food out of a finished box.
     m_boxClosing = lunchBoxState == LunchBoxState::Close || lunchBoxState == LunchBoxState::FinishClosed;

@@ -104,8 +104,11 @@ struct Kit {
     std::optional<double> lastClosedAt;  // on the pacing clock
 
     double Now() const { return config.clock ? config.clock() : GameTime(); }
-    // Why a request now would come too soon; empty when an interstitial may show.
-    std::string TooSoon() const {
+    // Why a request at `location` now is refused; empty when an interstitial may show.
+    std::string Refusal(const std::string& location) const {
+        const auto& allowed = config.interstitialLocations;
+        if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), location) == allowed.end()) return " (not a break)";
+        if (config.pointerDown && config.pointerDown()) return " (the player's finger is down)";
         const double now = Now();
         if (now + kTimeEpsilon < config.firstInterstitialAfter)
             return " (paced: none in the first " + FormatSeconds(config.firstInterstitialAfter) + " s)";
@@ -258,6 +261,10 @@ void OfflinePublisherKit::SetPacing(double firstInterstitialAfter, double minSec
     config.minSecondsBetweenInterstitials = std::max(0.0, minSecondsBetweenInterstitials);
 }
 
+void OfflinePublisherKit::SetInterstitialLocations(std::vector<std::string> locations) {
+    CurrentKit().config.interstitialLocations = std::move(locations);
+}
+
 void OfflinePublisherKit::CloseInterstitial() {
     if (!g_kit || !g_kit->interstitial) return;
     g_kit->interstitial->closesAt = std::min(g_kit->interstitial->closesAt, GameTime());
@@ -325,15 +332,15 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
     Kit& kit = CurrentKit();
     bool shown = false;
     const char* note = "";
-    std::string paced;
+    std::string refused;
     switch (kit.config.adsMode) {
         case OfflineAdsMode::Off: break;
         case OfflineAdsMode::Instant:
-            paced = kit.TooSoon();
-            shown = paced.empty();
+            refused = kit.Refusal(location);
+            shown = refused.empty();
             // Shown and closed at once.
             if (shown) kit.lastClosedAt = kit.Now();
-            else note = paced.c_str();
+            else note = refused.c_str();
             break;
         case OfflineAdsMode::Simulated:
             if (kit.interstitial) {
@@ -341,8 +348,8 @@ bool PelraInterstitials::Show(const std::string& location, std::function<void()>
                            " shown=false (another is showing; called back when it closes)");
                 if (closed) kit.waitingForClose.push_back(std::move(closed));
                 return false;
-            } else if (paced = kit.TooSoon(); !paced.empty()) {
-                note = paced.c_str();
+            } else if (refused = kit.Refusal(location); !refused.empty()) {
+                note = refused.c_str();
             } else if (StartSimulatedInterstitial(kit, location, closed)) {
                 Log::Debug("PelraInterstitials.Show location=" + location +
                            " shown=true seconds=" + std::to_string(kit.config.interstitialSeconds));

@@ -7,9 +7,11 @@
 //   simulated  shown for a few seconds of game time, then closed: the callback runs in a later frame;
 //              a request while one shows is not shown, and its callback waits for that one to close
 // Like a real network, it paces interstitials: none in the first seconds of a run and none until a
-// minimum time has passed since the last one closed; a request that comes too soon is answered
-// "not shown" and its callback runs at once. Every request is logged, shown or not:
+// minimum time has passed since the last one closed. It also shows one only at the locations it is
+// given (the breaks between boxes) and never while the player's finger is down. A request that is
+// refused is answered "not shown" and its callback runs at once. Every request is logged:
 //   PelraInterstitials.Show location=boxFinished shown=false (paced: 12.5 s since the last one)
+//   PelraInterstitials.Show location=undo shown=false (not a break)
 // Nothing else is ever ready: rewarded ads call back with false, the promotion closes at once.
 //
 //   OfflineKitConfig config;
@@ -35,6 +37,10 @@ struct OfflineKitConfig {
     // until `minSecondsBetweenInterstitials` have passed since the last one closed. 0 is no pacing.
     double firstInterstitialAfter = 0.0;
     double minSecondsBetweenInterstitials = 0.0;
+    // Where one may show; empty: anywhere. Elsewhere a request is answered "not shown" at once.
+    std::vector<std::string> interstitialLocations;
+    // Whether the player's finger (or the mouse button) is down now; empty: never asked.
+    std::function<bool()> pointerDown;
     // The clock pacing reads; empty: the engine's game time (the same run gives the same answers).
     std::function<double()> clock;
 };
@@ -58,6 +64,7 @@ public:
     static const OfflineKitConfig& Config();
     static void SetInterstitialSeconds(double seconds);
     static void SetPacing(double firstInterstitialAfter, double minSecondsBetweenInterstitials);
+    static void SetInterstitialLocations(std::vector<std::string> locations);
     // The player closed the showing interstitial early; it closes in the next frame, and its
     // callback runs then as it would have at the end of the countdown. Nothing when none shows.
     static void CloseInterstitial();

@@ -1,7 +1,8 @@
 #pragma once
 // One reward of a day's unlock popups: what it shows, from which mini-level its progress shows and
-// at which one it unlocks. A plain record in the poper's list; only its state changes in play, and
-// it starts at none with every scene load (nothing of the rewards is saved).
+// at which one it unlocks. A plain record in the poper's list; only its state changes in play. It
+// starts at none with every scene load, or Claimed when the reward is in the player's collection
+// (kept in the save under its Name, the name its popup shows).
 #include <cstdint>
 #include <string>
 
@@ -34,7 +35,7 @@ constexpr const char* ToString(UnlockableItemPopState s) {
 }
 
 struct UnlockableItemPop : UnlockableItemPopEvents {
-    std::string Name;  // for the designer only
+    std::string Name;  // the name the popup shows; the reward's identity in the collection
     Ref<GameObject> Item;  // shown only while its popup is open
     int ShowFrom = 0;
     int UnlockAtLvl = 0;

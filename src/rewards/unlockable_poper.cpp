@@ -7,11 +7,14 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/key_value_store.h"
 #include "platform/log.h"
 #include "platform/operations.h"
 #include "platform/ui/button.h"
 #include "publisher/pelra_manager.h"
+#include "flow/reward_collection.h"
 #include "rewards/unlockable_food_item.h"
 #include "rewards/unlockable_lunch_box.h"
 #include "rewards/unlockable_progress_bar.h"
@@ -60,6 +63,13 @@ void UnlockablePoper::CheckContent(std::vector<ContentProblem>& problems) const 
             problems.push_back({at + "/Item", "\"" + item.Path() + "\" has no UnlockableProgressBar, and the reward shows one"});
         if (p.UnlockAtLvl < p.ShowFrom) problems.push_back({at + "/UnlockAtLvl", "must not be below ShowFrom"});
     }
+}
+
+void UnlockablePoper::OnCreate() {
+    // A reward already in the collection is passed over: never claimable twice, not even on a
+    // later round of the ten days.
+    for (UnlockableItemPop& p : itemPops)
+        if (reward_collection::IsClaimed(Engine::Get().store(), p.Name)) p.ChangeState(UnlockableItemPopState::Claimed);
 }
 
 void UnlockablePoper::OnActivate() {
@@ -206,7 +216,12 @@ Routine UnlockablePoper::ShowPopUps() {
 void UnlockablePoper::ClaimButtonClicked() {
     // The player claims after the advertisement; the button stays.
     if (AdsOn() && GameManager::Instance()->InterAdState == InterAdState::InterAdStarted) return;
-    if (currentUnlockableItemPop) currentUnlockableItemPop->ChangeState(UnlockableItemPopState::Claimed);
+    if (currentUnlockableItemPop) {
+        currentUnlockableItemPop->ChangeState(UnlockableItemPopState::Claimed);
+        // Kept at once: a kill right after the tap keeps the reward.
+        if (reward_collection::Claim(Engine::Get().store(), currentUnlockableItemPop->Name))
+            Log::Info("Claimed \"" + currentUnlockableItemPop->Name + "\" for the collection");
+    }
     SetShown(claim_Button, false);
     if (claimButtonClicked_FB) claimButtonClicked_FB->PlayFeedbacks();
 }

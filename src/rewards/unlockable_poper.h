@@ -47,6 +47,7 @@ class UnlockablePoper : public Component, public UnlockablePoperEvents {
     void CheckContent(std::vector<ContentProblem>& problems) const override;
 
 protected:
+    void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;

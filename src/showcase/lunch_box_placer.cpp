@@ -61,6 +61,7 @@ void LunchBoxPlacer::SetPlacePointForLunchBox(LunchBoxPlacePoint* point) {
         LunchBox* box = lunchBoxes[index].Get();
         if (box && box->PlaceState == LunchBoxShowCaseState::NoPlacePoint) {
             box->SetLunchBoxPlacePoint(point);
+            box->ShowcaseNumber = index + 1;  // the boxes come in the day's order
             box->gameObject().SetActive(true);
             PlacingLunchBox = box;
             box->ChangeShowCaseState(LunchBoxShowCaseState::AddedPlacePoint);

@@ -87,7 +87,8 @@ TEST(Autoplay, OneDayFromTheFirstBoxToTheNextDay) {
     }
     EXPECT_EQ(miniLevels, (std::vector<int>{1, 2, 3, 4, 5, 1})) << "first run, after each box, then the next button";
     EXPECT_EQ(globalLevels, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(Progress(d), json::parse(R"({"GlobalLevelNumber":5,"DayNumber":2,"SceneIndex":2,"Coins":20,"MiniLevelNumber":1})"));
+    EXPECT_EQ(Progress(d),
+              json::parse(R"({"GlobalLevelNumber":5,"DayNumber":2,"SceneIndex":2,"Coins":20,"MiniLevelNumber":1,"Collection":["Taco"]})"));
 
     // One mission started and completed per box, under the same id.
     std::vector<int> started, completed;

@@ -60,7 +60,8 @@ TEST_F(AdSequenceTest, ASimulatedAdvertisementHoldsTheActionUntilItCloses) {
     OfflinePublisherKit::SetPacing(0.0, 0.0);  // the sequence under test, not the kit's pacing
     Frames(30);
     bool ran = false;
-    ads().StartRoutine(ads().AdSequenceInter_ActionCompleted("reload", [&] { ran = true; }));
+    // At a break: elsewhere the kit answers "not shown" at once.
+    ads().StartRoutine(ads().AdSequenceInter_ActionCompleted("boxClaimed", [&] { ran = true; }));
     Seconds(2.0);
     EXPECT_FALSE(ran);
     EXPECT_EQ(phase(), InterAdState::InterAdStarted);
