@@ -182,8 +182,7 @@ int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool r
         GameObject& go = engine.CreateObject("SimpleSaveSystem");
         go.AddComponent<SimpleSaveSystem>().DeleteSavedData();
         engine.store().FlushAndWait();
-        std::printf("%s
-", ProgressJson(engine.store(), assetsDir).c_str());
+        std::printf("%s\n", ProgressJson(engine.store(), assetsDir).c_str());
         return exit_code::kOk;
     });
 }

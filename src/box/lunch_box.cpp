@@ -4,15 +4,12 @@
 #include <string_view>
 
 #include "box/food_item.h"
-#include "box/inside_box_placement_colliders.h"
-#include "special/special_item.h"
 #include "box/placement.h"
 #include "flow/events/placing_events.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
-#include "platform/log.h"
 #include "platform/operations.h"
 #include "platform/physics.h"
 
@@ -86,10 +83,6 @@ Routine LunchBox::DelayChangeState(LunchBoxState state, float delay) {
             if (tapToOpen_Gobj) tapToOpen_Gobj->SetActive(false);
             if (animator) animator->SetTrigger("OPEN");
             PlayIfSet(boxOpened_FB);
-            if (PlaceState == LunchBoxShowCaseState::Placed) {
-                const int shown = ShowFoodAtRest();
-                Log::Info("Showcased box " + std::to_string(ShowcaseNumber) + " with " + std::to_string(shown) + " food items");
-            }
             break;
         case LunchBoxState::Close:
             if (animator) animator->SetTrigger("CLOSE");
@@ -133,9 +126,6 @@ int LunchBox::ShowFoodAtRest() {
         item->gameObject().SetActive(true);
         ++shown;
     }
-    // A special box's items never went away; they lie under its layer driver's holder.
-    if (auto* driver = gameObject().GetComponentInChildren<InsideBoxPlacementColliders>(true))
-        for (const Ref<SpecialItem>& item : driver->placedItems) shown += item ? 1 : 0;
     return shown;
 }
 

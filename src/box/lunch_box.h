@@ -53,8 +53,6 @@ class LunchBox : public Component, public LunchBoxEvents {
     Ref<FeedbackPlayer> boxClosed_FB;
     Ref<FeedbackPlayer> boxFinished_FB;
     Ref<FeedbackPlayer> boxShowcased_FB;
-    // Where the box stands in the day's order (from 1), given by the showcase when it sends the box.
-    int ShowcaseNumber = 0;
 
     // Starts DelayChangeState and returns at once; several may be pending, each lands on its own.
     void ChangeState(LunchBoxState state, float delay);
@@ -65,6 +63,9 @@ class LunchBox : public Component, public LunchBoxEvents {
     void OnCloseAnimEvent();
 
     void SetLunchBoxPlacePoint(Component* placePoint);
+    // Opening at its showcase desk: the food shows again where it lay when the box closed, held
+    // still (no physics moves it any more). Gives how many food items are on show.
+    int ShowFoodAtRest();
     void ChangeShowCaseState(LunchBoxShowCaseState state);
 
     // Event handlers.
@@ -88,7 +89,4 @@ private:
     Routine FinishBoxSpecialLvl();
     Routine DelayShowcased();
     Component* FindLayerDriver() const;
-    // Opened at its showcase desk: the food shows again where it lay, held still; gives how many
-    // items are on show.
-    int ShowFoodAtRest();
 };

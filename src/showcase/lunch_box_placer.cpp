@@ -9,6 +9,9 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
+#include "special/inside_box_placement_colliders.h"
+#include "special/special_item.h"
 #include "showcase/lunch_box_place_offset.h"
 #include "showcase/lunch_box_place_point.h"
 
@@ -61,9 +64,9 @@ void LunchBoxPlacer::SetPlacePointForLunchBox(LunchBoxPlacePoint* point) {
         LunchBox* box = lunchBoxes[index].Get();
         if (box && box->PlaceState == LunchBoxShowCaseState::NoPlacePoint) {
             box->SetLunchBoxPlacePoint(point);
-            box->ShowcaseNumber = index + 1;  // the boxes come in the day's order
             box->gameObject().SetActive(true);
             PlacingLunchBox = box;
+            m_placingNumber = index + 1;  // the boxes come in the day's order
             box->ChangeShowCaseState(LunchBoxShowCaseState::AddedPlacePoint);
             StartRoutine(EnableNextLunchBoxes());
             ++index;
@@ -116,5 +119,10 @@ void LunchBoxPlacer::PlaceLunchBox() {
     t.SetLocalRotation(offset->UseInverseRotation() ? rotation : point->transform().localRotation());
     box.ChangeShowCaseState(LunchBoxShowCaseState::Placed);
     box.ChangeState(LunchBoxState::Open, 0.0f);
+    // A special box shows the items laid on its outlines.
+    int shown = box.ShowFoodAtRest();
+    if (const auto* driver = box.gameObject().GetComponentInChildren<InsideBoxPlacementColliders>(true))
+        for (const Ref<SpecialItem>& item : driver->placedItems) shown += item ? 1 : 0;
+    Log::Info("Showcased box " + std::to_string(m_placingNumber) + " with " + std::to_string(shown) + " food items");
     PlacingLunchBox.Reset();
 }

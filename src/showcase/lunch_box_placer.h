@@ -56,6 +56,8 @@ private:
     Routine EnableNextLunchBoxes();
     Routine CheckForAllBoxesPlaced();
     void PlaceLunchBox();
+
+    int m_placingNumber = 0;  // the flying box's place in the day's order, from 1
 };
 
 // The rotation whose forward axis is `forward` and whose up is as near `up` as it can be;

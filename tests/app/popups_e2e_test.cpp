@@ -2,6 +2,7 @@
 // the day flow's order, the bar reports, the last box's reward is claimed, and the score moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,46 @@ TEST(PopupsEndToEnd, EachBoxOpensAndClosesThePopupsInTheDayFlowsOrder) {
                                      "s_FoodItemUnlocked_event", "s_AllPopupsClosed_event", "Completed"});
     EXPECT_EQ(story, expected);
     EXPECT_GT(scoreUpdates, 20) << "every item and praise word scores";
+}
+
+}  // namespace
+
+namespace {
+
+json ProgressOf(const TempDir& d) { return json::parse(RunTiffin({"progress", "--data-dir", d.str()}).out); }
+
+// The frame at which the day's first event `name` was raised in a trace; -1 without one.
+long FrameOf(const std::string& trace, const std::string& name) {
+    std::istringstream in(ReadFile(trace));
+    for (std::string line; std::getline(in, line);) {
+        const json l = json::parse(line);
+        if (l["kind"] == "event" && l["name"] == name) return l["frame"].get<long>();
+    }
+    return -1;
+}
+
+// Quit while the unlock popup waits for its Claim, restart: the popup is back after the box, the
+// claim is kept, and the reward is in the collection once, for good.
+TEST(PopupsEndToEnd, AClaimAfterARestartOnItsPopupIsKeptOnceInTheCollection) {
+    TempDir probe;
+    const std::string trace = (probe.path() / "t.jsonl").string();
+    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", probe.str(), "--trace", trace}).exitCode, 0);
+    const long filled = FrameOf(trace, "UnlockableProgressBar.s_BarFilledCompletely_event");
+    ASSERT_GT(filled, 0) << "day 1 unlocks its reward";
+
+    TempDir d;
+    // The same seed plays the same day: stop on the frame the Claim button comes up.
+    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--frames", std::to_string(filled + 1), "--data-dir", d.str()}).exitCode, 0);
+    EXPECT_EQ(ProgressOf(d)["Collection"], json::array()) << "not claimed yet";
+
+    const RunResult again = RunTiffin({"--headless", "--autoplay", "--days", "1", "--data-dir", d.str()});
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_EQ(ProgressOf(d)["Collection"], json::array({"Taco"}));
+
+    // Ten days later day 1 comes round again: its reward is never offered twice.
+    ASSERT_EQ(RunTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str()}).exitCode, 0);
+    const json collection = ProgressOf(d)["Collection"];
+    EXPECT_EQ(std::count(collection.begin(), collection.end(), json("Taco")), 1) << collection;
 }
 
 }  // namespace

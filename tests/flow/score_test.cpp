@@ -1,7 +1,9 @@
-// The day's score: what each food that the box takes and each praise word is worth.
+// The day's score: what each food that the box takes and each praise word is worth, and what undo
+// and reload take back.
 #include <gtest/gtest.h>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "flow/counters.h"
 #include "platform/engine.h"
 
@@ -26,6 +28,59 @@ TEST(ScoreTest, FoodInTheBoxEarnsTheSmallGainAndAPraiseWordTheBigOne) {
     EXPECT_EQ(score.m_CurrentScore, score.CurrentScore);
     EXPECT_EQ(updates, 2) << "the score on screen follows every gain";
     ScoreManager::s_ScoreUpdated_event.Unsubscribe<&Counter::On>(&counter);
+}
+
+class ScoreTakeBackTest : public ::testing::Test {
+protected:
+    ScoreTakeBackTest() { engine.RunFrames(1); }
+    static void Place() { LunchBoxEvents::s_FoodItemAdded_event.Raise(nullptr); }
+    static void Undo() { LunchBoxEvents::s_FoodItemRemoved_event.Raise(nullptr); }
+    static void Reload() { FoodPlacerEvents::s_ReloadButtonClicked_event.Raise(); }
+    // A set's last item goes in and the stroke earns its word.
+    static void EmptyInOneStroke(FoodItemSet* set) {
+        FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Raise(set);
+        Place();
+        PerfectionCheckerEvents::s_Perfection_event.Raise("Perfect");
+    }
+
+    Engine engine;
+    ScoreManager& score = engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+    FoodItemSet& set = engine.CreateObject("Set").AddComponent<FoodItemSet>();
+};
+
+TEST_F(ScoreTakeBackTest, PlacingAndUndoingTheSameFoodFiveTimesLeavesTheScoreOfOnePlacement) {
+    for (int i = 0; i < 5; ++i) {
+        Place();
+        Undo();
+    }
+    Place();
+    EXPECT_EQ(score.CurrentScore, ScoreManager::GainSmall_Score);
+}
+
+TEST_F(ScoreTakeBackTest, ReloadTakesBackTheBoxsFoodAndAPraisedSetEarnsItsPointsOnce) {
+    Place();
+    Place();
+    EmptyInOneStroke(&set);
+    const int once = 3 * ScoreManager::GainSmall_Score + ScoreManager::GainBig_Score;
+    ASSERT_EQ(score.CurrentScore, once);
+    Reload();
+    EXPECT_EQ(score.CurrentScore, ScoreManager::GainBig_Score) << "the food goes, the praise stays earned";
+    Place();
+    Place();
+    EmptyInOneStroke(&set);
+    EXPECT_EQ(score.CurrentScore, once) << "the same three again score as once";
+
+    // A finished box keeps its points; the next box's reload takes only its own.
+    LunchBoxEvents::s_OnLunchBoxCompleted_event.Raise();
+    Place();
+    Reload();
+    EXPECT_EQ(score.CurrentScore, once);
+}
+
+TEST_F(ScoreTakeBackTest, TakingBackNeverGoesBelowZero) {
+    Undo();
+    Undo();
+    EXPECT_EQ(score.CurrentScore, 0);
 }
 
 }  // namespace

@@ -145,6 +145,42 @@ TEST_F(OfflineKitTest, InterstitialsArePacedFromTheStartAndFromTheLastClose) {
     }
 }
 
+TEST_F(OfflineKitTest, OnlyABreakWithNoFingerDownShowsOneAndTheRestAreAnsweredAtOnce) {
+    struct Case {
+        const char* location;
+        bool fingerDown;
+        bool shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"boxFinished", false, true, ""},
+        {"undo", false, false, " (not a break)"},
+        {"openBox", false, false, " (not a break)"},
+        {"nextBoxTransition", true, false, " (the player's finger is down)"},
+    };
+    for (OfflineAdsMode mode : {OfflineAdsMode::Instant, OfflineAdsMode::Simulated}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ToString(mode)) + " " + c.location);
+            bool down = c.fingerDown;
+            OfflineKitConfig config = Config(mode);
+            config.interstitialLocations = {"boxFinished", "nextBoxTransition"};
+            config.pointerDown = [&down] { return down; };
+            OfflinePublisherKit::Install(config);
+            Engine engine;
+            log.lines.clear();
+            int closed = 0;
+            EXPECT_EQ(PelraInterstitials::Show(c.location, [&] { ++closed; }), c.shown);
+            if (!c.shown) {
+                EXPECT_EQ(closed, 1) << "answered at once";
+                EXPECT_EQ(log.Messages(LogType::Debug, std::string("PelraInterstitials.Show location=") + c.location + " shown=false" + c.why)
+                              .size(),
+                          1u);
+            }
+            OfflinePublisherKit::Reset();
+        }
+    }
+}
+
 TEST_F(OfflineKitTest, ARequestWhileOneShowsIsNotShownAndCallsBackOnlyWhenThatOneCloses) {
     OfflinePublisherKit::Install(Config(OfflineAdsMode::Simulated, 1.0));
     Engine engine;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "box/food_item.h"
 #include "box/lunch_box.h"
 #include "content/project_settings.h"
 #include "flow/events/flow_events.h"
@@ -23,6 +24,7 @@
 #include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
+#include "publisher/log_capture.h"
 #include "showcase/lunch_box_place_offset.h"
 #include "showcase/lunch_box_place_point.h"
 #include "showcase/lunch_box_placer.h"
@@ -247,6 +249,48 @@ TEST_F(ShowcaseTest, TheCharacterPlaysEitherReactionAndItsHappyFeedback) {
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1}));
     EXPECT_GE(characters[0]->happyReaction_FB->playCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A box that closed over its food opens at its desk with that food in view, exactly where it lay,
+// and holds it there: nothing falls or slides once physics could move it again.
+TEST_F(ShowcaseTest, APlacedBoxShowsItsFoodWhereItLayAndHoldsItStill) {
+    LogCapture log;
+    LunchBox& a = Box("BoxA");
+    LunchBox& b = Box("BoxB");
+    GameObject& holder = b.gameObject().CreateChild("FoodItems");
+    b.foodItems_Holder = &holder;
+    std::vector<glm::vec3> laidAt;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& food = holder.CreateChild("Food" + std::to_string(i));
+        food.transform().SetLocalPosition({-0.4f + 0.4f * static_cast<float>(i), 0.3f, 0.0f});
+        food.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        food.AddComponent<Rigidbody>();  // dynamic, as food in a box is
+        b.foodItems.emplace_back(&food.AddComponent<FoodItem>());
+        laidAt.push_back(food.transform().localPosition());
+    }
+    b.OnCloseAnimEvent();  // the lid shut over the food
+    for (const Ref<FoodItem>& f : b.foodItems) ASSERT_FALSE(f->gameObject().activeSelf());
+
+    Begin({&a, &b});
+    Tap(*points[0]);
+    Land();
+    Seconds(0.3);
+    Tap(*points[1]);
+    Land();
+    Seconds(2.0);  // long enough for anything loose to drop well below where it was
+    ASSERT_EQ(b.foodItems.size(), 3u) << "the box keeps its food";
+    for (size_t i = 0; i < b.foodItems.size(); ++i) {
+        const GameObject& food = b.foodItems[i]->gameObject();
+        EXPECT_TRUE(food.activeInHierarchy()) << i;
+        EXPECT_TRUE(food.GetComponent<Rigidbody>()->isKinematic()) << i;
+        EXPECT_NEAR(glm::distance(food.transform().localPosition(), laidAt[i]), 0.0f, 1e-4f) << i;
+    }
+    EXPECT_EQ(log.Messages(LogType::Log, "Showcased box"),
+              (std::vector<std::string>{"Showcased box 1 with 0 food items", "Showcased box 2 with 3 food items"}));
 }
 
 }  // namespace
