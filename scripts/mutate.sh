@@ -18,10 +18,10 @@ only=${1:-}
 mutations=(
   "src/flow/counters.cpp|UpdateScore(GainBig_Score);|UpdateScore(GainSmall_Score);|a praise word earns only the small gain"
   "src/special/special_item.cpp|ScoreManager::Instance()->UpdateScore(ScoreManager::GainSmall_Score);|(void)0;|a placed special item scores nothing"
-  "src/rewards/unlockable_poper.cpp|if (Application::DevKeys() \&\& Input::GetKeyDown(\"s\"))|if (Input::GetKeyDown(\"s\"))|S opens the popups without --dev-keys"
+  "src/rewards/unlockable_poper.cpp|if (Application::DevKeys() && Input::GetKeyDown(\"s\"))|if (Input::GetKeyDown(\"s\"))|S opens the popups without --dev-keys"
   "src/app/publisher_setup.cpp|config.firstInterstitialAfter = settings.firstInterstitialAfter;||the project's first-interstitial delay never reaches the kit"
   "src/app/publisher_setup.cpp|config.minSecondsBetweenInterstitials = settings.minSecondsBetweenInterstitials;||the project's interval between interstitials never reaches the kit"
-  "src/app/main.cpp|if (options.headless \&\& wantsPictures) {|if (false) {|a headless run promises a screenshot it never writes"
+  "src/app/main.cpp|if (options.headless && wantsPictures) {|if (false) {|a headless run promises a screenshot it never writes"
   "src/box/over_flow_collider.cpp|            FoodOverflow = true;|            FoodOverflow = false;|the overflow warning never counts as shown"
 )
 
@@ -41,16 +41,16 @@ cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT
 cmake --build "$tree/build" --parallel "$jobs" >/dev/null
 
 survived=0
+stale=0
 i=0
 for m in "${mutations[@]}"; do
   i=$((i + 1))
   [ -n "$only" ] && [ "$only" != "$i" ] && continue
   IFS='|' read -r file find put why <<<"$m"
-  find=${find//\\&/&}
-  put=${put//\\&/&}
   count=$(FIND="$find" python3 -c 'import os,sys; print(open(sys.argv[1]).read().count(os.environ["FIND"]))' "$tree/$file")
   if [ "$count" != 1 ]; then
     printf '%2d  stale     %s (%s: the text is found %s times)\n' "$i" "$why" "$file" "$count"
+    stale=$((stale + 1))
     continue
   fi
   FIND="$find" PUT="$put" python3 -c '
@@ -71,5 +71,5 @@ open(p, "w").write(s.replace(os.environ["FIND"], os.environ["PUT"], 1))' "$tree/
   git -C "$tree" checkout --quiet -- "$file"
 done
 cmake --build "$tree/build" --parallel "$jobs" >/dev/null 2>&1 || true
-echo "mutate: $survived survived"
-[ "$survived" -eq 0 ]
+echo "mutate: $survived survived, $stale stale"
+[ "$survived" -eq 0 ] && [ "$stale" -eq 0 ]

@@ -66,6 +66,7 @@ TEST(Cli, ReadingProgressNeverWritesAndReadsAReadOnlySave) {
     const std::string bytes = ReadFile((save / "save.sqlite").string());
     const auto files = [&save] { return std::distance(fs::directory_iterator(save), fs::directory_iterator()); };
     const auto filesBefore = files();
+    MakeReadableByAll(d.str());  // whatever the umask made of them; then the save is made read-only
     fs::permissions(save / "save.sqlite", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
