@@ -193,7 +193,8 @@ glm::vec3 CellToWorld(const BoxLayout& b, glm::vec2 cells, float y = 0.0f) {
 }
 
 // The lunch box of one mini-level as an object tree (inactive: the day flow shows it).
-json BuildBox(const BoxLayout& b, const std::string& name) {
+// A regular box (`wearsClaimed`) may wear the colours of a claimed box.
+json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     const float c = kCellSize;
     const float w = b.size.x * c, d = b.size.y * c, h = b.wallHeight * c;
     const float t = 0.07f;  // wall thickness
@@ -274,6 +275,11 @@ json BuildBox(const BoxLayout& b, const std::string& name) {
                                                 {"particles", json::array({{{"count", 24}, {"color", "#FFD447"}, {"speed", 2.0}}})}}));
         AddChild(effects, Feedback("Showcased", {{"sounds", json::array({Sound("chime", 0.7f, 1.2f, 1.2f)})}}));
         AddChild(box, std::move(effects));
+    }
+    if (wearsClaimed) {
+        json body = json::array({name + "/WallLeft", name + "/WallRight", name + "/WallFront", name + "/WallBack", name + "/Base"});
+        for (int i = 0; i < di; ++i) body.push_back(name + "/Divider" + std::to_string(i));
+        AddComponent(box, "BoxWornColours", {{"body", body}, {"lid", json::array({name + "/Lid/LidBody"})}, {"inside", json::array({name + "/InsideGround"})}});
     }
     // Slots with their points (one trigger per floor cell) and highlights.
     {
@@ -783,7 +789,7 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
         const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
         const BoxLayout& layout = layouts.at(level.box);
         const ShelfRow row = ShelfRowFor(layout.camera);
-        boxes.push_back(BuildBox(layout, boxObj));
+        boxes.push_back(BuildBox(layout, boxObj, !level.special));
         if (level.special) {
             // The items lie where a shelf would stand, in rows toward the box.
             const std::string settingObj = "SpecialItems" + std::to_string(i + 1);

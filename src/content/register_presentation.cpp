@@ -14,6 +14,7 @@
 #include "platform/ui/text_label.h"
 #include "presentation/autorotate.h"
 #include "presentation/camera_switcher.h"
+#include "presentation/box_worn_colours.h"
 #include "presentation/color_setter.h"
 #include "presentation/environment_manager.h"
 #include "presentation/resolution_handler.h"
@@ -42,6 +43,7 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<ScaleToFitScreen>();
     r.Register<ScreenFader>();
     r.Register<ColorSetter>();
+    r.Register<BoxWornColours>();
     r.Register<RotateAnim>();
     r.Register<Autorotate>();
     r.Register<TurnOffMeshRenderer>();
