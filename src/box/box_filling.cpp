@@ -23,11 +23,16 @@ public:
         for (size_t k = 0; k < slots.size(); ++k) m_state[k] = {slots[k].type, true, false};
     }
 
-    // Places one item by the shared rule; false when it finds no slot.
-    bool Place(const FillSet& set) {
+    // Places one item by the shared rule; false when it finds no slot. `where` gets the slot and
+    // whether the item went on top.
+    bool Place(const FillSet& set, PackedItem* where = nullptr) {
         const std::vector<size_t> chosen = ChooseSlots(m_state, set.footprint, set.canStack, 1);
         if (chosen.empty()) return false;
         SlotState& slot = m_state[chosen.front()];
+        if (where) {
+            where->slot = static_cast<int>(chosen.front());
+            where->onTop = !slot.free;
+        }
         if (slot.free) {
             Cover(m_slots[chosen.front()]);
             slot.free = false;
@@ -36,6 +41,15 @@ public:
             slot.takesOnTop = false;
         }
         return true;
+    }
+
+    // Floor cells that no slot covers, row by row from the near left corner.
+    std::vector<glm::ivec2> FreeCells() const {
+        std::vector<glm::ivec2> out;
+        for (int z = 0; z < m_cells.y; ++z)
+            for (int x = 0; x < m_cells.x; ++x)
+                if (!UnderASlot(x, z)) out.push_back({x, z});
+        return out;
     }
 
     int CellsWithoutSlots() const {
@@ -96,4 +110,24 @@ std::optional<FillProblem> FirstFillProblem(glm::ivec2 cells, std::span<const La
     const int freeCells = box.CellsWithoutSlots();
     if (freeFood > freeCells) return FillProblem{.kind = FillProblem::Kind::NotEnoughFloor, .freeFood = freeFood, .freeCells = freeCells};
     return std::nullopt;
+}
+
+std::vector<PackedItem> PackTidily(glm::ivec2 cells, std::span<const LayoutSlot> slots, std::span<const FillSet> sets) {
+    PackedBox box(cells, slots);
+    const std::vector<glm::ivec2> floor = box.FreeCells();
+    size_t nextCell = 0;
+    std::vector<PackedItem> out;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        for (int n = 0; n < sets[s].count; ++n) {
+            PackedItem item{.set = s};
+            if (sets[s].footprint == PlacementType::none) {
+                if (nextCell >= floor.size()) break;
+                item.cell = floor[nextCell++];
+            } else if (!box.Place(sets[s], &item)) {
+                break;
+            }
+            out.push_back(item);
+        }
+    }
+    return out;
 }

@@ -51,3 +51,14 @@ struct FillProblem {
 // Packs the sets in shelf order into a box of `cells` (width, depth) with `slots`, and gives the first
 // problem met, or nothing when every item finds its place.
 std::optional<FillProblem> FirstFillProblem(glm::ivec2 cells, std::span<const LayoutSlot> slots, std::span<const FillSet> sets);
+
+// Where each item of the sets goes when the box is packed by the same rule, for a box shown packed
+// without being played (a day resumed after a restart shows its earlier boxes so). Items that find
+// no place are left out.
+struct PackedItem {
+    size_t set = 0;
+    int slot = -1;  // index into the slots; -1 for free-laid food
+    bool onTop = false;  // stacked on the slot's first food
+    glm::ivec2 cell{-1};  // free-laid food: the floor cell it lies on
+};
+std::vector<PackedItem> PackTidily(glm::ivec2 cells, std::span<const LayoutSlot> slots, std::span<const FillSet> sets);

@@ -65,7 +65,8 @@ void LunchBox::OnDeactivate() {
 
 void LunchBox::OnFirstFrame() {
     animator = gameObject().GetComponent<Animator>();
-    ChangeState(LunchBoxState::StartClosed, 0.0f);
+    // A box finished before this run only waits to be shown.
+    if (State == LunchBoxState::none) ChangeState(LunchBoxState::StartClosed, 0.0f);
 }
 
 void LunchBox::ChangeState(LunchBoxState state, float delay) { StartRoutine(DelayChangeState(state, delay)); }

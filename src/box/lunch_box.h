@@ -63,6 +63,9 @@ class LunchBox : public Component, public LunchBoxEvents {
     void OnCloseAnimEvent();
 
     void SetLunchBoxPlacePoint(Component* placePoint);
+    // A box finished in an earlier run (a day resumed after a restart): it is FinishClosed from
+    // the start, without the events of a box closing now, and keeps its lid shut until shown.
+    void MarkFinishedBeforeThisRun() { State = LunchBoxState::FinishClosed; }
     // Opening at its showcase desk: the food shows again where it lay when the box closed, held
     // still (no physics moves it any more). Gives how many food items are on show.
     int ShowFoodAtRest();

@@ -363,6 +363,25 @@ struct SetSpec {
     int count;
 };
 
+// The box as the shared rule packs it: each item's template and resting pose in the food holder
+// (the floor is at 0), for a resumed day's earlier boxes.
+void AddTidyPacking(json& box, const BoxLayout& b, const std::vector<SetSpec>& sets) {
+    std::vector<FillSet> fill;
+    for (const SetSpec& set : sets) fill.push_back({set.food->RequiredPlacementType, set.food->CanStack, set.count});
+    json items = json::array();
+    for (const PackedItem& p : PackTidily(b.size, b.slots, fill)) {
+        const FoodItemData& food = *sets[p.set].food;
+        const Bounds lb = BoundsOf(food);
+        float y = -lb.min.y * kCellSize;
+        if (p.onTop) y += (lb.max.y - lb.min.y) * kCellSize;
+        const glm::vec3 at = p.slot >= 0 ? CellToWorld(b, glm::vec2(b.slots[p.slot].at) + FootprintSize(b.slots[p.slot].type) * 0.5f, y)
+                                         : CellToWorld(b, glm::vec2(p.cell) + glm::vec2(0.5f), y);
+        items.push_back({{"FoodItem_Prefab", "food/" + FoodName(food.Type)}, {"position", V3(at)}});
+    }
+    AddComponent(box, "TidyPacking", {{"items", items}});
+}
+
+
 constexpr float kShelfY = 0.25f;
 // The shelf row stands 522 reference pixels above the bottom edge of the reference phone (2340
 // high); each box's framing gives the depth at which that row meets the shelf's plane.
@@ -800,6 +819,7 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
             hasSpecial = true;
             continue;
         }
+        AddTidyPacking(boxes.back(), layout, level.sets);
         shelfDepths.push_back(row.depth);
         shelves.push_back(BuildShelf(level.sets, shelfObj, "ShelfAnchor" + std::to_string(shelfDepths.size()), row));
         levels.push_back({{"levelType", "RegularLevel"}, {"LunchBox", boxObj}, {"ItemSetting", shelfObj}});

@@ -513,7 +513,7 @@ json Hint(const std::string& name, const std::string& text) {
     return hint;
 }
 
-json Guidance(const std::vector<const FoodItemData*>& firstBox) {
+json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
     const std::string root = "Guidance";
     json guidance = Obj(root);
     AddComponent(guidance, "Canvas", {{"sortOrder", 3}});
@@ -538,21 +538,33 @@ json Guidance(const std::vector<const FoodItemData*>& firstBox) {
     AddComponent(special, "TutorialSpecialLvl", {{"specialItemsTuts", {root + "/SpecialHint/PickHint"}}});
     AddChild(guidance, std::move(special));
 
-    // What the first box asks for, at the top left while it is packed.
+    // What the first box played asks for, at the top left while it is packed: one picture per box,
+    // since a resumed day starts at a later one. A special box has none.
     json target = Obj("Target");
     AddComponent(target, "RectTransform", Stretch());
-    json picture = Obj("Picture", false);
-    const float width = 150.0f + 110.0f * static_cast<float>(std::max<size_t>(firstBox.size(), 1));
-    AddComponent(picture, "RectTransform", Rect({0.0f, 1.0f}, {40 + width * 0.5f, -330}, {width, 150}));
-    AddChild(picture, Shape("Card", "card", {0, 0}, {width, 150}, "#FFF8EBE6"));
-    AddChild(picture, Text("Label", {-width * 0.5f + 75, 0}, {130, 80}, "Pack", 44, kInk));
-    for (size_t i = 0; i < firstBox.size(); ++i) {
-        json icon = FoodPicture("Food" + std::to_string(i), *firstBox[i], 96);
-        icon["components"][0]["fields"]["anchoredPosition"] = {-width * 0.5f + 185 + 110.0f * static_cast<float>(i), 0};
-        AddChild(picture, std::move(icon));
+    json pictures = json::array();
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        const std::vector<const FoodItemData*>& foods = boxes[b];
+        const std::string name = "Picture" + std::to_string(b + 1);
+        json picture = Obj(name, false);
+        if (foods.empty()) {  // nothing to show: it stays an empty place
+            AddChild(target, std::move(picture));
+            pictures.push_back(root + "/Target/" + name);
+            continue;
+        }
+        const float width = 150.0f + 110.0f * static_cast<float>(foods.size());
+        AddComponent(picture, "RectTransform", Rect({0.0f, 1.0f}, {40 + width * 0.5f, -330}, {width, 150}));
+        AddChild(picture, Shape("Card", "card", {0, 0}, {width, 150}, "#FFF8EBE6"));
+        AddChild(picture, Text("Label", {-width * 0.5f + 75, 0}, {130, 80}, "Pack", 44, kInk));
+        for (size_t i = 0; i < foods.size(); ++i) {
+            json icon = FoodPicture("Food" + std::to_string(i), *foods[i], 96);
+            icon["components"][0]["fields"]["anchoredPosition"] = {-width * 0.5f + 185 + 110.0f * static_cast<float>(i), 0};
+            AddChild(picture, std::move(icon));
+        }
+        AddChild(target, std::move(picture));
+        pictures.push_back(root + "/Target/" + name);
     }
-    AddChild(target, std::move(picture));
-    AddComponent(target, "TargetImageShower", {{"targetImage", root + "/Target/Picture"}});
+    AddComponent(target, "TargetImageShower", {{"targetImages", pictures}});
     AddChild(guidance, std::move(target));
 
     // The hand that slides with the finger (for filming; shown with the developer keys).
@@ -577,16 +589,18 @@ void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string&
     const json& levels = day["miniLevels"];  // a non-empty array, or the day's reader stopped before
     const int miniLevels = static_cast<int>(levels.size());
     const std::vector<RewardSpec> rewards = ReadRewards(day, file, miniLevels, catalogue, errors);
-    // The first box's food, as far as it reads (a broken mini-level is reported by the day's reader).
-    std::vector<const FoodItemData*> firstBox;
-    const json& first = levels[0];
-    if (first.is_object() && first.contains("sets") && first["sets"].is_array())
-        for (const json& set : first["sets"])
-            if (set.is_object() && set.contains("food") && set["food"].is_string())
-                if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set["food"].get<std::string>()))
-                    if (const FoodItemData* f = catalogue.Find(*t); f && f->Type != FoodItemType::none) firstBox.push_back(f);
+    // Each box's food, as far as it reads (a broken mini-level is reported by the day's reader).
+    std::vector<std::vector<const FoodItemData*>> boxes;
+    for (const json& level : levels) {
+        std::vector<const FoodItemData*>& foods = boxes.emplace_back();
+        if (level.is_object() && level.contains("sets") && level["sets"].is_array())
+            for (const json& set : level["sets"])
+                if (set.is_object() && set.contains("food") && set["food"].is_string())
+                    if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set["food"].get<std::string>()))
+                        if (const FoodItemData* f = catalogue.Find(*t); f && f->Type != FoodItemType::none) foods.push_back(f);
+    }
     objects.push_back(DayProgress(miniLevels));
-    objects.push_back(Guidance(firstBox));
+    objects.push_back(Guidance(boxes));
     objects.push_back(Popups(rewards));
 }
 

@@ -3,6 +3,7 @@
 #include "box/food_item.h"
 #include "box/food_item_collision.h"
 #include "box/lunch_box.h"
+#include "box/tidy_packing.h"
 #include "box/lunch_box_nutrition.h"
 #include "box/lunch_box_part.h"
 #include "box/over_flow_collider.h"
@@ -16,6 +17,7 @@ void RegisterBoxComponents(ComponentRegistry& r) {
     r.Register<FoodItem>();
     r.Register<FoodItemCollision>();
     r.Register<LunchBox>();
+    r.Register<TidyPacking>();
     r.Register<LunchBoxNutrition>();
     r.Register<LunchBoxPart>();
     r.Register<Placement>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "box/lunch_box.h"
+#include "box/tidy_packing.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/counters.h"
 #include "flow/game_manager.h"
@@ -67,6 +68,18 @@ void LevelManager::RequestInterstitial(const char* location) {
     }
 }
 
+void LevelManager::PackBoxesOfEarlierRun() {
+    // A resumed day: the boxes before the stored one were packed in an earlier run. They come
+    // back closed and packed as the shared rule packs them, so the showcase shows the whole day.
+    for (int i = 1; i < std::min(CurrentMiniLvlNum, static_cast<int>(miniLevels.size())); ++i) {
+        LunchBox* box = miniLevels[i].LunchBox.Get();
+        TidyPacking* packing = box ? box->gameObject().GetComponent<TidyPacking>() : nullptr;
+        if (!packing) continue;
+        const int packed = packing->PackFinishedBox();
+        Log::Info("Box " + std::to_string(i) + " packed before the restart with " + std::to_string(packed) + " food items");
+    }
+}
+
 void LevelManager::GrantDayAndComplete() {
     CoinManager::Instance()->UpdateCoins(coinsRewardAmount);
     GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 0.0f);
@@ -94,6 +107,7 @@ Routine LevelManager::StartMiniLevels() {
     if (stored < 1) Log::Warning("Stored MiniLevelNumber " + std::to_string(stored) + " is no box of the day; starting at its first box");
     CurrentMiniLvlNum = std::clamp(stored, 1, std::max(1, count));
     s_CurrentMiniLvlNum_event.Raise(CurrentMiniLvlNum);
+    PackBoxesOfEarlierRun();
 
     // Quit after the day's last box and before the win screen's next button: the stored number is
     // already at the end of the list. The day was played; give its coins and the win screen back,

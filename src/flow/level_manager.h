@@ -54,6 +54,7 @@ private:
     void RequestInterstitial(const char* location);
     PelraMap MissionParameters(const MiniLevel& level) const;
     void GrantDayAndComplete();
+    void PackBoxesOfEarlierRun();
     // The day's coins, then its finished boxes go on show; the showcase ends the day.
     void GrantDayAndShowcase();
 

@@ -111,7 +111,15 @@ void TutorialSpecialLvl::DisableTutorial() {
 
 // --- TargetImageShower ----------------------------------------------------------------------------
 
-void TargetImageShower::VisitFields(FieldVisitor& v) { v.Field("targetImage", targetImage); }
+void TargetImageShower::VisitFields(FieldVisitor& v) {
+    v.Field("targetImage", targetImage);
+    v.Field("targetImages", targetImages);
+}
+
+GameObject* TargetImageShower::Shown() const {
+    if (m_miniLevel >= 1 && m_miniLevel <= static_cast<int>(targetImages.size())) return targetImages[m_miniLevel - 1].Get();
+    return targetImage.Get();
+}
 
 void TargetImageShower::OnActivate() {
     if (!m_shownOnce) {
@@ -120,6 +128,7 @@ void TargetImageShower::OnActivate() {
     }
     LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&TargetImageShower::Disable>(this);
     InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Subscribe<&TargetImageShower::Disable>(this);
+    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe<&TargetImageShower::SetCurrentMiniLvlNum>(this);
 }
 
 void TargetImageShower::OnDeactivate() {
@@ -127,21 +136,25 @@ void TargetImageShower::OnDeactivate() {
     m_watchingLevels = false;
     LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&TargetImageShower::Disable>(this);
     InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Unsubscribe<&TargetImageShower::Disable>(this);
+    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe<&TargetImageShower::SetCurrentMiniLvlNum>(this);
 }
 
 void TargetImageShower::OnMiniLvlState(MiniLevelState state, MiniLevelType type) {
     (void)type;
     if (state == MiniLevelState::WaitingForInput || state == MiniLevelState::ShowPopups) {
-        SetShown(targetImage, false);
+        Disable();
     } else if (state == MiniLevelState::Playing) {
-        SetShown(targetImage, true);
+        if (GameObject* picture = Shown()) picture->SetActive(true);
         m_shownOnce = true;
         m_watchingLevels = false;
         MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&TargetImageShower::OnMiniLvlState>(this);
     }
 }
 
-void TargetImageShower::Disable() { SetShown(targetImage, false); }
+void TargetImageShower::Disable() {
+    SetShown(targetImage, false);
+    for (const Ref<GameObject>& picture : targetImages) SetShown(picture, false);
+}
 
 // --- HandMovement ---------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // the analytics log must show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -133,6 +135,15 @@ TEST(Autoplay, QuittingMidDayResumesAtTheStoredBox) {
     }));
     EXPECT_EQ(boxesPlayed, 5 - stored) << "only the boxes left of the day are played";
     EXPECT_EQ(Progress(d)["DayNumber"], 2);
+    // Yet the showcase shows the whole day: the boxes packed before the restart come back packed.
+    std::vector<int> shownBoxes;
+    for (const json& l : lines) {
+        if (l["kind"] != "log") continue;
+        int box = 0, items = 0;
+        if (std::sscanf(l["text"].get<std::string>().c_str(), "Showcased box %d with %d food items", &box, &items) == 2 && items > 0)
+            shownBoxes.push_back(box);
+    }
+    EXPECT_EQ(shownBoxes, (std::vector<int>{1, 2, 3, 4})) << "four boxes with food at the desks";
 }
 
 TEST(Autoplay, EveryDayFinishesWithAdvertisementsOffInstantOrSimulated) {

@@ -44,7 +44,7 @@ TEST_F(GuidanceInPlayTest, EachHintShowsOnceInTheBoxItIsForAndTheBarFollowsTheDa
         bool wasShown = false;
     };
     std::vector<Watched> watched = {
-        {"Guidance/FoodHints/TacoHint"}, {"Guidance/SpecialHint/PickHint"}, {"Guidance/Target/Picture"}, {"DayProgress/Bar"}};
+        {"Guidance/FoodHints/TacoHint"}, {"Guidance/SpecialHint/PickHint"}, {"Guidance/Target/Picture1"}, {"DayProgress/Bar"}};
     std::vector<std::string> dayText;
     int reached = 0;
     for (int f = 0; f < 60 * 200 && reached <= 4; ++f) {

@@ -226,6 +226,22 @@ TEST_F(GuidanceTest, TheTargetPictureShowsWhileTheFirstBoxIsPlayed) {
     }
 }
 
+TEST_F(GuidanceTest, OnADayResumedAtALaterBoxTheTargetPictureIsThatBoxs) {
+    GameObject& root = engine.CreateObject("Target");
+    auto& shower = root.AddComponent<TargetImageShower>();
+    std::vector<GameObject*> pictures;
+    for (int i = 1; i <= 4; ++i) {
+        pictures.push_back(&Hidden(root, "Picture" + std::to_string(i)));
+        shower.targetImages.emplace_back(pictures.back());
+    }
+    LevelManagerEvents::s_CurrentMiniLvlNum_event.Raise(3);
+    MiniLevelEvents::s_OnStateChanged_event.Raise(MiniLevelState::WaitingForInput, MiniLevelType::RegularLevel);
+    MiniLevelEvents::s_OnStateChanged_event.Raise(MiniLevelState::Playing, MiniLevelType::RegularLevel);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[i]->activeSelf(), i == 2) << "picture " << i + 1;
+    LunchBoxEvents::s_OnLunchBoxCompleted_event.Raise();
+    EXPECT_FALSE(pictures[2]->activeSelf());
+}
+
 TEST_F(GuidanceTest, TheHandFollowsTheFingerAlongAndSpaceTogglesItWithDeveloperKeys) {
     GameObject& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
