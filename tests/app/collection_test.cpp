@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include <algorithm>
+
 #include "box/lunch_box.h"
 #include "flow/reward_collection.h"
+#include "platform/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "presentation/box_worn_colours.h"
+#include "showcase/show_case_character.h"
 #include "support/game_fixture.h"
 #include "ui/collection_screen_ui.h"
 
@@ -98,6 +102,43 @@ TEST_F(CollectionTest, TheDaysRegularBoxesWearThePickedClaimedBoxsColours) {
             EXPECT_EQ(wall.EffectiveColor(), wall.color) << "the layout's own";
         }
         Stop();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class PupilTest : public GameFixture {};
+
+// Both happy reactions are seen from the classroom's camera: the pupil leaves the ground, and it
+// never shows the camera its back.
+TEST_F(PupilTest, EachReactionJumpsAndKeepsThePupilFacingTheCamera) {
+    Start();
+    Seconds(1.0);
+    Scene* day = engine().scenes().activeScene();
+    ASSERT_NE(day, nullptr);
+    GameObject* set = day->Find("ShowCase/Set");
+    ASSERT_NE(set, nullptr);
+    set->SetActive(true);
+    Frames(2);
+    for (int reaction : {0, 1}) {
+        SCOPED_TRACE(reaction);
+        GameObject* pupil = day->Find("ShowCase/Set/Pupil" + std::to_string(reaction + 1));
+        ASSERT_NE(pupil, nullptr);
+        GameObject* figure = pupil->Find("Body/Figure");
+        ASSERT_NE(figure, nullptr);
+        const float ground = figure->transform().position().y;
+        pupil->GetComponentInChildren<Animator>()->SetInteger(ShowCaseCharacter::kReactionIndex, reaction);
+        float highest = ground, leastFacing = 1.0f;
+        for (int f = 0; f < 90; ++f) {
+            Frames(1);
+            highest = std::max(highest, figure->transform().position().y);
+            // The pupil faces -z, toward the class's camera.
+            leastFacing = std::min(leastFacing, glm::dot(figure->transform().forward(), glm::vec3(0, 0, 1)));
+        }
+        EXPECT_GT(highest - ground, 0.2f) << "a jump the player sees";
+        EXPECT_GT(leastFacing, 0.5f) << "never turned away";
     }
 }
 
