@@ -82,14 +82,10 @@ bool AutoplayBot::PlaySpecialBox(LunchBox& box, InputState& next) {
         // A moving finger also nudges the hand (the drag reads as the stick): move, then hold still
         // until the hand has settled under the finger, and judge only then.
         if (m_carryFrames % kSettleFrames != 0) return true;
-        // Steer what the player sees under the hand, the aim, onto the outline.
-        // The aim marks the spot under the hand; judged at the outline's own height, as a player
-        // judges it against the food the outline sits on.
+        // Steer what the player sees, the item in the hand, over the outline on the screen.
         const glm::vec3 goal = target->transform().position();
-        glm::vec3 under = hand->transform().position();
-        under.y = goal.y;
         glm::vec2 from, to;
-        if (!ToScreen(under, from) || !ToScreen(goal, to)) return true;
+        if (!ToScreen(item->VisibleCentre(), from) || !ToScreen(goal, to)) return true;
         glm::vec2 step = (to - from) * kSteerGain;
         if (const float len = glm::length(step); len > kMaxSteerPixels) step *= kMaxSteerPixels / len;
         MoveTo(m_pointer + step, next);

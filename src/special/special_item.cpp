@@ -1,5 +1,7 @@
 #include "special/special_item.h"
 
+#include "platform/render/mesh_renderer.h"
+
 #include "flow/counters.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -74,3 +76,16 @@ void Yoffset::OnFirstFrame() {
 }
 
 void SpecialItemMarker::VisitFields(FieldVisitor& v) { v.Field("type", type); }
+
+glm::vec3 SpecialItem::VisibleCentre() const {
+    bool any = false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const Bounds b = r->bounds();
+        lo = any ? glm::min(lo, b.min) : b.min;
+        hi = any ? glm::max(hi, b.max) : b.max;
+        any = true;
+    }
+    return any ? (lo + hi) * 0.5f : transform().position();
+}

@@ -33,6 +33,8 @@ class SpecialItem : public Component {
     Event<SpecialItemState> OnStateChanged_event{"SpecialItem.OnStateChanged_event"};
 
     SpecialItemType Type() const { return type; }
+    // The middle of what is drawn of it (its shown meshes), where a player's eye puts it.
+    glm::vec3 VisibleCentre() const;
 
     // The only way to change the state; asking for the current state does nothing at all.
     void ChangeState(SpecialItemState newState);

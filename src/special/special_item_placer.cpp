@@ -85,7 +85,10 @@ void SpecialItemPlacer::OnFrame() {
 }
 
 void SpecialItemPlacer::ShowAim(bool shown) {
-    if (MeshRenderer* aim = ThreeDDottedAim_MR.Get()) aim->gameObject().SetActive(shown);
+    MeshRenderer* aim = ThreeDDottedAim_MR.Get();
+    if (!aim) return;
+    aim->gameObject().SetActive(shown);
+    if (!shown && m_aimRestLocal) aim->gameObject().transform().SetLocalPosition(*m_aimRestLocal);
 }
 
 void SpecialItemPlacer::ChangeState(SpecialItemPlacerState state) {
@@ -105,6 +108,17 @@ void SpecialItemPlacer::ChangeState(SpecialItemPlacerState state) {
         case SpecialItemPlacerState::PlacedItem: ShowAim(false); break;
         case SpecialItemPlacerState::none: break;
     }
+}
+
+void SpecialItemPlacer::ShowAimWhere(const Ray& ray) {
+    MeshRenderer* aim = ThreeDDottedAim_MR.Get();
+    if (!aim) return;
+    Transform& t = aim->gameObject().transform();
+    if (!m_aimRestLocal) m_aimRestLocal = t.localPosition();
+    const float tableY = transform().TransformPoint(*m_aimRestLocal).y;
+    if (ray.direction.y > -1e-4f) return;  // a ray that never comes down to the table
+    const float along = (tableY - ray.origin.y) / ray.direction.y;
+    if (along > 0.0f) t.SetPosition(ray.GetPoint(along));
 }
 
 void SpecialItemPlacer::UpdateThreeDDottedAim(const glm::vec4& color) {

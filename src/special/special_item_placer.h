@@ -6,12 +6,14 @@
 // Its object also carries SpecialItemPlacerRaycast (follows the finger, casts the pick and the
 // placement rays) and SpecialItemMover (the joystick nudges it while it carries an item).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "flow/events/special_events.h"
 #include "platform/component.h"
+#include "platform/ray.h"
 #include "platform/ref.h"
 #include "platform/render/material_property_block.h"
 #include "special/special_item.h"
@@ -70,6 +72,9 @@ class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
     void AddPlacingItems(SpecialItem* item);
     // Tints the aim (mesh and sprite); does not show or hide it.
     void UpdateThreeDDottedAim(const glm::vec4& color);
+    // Puts the aim where `ray` (the eye's line through the held item) meets the table, the spot
+    // the item goes to; the aim keeps its own height under the hand.
+    void ShowAimWhere(const Ray& ray);
 
     // Event handlers.
     void PickupItem();
@@ -88,4 +93,5 @@ protected:
 private:
     void RepostionItems();
     void ShowAim(bool shown);
+    std::optional<glm::vec3> m_aimRestLocal;  // the aim's place under the hand as authored
 };

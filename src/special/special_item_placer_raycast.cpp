@@ -79,8 +79,20 @@ void SpecialItemPlacerRaycast::RaycastOnPlacementCollider() {
     if (!placer || placer->State != SpecialItemPlacerState::PickedItem) return;
     SpecialItem* item = placer->PickedItem();
     if (!item) return;
+    // What lies under the item as the player sees it: the ray from the eye through the item's
+    // visible middle (straight down from the hand only without a camera). Under a tilted camera
+    // the spot straight below the hand lies well off the outline the item is held over.
+    Ray ray{transform().position(), -transform().up()};
+    float length = m_RayDistance;
+    if (const Camera* camera = Camera::main()) {
+        const glm::vec3 centre = item->VisibleCentre();
+        const glm::vec3 screen = camera->WorldToScreenPoint(centre);
+        ray = camera->ScreenPointToRay({screen.x, screen.y});
+        length += glm::distance(camera->transform().position(), centre);
+    }
+    placer->ShowAimWhere(ray);
     RaycastHit hit;
-    if (!Physics::Raycast(transform().position(), -transform().up(), hit, m_RayDistance, MaskOf(placementCollider_layer))) {
+    if (!Physics::Raycast(ray, hit, length, MaskOf(placementCollider_layer))) {
         item->ChangeState(SpecialItemState::Picked);
         return;
     }

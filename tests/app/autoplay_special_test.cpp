@@ -95,3 +95,18 @@ TEST(AutoplaySpecial, TheBotFillsEveryLayerAndTheBoxClosesAsAfterARegularOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bot holds each item where a player's eye puts it over its outline (the item's drawn middle
+// on the outline, on the screen) and the item goes in, on a phone's framing and a tablet's.
+TEST(AutoplaySpecial, AnItemHeldOverItsOutlineOnTheScreenGoesInOnPhoneAndTablet) {
+    for (const char* screen : {"1080x2340@440", "1600x2560@320"}) {
+        TempDir d;
+        const RunResult r = RunTiffin({"--headless", "--autoplay", "--days", "2", "--screen", screen, "--data-dir", d.str()});
+        ASSERT_EQ(r.exitCode, 0) << screen << r.out << r.err;
+        EXPECT_NE(r.out.find("Day 2, box 4 packed: 5 items"), std::string::npos) << screen << r.out;
+    }
+}
+
+}  // namespace
