@@ -684,7 +684,7 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
             const int col = n % kCollectionColumns, row = n / kCollectionColumns;
             const std::string name = "Reward" + std::to_string(n);
             const std::string at = root + "/Rewards/" + name;
-            const glm::vec2 centre{(col - (kCollectionColumns - 1) * 0.5f) * kCollectionCell.x, 600.0f - row * kCollectionCell.y};
+            const glm::vec2 centre{(col - (kCollectionColumns - 1) * 0.5f) * kCollectionCell.x, 570.0f - row * kCollectionCell.y};
             json cell = Widget(name, centre, kCollectionCell - glm::vec2(16));
             AddChild(cell, Shape("Card", "card", {0, 0}, kCollectionCell - glm::vec2(16), "#FFFFFF"));
             AddChild(cell, Shape("Worn", "ring", {0, 24}, {230, 230}, kGreen, false));
