@@ -865,7 +865,7 @@ std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::stri
     if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
     std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
     // The scene with the overlay screens gets the collection of every day's rewards.
-    if (doc && doc->is_object()) AddCollectionScreen(*doc, assetsDir, catalogue, errors);
+    if (doc && doc->is_object()) AddCollectionScreen(*doc, assetsDir, catalogue);
     return doc;
 }
 

@@ -649,7 +649,7 @@ std::vector<GameReward> ReadGameRewards(const fs::path& assetsDir, AssetErrors& 
     return out;
 }
 
-void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue, AssetErrors& errors) {
+void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue) {
     // The screen itself stands in the scene file; its cards come from the day files.
     const std::string root = "PersistantObject/Screens/UICanvas/Collection";
     json* screen = nullptr;
@@ -679,7 +679,9 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
 
     json entries = json::array();
     int n = 0;
-    for (const DayRewards& d : ReadAllDays(assetsDir, catalogue, errors)) {
+    // Each day file reports its own problems when it is read as a day; here they are not repeated.
+    AssetErrors dayErrors;
+    for (const DayRewards& d : ReadAllDays(assetsDir, catalogue, dayErrors)) {
         for (const RewardSpec& r : d.rewards) {
             const int col = n % kCollectionColumns, row = n / kCollectionColumns;
             const std::string name = "Reward" + std::to_string(n);

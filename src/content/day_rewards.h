@@ -36,8 +36,8 @@ std::vector<GameReward> ReadGameRewards(const std::filesystem::path& assetsDir, 
 // The Collection screen over the overlay screens of the bootstrap document `doc` (under the canvas
 // at `canvasPath`): every reward of the game, in colour with its name once claimed, else as a
 // silhouette with the day it unlocks at; claimed boxes can be picked for the day's boxes to wear.
-void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue,
-                         AssetErrors& errors);
+// A day file that does not read only loses its cards here: it reports its problems as a day.
+void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue);
 
 // Appends the objects to `objects` (the scene document's roots). `day` is the day file, already
 // checked but for its "rewards"; errors name `file` and the pointer into it.

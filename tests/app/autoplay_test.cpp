@@ -2,6 +2,8 @@
 // the analytics log must show.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 
 #include <algorithm>
@@ -186,6 +188,26 @@ TEST(Autoplay, TenDaysGoRoundTheTenDayScenes) {
     for (const json& l : JsonLines(ReadFile(trace)))
         warnings += l["kind"] == "event" && l["name"] == "OverFlowCollider.s_Overflowing_event";
     EXPECT_EQ(warnings, 0);
+    // Interstitials come only at breaks, after a quiet start and far apart: in the first three
+    // days at most two.
+    const std::set<std::string> breaks = {"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"};
+    std::vector<double> shownAt;
+    int dayLoads = 0, shownInThreeDays = 0;
+    for (const json& l : JsonLines(ReadFile(trace))) {
+        if (l["kind"] == "scene" && l["what"] == "load started" && l.value("index", 0) >= 1) ++dayLoads;
+        if (l["kind"] != "log") continue;
+        const std::string text = l["text"];
+        const std::string prefix = "PelraInterstitials.Show location=";
+        if (text.rfind(prefix, 0) != 0 || text.find(" shown=true") == std::string::npos) continue;
+        const std::string location = text.substr(prefix.size(), text.find(' ', prefix.size()) - prefix.size());
+        EXPECT_TRUE(breaks.count(location)) << text;
+        EXPECT_GE(l["t"].get<double>(), 180.0) << text;
+        if (!shownAt.empty()) EXPECT_GE(l["t"].get<double>() - shownAt.back(), 180.0) << text;
+        shownAt.push_back(l["t"]);
+        if (dayLoads <= 3) ++shownInThreeDays;
+    }
+    EXPECT_LE(shownInThreeDays, 2);
+    EXPECT_GE(shownAt.size(), 1u) << "ten days are long enough for one";
     const json p = Progress(d);
     EXPECT_EQ(p["SceneIndex"], 1);
     EXPECT_EQ(p["DayNumber"], 11);

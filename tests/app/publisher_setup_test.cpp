@@ -31,4 +31,15 @@ TEST_F(PublisherSetupTest, TheInterstitialPacingComesFromProjectJson) {
     EXPECT_EQ(OfflinePublisherKit::Config().minSecondsBetweenInterstitials, 45.0);
 }
 
+TEST_F(PublisherSetupTest, TheShippedPacingShowsInterstitialsOnlyAtBreaksAfterAQuietStart) {
+    Start(AdsMode::Instant);
+    Frames(1);
+    const OfflineKitConfig& config = OfflinePublisherKit::Config();
+    EXPECT_EQ(config.interstitialLocations,
+              (std::vector<std::string>{"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"}));
+    EXPECT_GE(config.firstInterstitialAfter, 180.0);
+    EXPECT_GE(config.minSecondsBetweenInterstitials, 180.0);
+    ASSERT_TRUE(config.pointerDown) << "the kit asks whether a finger is down";
+}
+
 }  // namespace

@@ -327,7 +327,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenProject{"LinkNotHttps", [](json& d) { d["links"]["privacyPolicy"] = "http://tiffin.games/privacy"; }, "",
                                     "/links/privacyPolicy", "https"},
                       BrokenProject{"LinkWithSpace", [](json& d) { d["links"]["termsOfUse"] = "https://tiffin.games/terms of use"; }, "",
-                                    "/links/termsOfUse", "https"}),
+                                    "/links/termsOfUse", "https"},
+                      BrokenProject{"InterstitialWhilePacking", [](json& d) { d["ads"]["interstitialLocations"].push_back("undo"); }, "",
+                                    "/ads/interstitialLocations/4", "while a box is being packed"},
+                      BrokenProject{"InterstitialLocationUnknown",
+                                    [](json& d) { d["ads"]["interstitialLocations"][0] = "lunchBreak"; }, "",
+                                    "/ads/interstitialLocations/0", "unknown interstitial location"},
+                      BrokenProject{"InterstitialLocationTwice", [](json& d) { d["ads"]["interstitialLocations"][1] = "boxFinished"; }, "",
+                                    "/ads/interstitialLocations/1", "listed twice"}),
     [](const ::testing::TestParamInfo<BrokenProject>& info) { return std::string(info.param.name); });
 
 TEST(AssetFiles, PathsThatLeaveTheAssetsDirectoryAreRefused) {

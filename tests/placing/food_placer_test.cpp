@@ -371,13 +371,15 @@ TEST_F(FoodPlacerTest, TheButtonsShowOnlyWhileARegularLevelIsPlayingAndHideWhenT
     EXPECT_FALSE(reload.activeSelf());
 }
 
-TEST_F(FoodPlacerTest, APraiseWordIsShownAndPlayed) {
+TEST_F(FoodPlacerTest, APraiseWordIsShownAndPlayedAndGoesWhenTheBoxCloses) {
     GameObject& go = engine.CreateObject("Perfection");
     placer->perfection_text = &go.AddComponent<TextLabel>();
     placer->perfection_FB = &go.AddComponent<FeedbackPlayer>();
     PerfectionCheckerEvents::s_Perfection_event.Raise("Glorious");
     EXPECT_EQ(placer->perfection_text->text(), "Glorious");
     EXPECT_EQ(placer->perfection_FB->playCount(), 1);
+    LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Close);
+    EXPECT_EQ(placer->perfection_text->text(), "") << "never left over the next scene";
 }
 
 }  // namespace
