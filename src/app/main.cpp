@@ -9,7 +9,11 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#if defined(__EMSCRIPTEN__)
 #include "app/windowed.h"
+#else
+#include "app/window_module.h"
+#endif
 
 namespace {
 
@@ -130,7 +134,11 @@ int Main(int argc, char** argv) {
     }
 #endif
     if (!options.headless && adsOpt->count() == 0) options.ads = AdsMode::Simulated;  // the window's default
+#if defined(__EMSCRIPTEN__)
     if (!options.headless) return RunWindowed(options);
+#else
+    if (!options.headless) return RunWindowModule(options);
+#endif
     return RunHeadless(options);
 }
 

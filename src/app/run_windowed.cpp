@@ -35,3 +35,6 @@ int RunWindowed(const RunOptions& options) {
     Trace::Close();
     return code;
 }
+
+// The entry of the window module (app/window_module.h), for a game binary that loads it.
+extern "C" __attribute__((visibility("default"))) int tiffin_window_main(const RunOptions& options) { return RunWindowed(options); }

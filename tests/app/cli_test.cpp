@@ -2,9 +2,12 @@
 // asset errors and the trace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +25,33 @@ TEST(Cli, HeadlessRunLoadsTheFirstDayAndSaysSo) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Day 1 loaded (scene Day01)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("first run"), std::string::npos);
+}
+
+// The window's libraries (SDL, GL, sound, X11 and what they bring) come with the window module
+// only; the dynamic loader's own report (LD_DEBUG=libs) says what a run loaded.
+TEST(Cli, OnlyAWindowLoadsTheWindowsLibraries) {
+    TempDir d;
+    struct Case {
+        std::vector<std::string> args;
+        bool window;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, false},
+        {{"--help"}, false},
+        {{"--headless", "--frames", "1", "--data-dir", (d.path() / "a").string()}, false},
+        {{"--frames", "1", "--mute", "--data-dir", (d.path() / "b").string()}, true},
+    };
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LD_DEBUG", "libs", 1);
+    for (const Case& c : cases) {
+        const RunResult r = RunTiffin(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0] << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        EXPECT_EQ(r.err.find("tiffin-window.so") != std::string::npos, c.window) << c.args[0];
+        for (const char* library : {"libSDL2", "libGLESv2", "libopenal", "libX11"})
+            EXPECT_EQ(r.err.find(library) != std::string::npos, c.window) << c.args[0] << " and " << library;
+    }
+    unsetenv("LD_DEBUG");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(Cli, TheSameSeedGivesTheSameTraceAndASecondRunWritesNoKeys) {

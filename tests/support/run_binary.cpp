@@ -117,6 +117,9 @@ const UnprivilegedCopy& UnprivilegedGame() {
         fs::copy_file(TIFFIN_BINARY, game);
         const fs::path stamp = std::string(TIFFIN_BINARY) + ".assets.stamp";
         if (fs::exists(stamp)) fs::copy_file(stamp, bin / "tiffin.assets.stamp");
+        // The window's front end, which the game loads from beside itself.
+        const fs::path window = fs::path(TIFFIN_BINARY).parent_path() / "tiffin-window.so";
+        if (fs::exists(window)) fs::copy_file(window, bin / "tiffin-window.so");
         fs::copy(TIFFIN_SOURCE_ASSETS, bin / "assets", fs::copy_options::recursive);
         MakeReadableByAll(h.root.string());
         h.copy = {game.string(), (bin / "assets").string()};
