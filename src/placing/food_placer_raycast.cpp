@@ -148,12 +148,18 @@ void FoodPlacerRaycast::RecordScrollPos() {
     s_ScrollStarted_event.Raise();
 }
 
+bool FoodPlacerRaycast::ShelfCameraToTake() const {
+    if (ScrollBarCamera.Get() != Camera::main()) return false;  // taken already
+    return Engine::Get().FindObjectOfType<ThreeDScrollBar>([](const ThreeDScrollBar& shelf) { return shelf.ThreeDScrollCamera() != nullptr; }) !=
+           nullptr;
+}
+
 void FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar(float mouseX) {
     if (!ScrollBarCamera) ScrollBarCamera = Camera::main();
     // The drag comes every frame, pressed or not. Without a press (no scroll record) a hit could
-    // only hand the ray over to the shelf's own camera, and once that is done the ray can change
-    // nothing: the test it stands for is whether a press is dragging.
-    if (m_ScrollPos.empty() && ScrollBarCamera.Get() != Camera::main()) return;
+    // only hand the ray over to a shelf's own camera; with no such hand-over to come, whether the
+    // pointer is over the shelf changes nothing, and no ray is cast.
+    if (m_ScrollPos.empty() && !ShelfCameraToTake()) return;
     RaycastHit hit;
     if (!Cast(ScrollBarCamera.Get(), m_ThreeDScrollBar_layer, hit)) return;
     if (hit.gameObject().layer() != Layers::NameToLayer(TagsAndLayers::ThreeDScrollBar_layer)) return;

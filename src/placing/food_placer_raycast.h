@@ -44,6 +44,8 @@ class FoodPlacerRaycast : public Component, public FoodPlacerRaycastEvents {
     // The world point under the pointer on the plane through this object that faces the main camera.
     glm::vec3 GetWorldSnapPos() const;
     bool HasScrolled() const { return m_ScrollPos.size() > 1; }
+    // Whether the shelf ray still has a shelf's own camera to take over from the main one.
+    bool ShelfCameraToTake() const;
 
     // Input handlers, subscribed in this order while active.
     void Raycast_ToPlaceFoodItems();

@@ -105,6 +105,7 @@ struct BodyData {
     btTransform kinematicStart;
     btTransform kinematicTarget;
     bool wasActive = false;
+    bool wakePending = false;  // a static body moved since the last Step: wake what rests on it
     uint64_t movedPass = 0;  // trigger pass in which its pose last changed
 };
 
@@ -421,6 +422,27 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // WakePartners of every body in staticMoved, in one pass over the pairs.
+    void WakeMovedPartners() {
+        const auto moved = [](const btBroadphaseProxy* proxy) {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+            return tag && !tag->trigger && tag->body && tag->body->wakePending && tag->body->rigid.get() == object;
+        };
+        const auto wake = [](btBroadphaseProxy* proxy) {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->hasContactResponse() && !o->isStaticOrKinematicObject()) o->activate();
+        };
+        btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphasePair& pair = pairs[i];
+            if (moved(pair.m_pProxy0)) wake(pair.m_pProxy1);
+            if (moved(pair.m_pProxy1)) wake(pair.m_pProxy0);
+        }
+        for (BodyData* b : staticMoved) b->wakePending = false;
+        staticMoved.clear();
+    }
+
     // Static and kinematic poses are the ones the caller set; only a simulated body has its own.
     void SyncPoseFromRigid(BodyData& b) {
         if (b.rigid && b.desc.motion == MotionType::Dynamic && !b.rigid->isStaticOrKinematicObject())
@@ -583,13 +605,18 @@ struct PhysicsWorld::Impl {
         switch (b.desc.motion) {
             case MotionType::Static:
                 if (b.rigid) {
-                    WakePartners(b.rigid.get());
                     b.rigid->setWorldTransform(object * b.offset);
                     b.rigid->setInterpolationWorldTransform(object * b.offset);
                     world->updateSingleAabb(b.rigid.get());
                 }
                 MoveTriggers(b);
-                staticMoved.push_back(&b);
+                // What rests on it is woken at the next Step, all moved bodies in one pass over the
+                // pairs (which change only within a Step): a box of twenty colliders sliding along
+                // would otherwise walk every pair twenty times a frame.
+                if (!b.wakePending) {
+                    b.wakePending = true;
+                    staticMoved.push_back(&b);
+                }
                 break;
             case MotionType::Kinematic:
                 // Reached over the coming Step, so that Bullet sees the speed and pushes.
@@ -660,9 +687,7 @@ struct PhysicsWorld::Impl {
         moved.clear();
 
         // A moved static thing may have left sleeping bodies hanging in the air.
-        for (BodyData* b : staticMoved)
-            if (b->rigid) WakePartners(b->rigid.get());
-        staticMoved.clear();
+        if (!staticMoved.empty()) WakeMovedPartners();
 
         for (BodyData* b : dynamicBodies) b->wasActive = b->rigid->isActive();
 
