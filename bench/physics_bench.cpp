@@ -3,10 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -122,9 +127,96 @@ void BM_RayCast_Api(benchmark::State& state) {
 }
 BENCHMARK(BM_RayCast_Api);
 
+// The exact entry of a ray into a convex shape given by planes n.x + d <= 0 (in the shape's frame),
+// as a fraction of from..to; 2 when it misses.
+float PlanesEntry(const btVector3& from, const btVector3& to, const std::vector<btVector4>& planes) {
+    float enter = 0.0f, exit = 1.0f;
+    const btVector3 delta = to - from;
+    for (const btVector4& p : planes) {
+        const btVector3 n(p.x(), p.y(), p.z());
+        const float start = n.dot(from) + p.w(), along = n.dot(delta);
+        if (std::abs(along) < 1e-12f) {
+            if (start > 0.0f) return 2.0f;
+            continue;
+        }
+        const float t = -start / along;
+        if (along < 0.0f) enter = std::max(enter, t);
+        else exit = std::min(exit, t);
+        if (enter > exit) return 2.0f;
+    }
+    return enter;
+}
+
+// Where the ray enters an object, computed exactly: boxes by their six faces, the prisms by the
+// planes of their faces moved out by the margin. The measure the ray flags are judged against.
+float ExactEntry(const btCollisionObject* object, const btVector3& from, const btVector3& to) {
+    float best = 2.0f;
+    const auto leaf = [&](const btCollisionShape* shape, const btTransform& frame) {
+        std::vector<btVector4> planes;
+        if (const auto* box = dynamic_cast<const btBoxShape*>(shape)) {
+            const btVector3 h = box->getHalfExtentsWithMargin();
+            for (int a = 0; a < 3; ++a)
+                for (const float sign : {1.0f, -1.0f}) {
+                    btVector4 p(0, 0, 0, -h[a]);
+                    p[a] = sign;
+                    planes.push_back(p);
+                }
+        } else if (const auto* hull = dynamic_cast<const btConvexHullShape*>(shape); hull && hull->getConvexPolyhedron()) {
+            for (int f = 0; f < hull->getConvexPolyhedron()->m_faces.size(); ++f) {
+                const btScalar* q = hull->getConvexPolyhedron()->m_faces[f].m_plane;
+                planes.emplace_back(q[0], q[1], q[2], q[3] - hull->getMargin());
+            }
+        } else {
+            return;
+        }
+        const btTransform inverse = frame.inverse();
+        best = std::min(best, PlanesEntry(inverse * from, inverse * to, planes));
+    };
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (const auto* compound = dynamic_cast<const btCompoundShape*>(shape)) {
+        for (int c = 0; c < compound->getNumChildShapes(); ++c)
+            leaf(compound->getChildShape(c), object->getWorldTransform() * compound->getChildTransform(c));
+    } else {
+        leaf(shape, object->getWorldTransform());
+    }
+    return best;
+}
+
+float ExactNearest(btDiscreteDynamicsWorld& world, const btVector3& from, const btVector3& to) {
+    float best = 2.0f;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) best = std::min(best, ExactEntry(world.getCollisionObjectArray()[i], from, to));
+    return best;
+}
+
 void BareRayCast(benchmark::State& state, int flags) {
     RayScene& scene = RayScene::Get();
     btDiscreteDynamicsWorld& world = scene.food.world->NativeWorld();
+    // How far each algorithm is from the exact answer on these rays: which object it finds first,
+    // and where.
+    int wrongObject = 0, compared = 0;
+    double error = 0.0, worst = 0.0;
+    for (const auto& [origin, dir] : scene.rays) {
+        const glm::vec3 end = origin + dir * kRayLength;
+        const btVector3 from(origin.x, origin.y, origin.z), to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        callback.m_flags = flags;
+        world.rayTest(from, to, callback);
+        const float nearest = ExactNearest(world, from, to);
+        // Wrong: it found nothing, or an object whose surface lies farther than the nearest one
+        // (two objects whose surfaces meet the ray at the same point are both right).
+        const float found = callback.hasHit() ? ExactEntry(callback.m_collisionObject, from, to) : 2.0f;
+        if (found > nearest + 1e-5f) {
+            ++wrongObject;
+        } else {
+            const double e = std::abs(double(callback.m_closestHitFraction - found)) * kRayLength;
+            error += e;
+            worst = std::max(worst, e);
+            ++compared;
+        }
+    }
+    state.counters["wrong object %"] = 100.0 * wrongObject / double(scene.rays.size());
+    state.counters["mean error mm"] = compared ? 1000.0 * error / compared : 0.0;
+    state.counters["max error mm"] = 1000.0 * worst;
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const auto& [origin, dir] = scene.rays[i++ & 1023];
@@ -143,7 +235,8 @@ void BareRayCast(benchmark::State& state, int flags) {
 void BM_RayCast_BareBullet(benchmark::State& state) { BareRayCast(state, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest); }
 BENCHMARK(BM_RayCast_BareBullet);
 
-// Bullet's default ray algorithm, less accurate (a centimetre), for reference.
+// Bullet's default ray algorithm, for reference. Each bare cast also reports how often it finds
+// an object other than the nearest one, and how far off its hit lies, against the exact answer.
 void BM_RayCast_BareBulletDefaultFlags(benchmark::State& state) { BareRayCast(state, 0); }
 BENCHMARK(BM_RayCast_BareBulletDefaultFlags);
 

@@ -1065,6 +1065,10 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     callback.delta = to - from;
     callback.mask = mask;
     callback.hitTriggers = triggers == QueryTriggers::Hit;
+    // GJK rather than Bullet's default (sub-simplex) cast, by measurement (physics_bench's ray
+    // figures against the exact answer on resting food): the default is twice as fast bare but
+    // finds the wrong nearest object for 1.6 % of rays (errors up to 20 cm), GJK for 0.1 %; the
+    // game asks a ray which object is under a finger, so the cheaper one would pick wrong food.
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m_impl->world->rayTest(from, to, callback);
     if (!callback.m_collisionObject) return std::nullopt;
