@@ -61,24 +61,33 @@ std::string BinaryStampFile() {
 
 bool AssetStampMatches(const std::string& file, const std::string& stamp) {
     if (stamp.empty() || file.empty()) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream stored;
-    stored << in.rdbuf();
-    return stored.str() == stamp;
+    return ReadWholeFile(file) == stamp;
 }
 
 bool StoreAssetStamp(const std::string& file, const std::string& stamp) {
-    if (stamp.empty() || file.empty()) return false;
+    if (stamp.empty()) return false;
+    return WriteWholeFile(file, stamp);  // whole or not at all: a torn stamp never matches
+}
+
+std::string ReadWholeFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream stored;
+    stored << in.rdbuf();
+    return stored.str();
+}
+
+bool WriteWholeFile(const std::string& file, const std::string& bytes) {
+    if (file.empty()) return false;
     const std::string temp = file + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out << stamp;
+        out << bytes;
         if (!out.flush()) return false;
     }
     std::error_code ec;
-    fs::rename(temp, file, ec);  // whole or not at all: a torn stamp never matches
+    fs::rename(temp, file, ec);
     if (!ec) return true;
     fs::remove(temp, ec);
     return false;

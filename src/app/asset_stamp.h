@@ -20,3 +20,8 @@ bool AssetStampMatches(const std::string& file, const std::string& stamp);
 // Records `stamp` in `file` after a successful validation, whole or not at all. False when it could
 // not be written (best effort: then the assets are validated again next time).
 bool StoreAssetStamp(const std::string& file, const std::string& stamp);
+
+// A whole file's bytes, and a file written whole or not at all (through a temporary and a rename);
+// what the data directory keeps beside the stamp. Empty / false when it cannot be read / written.
+std::string ReadWholeFile(const std::string& file);
+bool WriteWholeFile(const std::string& file, const std::string& bytes);

@@ -117,6 +117,10 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     store->onWrite = [](std::string_view key, int value) { Trace::StoreLine(key, value); };
     m_engine->SetStore(std::move(store));
     if (!trusted) StoreAssetStamp(DataDirStampFile(options.dataDir), stamp);  // the data directory exists now
+    // Shapes an earlier launch met are built from its copy of their features, not computed again
+    // (a copy this build cannot use is ignored: the features are computed as on a first launch).
+    m_shapesFile = (std::filesystem::path(options.dataDir) / "shapes.cache").string();
+    if (const std::string shapes = ReadWholeFile(m_shapesFile); !shapes.empty()) m_physics->LoadShapeFeatures(shapes);
 
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);
@@ -129,6 +133,8 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
 }
 
 GameApp::~GameApp() {
+    // Best effort, and no sync: a lost copy only costs the next launch the computing.
+    if (m_physics->shapeFeaturesComputed() > 0) WriteWholeFile(m_shapesFile, m_physics->SaveShapeFeatures());
     m_physics.reset();
     m_engine.reset();
     Prefabs::SetBuilder(nullptr);

@@ -41,6 +41,7 @@ private:
     ProjectSettings m_settings;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<PhysicsScene> m_physics;  // after the engine: goes first
+    std::string m_shapesFile;  // the shapes' features kept across launches
     std::string m_storeNotice;
     bool m_firstRun = false;
 };

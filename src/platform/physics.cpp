@@ -137,6 +137,12 @@ PhysicsScene::PhysicsScene(const physics::WorldSettings& settings) : m_impl(std:
     Engine::Get().AddStepSystem(*this);
 }
 
+std::string PhysicsScene::SaveShapeFeatures() const { return m_impl->world.SaveShapeFeatures(); }
+
+bool PhysicsScene::LoadShapeFeatures(std::string_view bytes) { return m_impl->world.LoadShapeFeatures(bytes); }
+
+uint64_t PhysicsScene::shapeFeaturesComputed() const { return m_impl->world.ShapeFeaturesComputed(); }
+
 PhysicsScene::~PhysicsScene() {
     if (Engine* engine = Engine::TryGet()) engine->RemoveStepSystem(*this);
     for (const Ref<Collider>& c : m_impl->colliders)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -164,6 +166,10 @@ public:
     static physics::WorldSettings DefaultSettings();  // the project's layer matrix
 
     physics::PhysicsWorld& world();
+    // The shapes' polyhedral features, to keep across launches (physics::PhysicsWorld's).
+    std::string SaveShapeFeatures() const;
+    bool LoadShapeFeatures(std::string_view bytes);
+    uint64_t shapeFeaturesComputed() const;
 
     // The engine's physics step (registered by the constructor).
     void Simulate(double step) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -103,6 +104,138 @@ void ShapeCache::InitializeFeatures(btPolyhedralConvexShape& shape, uint32_t kin
         return;
     }
     FeatureAccess::Set(shape, *it->second);
+}
+
+// --- keeping the copies ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'F', 'S', 'H', 'A', 'P', 'E', '1'};
+// No shape of ours comes near these; a count past them is a damaged file.
+constexpr uint32_t kMaxVertices = 256, kMaxFaces = 256, kMaxFaceIndices = 64;
+
+uint64_t Fnv1a(std::string_view bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+class Writer {
+public:
+    template <class T>
+    void Put(const T& value) {
+        m_out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+    }
+    // All four lanes: the copy a shape gets is the computed one to the bit.
+    void Put(const btVector3& v) { m_out.append(reinterpret_cast<const char*>(v.m_floats), sizeof(v.m_floats)); }
+    std::string& bytes() { return m_out; }
+
+private:
+    std::string m_out;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view in) : m_in(in) {}
+    template <class T>
+    bool Get(T& value) {
+        if (m_in.size() < sizeof(T)) return false;
+        std::memcpy(&value, m_in.data(), sizeof(T));
+        m_in.remove_prefix(sizeof(T));
+        return true;
+    }
+    bool Get(btVector3& v) {
+        if (m_in.size() < sizeof(v.m_floats)) return false;
+        std::memcpy(v.m_floats, m_in.data(), sizeof(v.m_floats));
+        m_in.remove_prefix(sizeof(v.m_floats));
+        return true;
+    }
+    bool done() const { return m_in.empty(); }
+
+private:
+    std::string_view m_in;
+};
+
+}  // namespace
+
+std::string ShapeCache::Save() const {
+    Writer w;
+    w.bytes().append(kMagic, sizeof kMagic);
+    w.Put(uint32_t(btGetVersion()));
+    w.Put(uint32_t(sizeof(btScalar)));
+    w.Put(uint32_t(m_features.size()));
+    for (const auto& [key, p] : m_features) {
+        std::apply([&w](auto... part) { (w.Put(part), ...); }, key);
+        w.Put(uint32_t(p->m_vertices.size()));
+        for (int i = 0; i < p->m_vertices.size(); ++i) w.Put(p->m_vertices[i]);
+        w.Put(uint32_t(p->m_faces.size()));
+        for (int i = 0; i < p->m_faces.size(); ++i) {
+            const btFace& face = p->m_faces[i];
+            w.Put(uint32_t(face.m_indices.size()));
+            for (int k = 0; k < face.m_indices.size(); ++k) w.Put(int32_t(face.m_indices[k]));
+            for (const btScalar c : face.m_plane) w.Put(c);
+        }
+        w.Put(uint32_t(p->m_uniqueEdges.size()));
+        for (int i = 0; i < p->m_uniqueEdges.size(); ++i) w.Put(p->m_uniqueEdges[i]);
+        w.Put(p->m_localCenter);
+        w.Put(p->m_extents);
+        w.Put(p->m_radius);
+        w.Put(p->mC);
+        w.Put(p->mE);
+    }
+    w.Put(Fnv1a(w.bytes()));
+    return std::move(w.bytes());
+}
+
+bool ShapeCache::Load(std::string_view bytes) {
+    if (bytes.size() < sizeof kMagic + sizeof(uint64_t) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    const std::string_view body = bytes.substr(0, bytes.size() - sizeof(uint64_t));
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + body.size(), sizeof sum);
+    if (sum != Fnv1a(body)) return false;
+
+    Reader r(body.substr(sizeof kMagic));
+    uint32_t version = 0, scalar = 0, count = 0;
+    if (!r.Get(version) || !r.Get(scalar) || !r.Get(count)) return false;
+    if (version != uint32_t(btGetVersion()) || scalar != sizeof(btScalar) || count > kMaxEntries) return false;
+    decltype(m_features) loaded;
+    for (uint32_t e = 0; e < count; ++e) {
+        uint32_t part[5] = {};
+        for (uint32_t& k : part)
+            if (!r.Get(k)) return false;
+        const Key key{part[0], part[1], part[2], part[3], part[4]};
+        uint32_t vertices = 0, faces = 0, edges = 0;
+        if (!r.Get(vertices) || vertices > kMaxVertices) return false;
+        void* mem = btAlignedAlloc(sizeof(btConvexPolyhedron), 16);
+        std::unique_ptr<btConvexPolyhedron, Free> p(new (mem) btConvexPolyhedron());
+        p->m_vertices.resize(int(vertices));
+        for (uint32_t i = 0; i < vertices; ++i)
+            if (!r.Get(p->m_vertices[int(i)])) return false;
+        if (!r.Get(faces) || faces > kMaxFaces) return false;
+        p->m_faces.resize(int(faces));
+        for (uint32_t i = 0; i < faces; ++i) {
+            btFace& face = p->m_faces[int(i)];
+            uint32_t indices = 0;
+            if (!r.Get(indices) || indices > kMaxFaceIndices) return false;
+            face.m_indices.resize(int(indices));
+            for (uint32_t k = 0; k < indices; ++k) {
+                int32_t index = -1;
+                if (!r.Get(index) || index < 0 || uint32_t(index) >= vertices) return false;
+                face.m_indices[int(k)] = index;
+            }
+            for (btScalar& c : face.m_plane)
+                if (!r.Get(c)) return false;
+        }
+        if (!r.Get(edges) || edges > kMaxVertices) return false;
+        p->m_uniqueEdges.resize(int(edges));
+        for (uint32_t i = 0; i < edges; ++i)
+            if (!r.Get(p->m_uniqueEdges[int(i)])) return false;
+        if (!r.Get(p->m_localCenter) || !r.Get(p->m_extents) || !r.Get(p->m_radius) || !r.Get(p->mC) || !r.Get(p->mE)) return false;
+        loaded.emplace(key, std::move(p));
+    }
+    if (!r.done()) return false;
+    for (auto& [key, p] : loaded) m_features.insert_or_assign(key, std::move(p));
+    return true;
 }
 
 BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale, ShapeCache* cache) {

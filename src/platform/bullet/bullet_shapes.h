@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include <btBulletDynamicsCommon.h>
@@ -35,6 +37,8 @@ struct BuiltShape {
 // about a million instructions each and depend only on the shape's exact dimensions. The cache
 // keeps one copy per distinct shape and hands new shapes an identical copy, so rebuilding a
 // collider (switched off and on, or re-scaled) gives bit for bit the same shape without the cost.
+// Its copies can be kept across launches (Save, Load): a launch then computes only the shapes
+// no earlier one met, and builds the others exactly as it would have.
 class ShapeCache {
 public:
     ShapeCache();
@@ -46,6 +50,12 @@ public:
     void InitializeFeatures(btPolyhedralConvexShape& shape, uint32_t kind, glm::vec3 dimensions, float margin);
     size_t size() const { return m_features.size(); }
     uint64_t computed() const { return m_computed; }
+
+    // Every kept copy as bytes, checked by a sum and tied to this build of Bullet.
+    std::string Save() const;
+    // Takes the copies of bytes Save made; anything else (torn, changed, another Bullet) is
+    // refused whole, and false returned.
+    bool Load(std::string_view bytes);
 
 private:
     // Animated scales make new dimensions every frame; past this many the cache starts again.

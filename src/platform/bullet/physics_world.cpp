@@ -1094,6 +1094,12 @@ void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDi
     });
 }
 
+std::string PhysicsWorld::SaveShapeFeatures() const { return m_impl->shapeCache.Save(); }
+
+bool PhysicsWorld::LoadShapeFeatures(std::string_view bytes) { return m_impl->shapeCache.Load(bytes); }
+
+uint64_t PhysicsWorld::ShapeFeaturesComputed() const { return m_impl->shapeCache.computed(); }
+
 const WorldSettings& PhysicsWorld::Settings() const { return m_impl->settings; }
 
 int PhysicsWorld::BodyCount() const { return m_impl->bodies.Count(); }

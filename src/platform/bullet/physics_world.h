@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/physics_types.h"
@@ -99,6 +101,14 @@ public:
     // Every hit along the ray, nearest first. Clears `hits` first.
     void RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits, LayerMask mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Hit) const;
+
+    // The polyhedral features of box and prism shapes (about a million instructions per new
+    // size) as bytes to keep across launches, and back: a world given them builds those shapes
+    // exactly as it would have, without computing them. Bytes that are not a whole, checked copy
+    // from this build of Bullet are refused (false).
+    std::string SaveShapeFeatures() const;
+    bool LoadShapeFeatures(std::string_view bytes);
+    uint64_t ShapeFeaturesComputed() const;  // by this world
 
     const WorldSettings& Settings() const;
     int BodyCount() const;

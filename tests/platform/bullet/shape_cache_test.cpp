@@ -1,6 +1,9 @@
 // Polyhedral features are computed once per distinct shape and copied to every later shape of the
-// same dimensions: the copies must be exactly what Bullet would have computed.
+// same dimensions, in this launch and, through the bytes a cache saves, in later ones: the copies
+// must be exactly what Bullet would have computed.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
@@ -18,8 +21,13 @@ void ExpectSameFeatures(const btConvexPolyhedron& a, const btConvexPolyhedron& b
         for (int k = 0; k < a.m_faces[i].m_indices.size(); ++k) EXPECT_EQ(a.m_faces[i].m_indices[k], b.m_faces[i].m_indices[k]);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(a.m_faces[i].m_plane[k], b.m_faces[i].m_plane[k]);
     }
-    EXPECT_EQ(a.m_uniqueEdges.size(), b.m_uniqueEdges.size());
+    ASSERT_EQ(a.m_uniqueEdges.size(), b.m_uniqueEdges.size());
+    for (int i = 0; i < a.m_uniqueEdges.size(); ++i) EXPECT_EQ(a.m_uniqueEdges[i], b.m_uniqueEdges[i]);
+    EXPECT_EQ(a.m_localCenter, b.m_localCenter);
+    EXPECT_EQ(a.m_extents, b.m_extents);
     EXPECT_EQ(a.m_radius, b.m_radius);
+    EXPECT_EQ(a.mC, b.mC);
+    EXPECT_EQ(a.mE, b.mE);
 }
 
 const btConvexPolyhedron& Features(const detail::BuiltShape& built) {
@@ -51,6 +59,31 @@ TEST(ShapeCache, EachDistinctShapeIsComputedOnceAndCopiedExactly) {
     }
     EXPECT_EQ(cache.computed(), 4u);
     EXPECT_EQ(cache.size(), 4u);
+}
+
+TEST(ShapeCache, SavedFeaturesBuildTheSameShapesInALaterLaunchWithoutComputing) {
+    const ColliderShape shapes[] = {ColliderShape::Box({0.32f, 0.12f, 0.2f}, {}), ColliderShape::Cylinder(0.1f, 0.3f, 2, {})};
+    detail::ShapeCache first;
+    for (const ColliderShape& shape : shapes) detail::BuildShape(shape, glm::vec3(1.0f), &first);
+    const std::string bytes = first.Save();
+
+    detail::ShapeCache later;
+    ASSERT_TRUE(later.Load(bytes));
+    for (const ColliderShape& shape : shapes) {
+        const detail::BuiltShape fresh = detail::BuildShape(shape, glm::vec3(1.0f));
+        ExpectSameFeatures(Features(fresh), Features(detail::BuildShape(shape, glm::vec3(1.0f), &later)));
+    }
+    EXPECT_EQ(later.computed(), 0u);
+    EXPECT_EQ(later.Save(), bytes);
+
+    // Damaged bytes are refused whole: the shapes are computed again, never built from them.
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x40;
+    for (const std::string& damaged : {std::string(), bytes.substr(0, bytes.size() - 1), flipped, "not a cache" + bytes}) {
+        detail::ShapeCache cache;
+        EXPECT_FALSE(cache.Load(damaged));
+        EXPECT_EQ(cache.size(), 0u);
+    }
 }
 
 }  // namespace
