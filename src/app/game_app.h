@@ -53,6 +53,9 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
 // the cause (bad assets 3, unusable save data 4, anything else 1).
 int RunGuarded(const std::function<int()>& run);
 void PrintAssetErrors(const AssetErrors& errors);
+// Closes the run's trace; a trace that could not be written whole turns a good exit into 1, with
+// the reason.
+int CloseTrace(const RunOptions& options, int code);
 
 int RunHeadless(const RunOptions& options);
 int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool reset);

@@ -1,5 +1,6 @@
 // tiffin: play in a window, run headless, inspect progress, validate assets.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/stop_signals.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/windowed.h"
 #else
@@ -33,6 +35,19 @@ CLI::Validator WholeNumber(T least) {
         "", "WholeNumber");
 }
 
+// A finite number of seconds above zero: NaN, infinities, empty text and junk are refused.
+CLI::Validator PositiveSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec == std::errc() && ptr == end && std::isfinite(value) && value > 0.0) return {};
+            return "Value " + text + " is not a number of seconds above 0";
+        },
+        "", "PositiveSeconds");
+}
+
 // The command line, parsed and run.
 int Main(int argc, char** argv) {
     CLI::App cli{"Tiffin: pack lunch boxes."};
@@ -52,7 +67,7 @@ int Main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Stop after N frames")->check(WholeNumber<int64_t>(0));
     auto* dataOpt = cli.add_option("--data-dir", options.dataDir, "Save file, analytics and logs")->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Assets directory")->capture_default_str();
-    cli.add_option("--seed", options.seed, "Seed of the random generator");
+    cli.add_option("--seed", options.seed, "Seed of the random generator")->check(WholeNumber<uint32_t>(0));
     cli.add_option("--trace", options.tracePath, "Write a JSON-lines trace to FILE");
     const std::map<std::string, AdsMode> adsModes{{"off", AdsMode::Off}, {"instant", AdsMode::Instant}, {"simulated", AdsMode::Simulated}};
     auto* adsOpt = cli.add_option("--ads", options.ads, "Interstitials: off, instant (headless default) or simulated (window default)")
@@ -61,7 +76,7 @@ int Main(int argc, char** argv) {
     std::pair<double, std::string> every{0.0, ""};
     cli.add_option("--screenshot-every", every, "Write a PNG every SECONDS of game time into DIR")
         ->type_name("SECONDS DIR")
-        ->check(CLI::PositiveNumber.application_index(0));
+        ->check(PositiveSeconds().application_index(0));
     cli.add_flag("--mute", options.mute, "No sound (M toggles it in the window)");
     cli.add_flag("--dev-keys", options.devKeys, "Let the developer keyboard shortcuts act");
     std::string screen;
@@ -145,6 +160,8 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: a stop asked for while the game starts ends it as cleanly as one in play.
+    InstallStopSignals();
     // Whatever gets past the runners' own guards ends the run with a message and code 1, not an abort.
     try {
         return Main(argc, argv);

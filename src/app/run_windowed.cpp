@@ -17,7 +17,6 @@ int RunWindowed(const RunOptions& options) {
     }
     const int code = GuardWindowed([&options] {
         WindowedGame game(options);
-        InstallStopSignals();
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         for (;;) {
@@ -32,8 +31,7 @@ int RunWindowed(const RunOptions& options) {
         }
         return game.Finish();
     });
-    Trace::Close();
-    return code;
+    return CloseTrace(options, code);
 }
 
 // The entry of the window module (app/window_module.h), for a game binary that loads it.

@@ -89,6 +89,13 @@ void PrintAssetErrors(const AssetErrors& errors) {
     for (const AssetError& e : errors.list()) std::fprintf(stderr, "tiffin: bad asset: %s\n", e.ToString().c_str());
 }
 
+int CloseTrace(const RunOptions& options, int code) {
+    std::string why;
+    if (Trace::Close(&why)) return code;
+    std::fprintf(stderr, "tiffin: cannot write the trace file %s: %s\n", options.tracePath.c_str(), why.c_str());
+    return code == exit_code::kOk ? exit_code::kFailure : code;
+}
+
 int RunGuarded(const std::function<int()>& run) {
     try {
         return run();
@@ -129,8 +136,7 @@ int RunHeadless(const RunOptions& options) {
         // The bot plays the days asked for (one by default).
         constexpr int64_t kLoadTimeoutFrames = int64_t{60} * 60;
         const int days = options.days.value_or(1);
-        InstallStopSignals();
-        while (!engine.quitRequested() && !StopRequested()) {
+        while (!engine.quitRequested() && !StopRequested() && !Trace::Failed()) {
             if (options.frames && engine.frameCount() >= *options.frames) break;
             if (options.autoplay) {
                 if (watcher.daysFinished >= days) break;
@@ -157,15 +163,15 @@ int RunHeadless(const RunOptions& options) {
         } else {
             std::printf("No day loaded within %lld frames; game state %s\n", static_cast<long long>(engine.frameCount()),
                         ToString(watcher.last));
-            if (!options.frames) code = exit_code::kFailure;
+            // Stopped from outside before the day came is a stop, not a failure.
+            if (!options.frames && !StopRequested()) code = exit_code::kFailure;
         }
         if (options.autoplay) { std::printf("Autoplay: %d day(s) finished in %.1f s of game time\n", watcher.daysFinished, engine.time()); }
         std::printf("Stopped after %lld frames (%.2f s); progress %s\n", static_cast<long long>(engine.frameCount()), engine.time(),
                     ProgressJson(store, options.assetsDir).c_str());
         return code;
     });
-    Trace::Close();
-    return code;
+    return CloseTrace(options, code);
 }
 
 int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool reset) {

@@ -11,7 +11,6 @@ extern "C" void OnStopSignal(int) { g_stop = 1; }
 }  // namespace
 
 void InstallStopSignals() {
-    g_stop = 0;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);

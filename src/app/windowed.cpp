@@ -186,7 +186,7 @@ bool WindowedGame::WriteShot(const std::string& path) {
 
 bool WindowedGame::Step(double dt) {
     for (SDL_Event e; SDL_PollEvent(&e);) Handle(e);
-    if (m_quit || StopRequested()) return false;
+    if (m_quit || StopRequested() || Trace::Failed()) return false;
     Engine& engine = m_app->engine();
     if (m_paused) {
         if (!m_drawn && !m_minimised) Draw();  // keep the window's picture while it waits

@@ -1,5 +1,7 @@
 #include "content/showcase_content.h"
 
+#include "content/limits.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -287,6 +289,9 @@ void AddSceneries(json& environment) {
                  {{"environment1", "Environment/Kitchen"}, {"schoolenvironment1", "Environment/School"}});
     AddComponent(environment, "ResolutionHandler", {{"cam", "Main Camera"}, {"SpotLight", "Environment/Spot"}, {"resData", AspectRows()}});
 }
+
+// A day may have as many boxes as the showcase has desks, and no more.
+static_assert(kPlaces.size() == static_cast<size_t>(limits::kMaxBoxesPerDay));
 
 void CheckShowcaseRoom(int boxes, const std::string& file, AssetErrors& errors) {
     if (boxes > static_cast<int>(kPlaces.size()))

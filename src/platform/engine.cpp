@@ -1,5 +1,8 @@
 #include "platform/engine.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -397,4 +400,12 @@ void Engine::Frame(double dt) {
 
 void Engine::RunFrames(int count, double dt) {
     for (int i = 0; i < count && !m_quitRequested; ++i) Frame(dt);
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
 }

@@ -203,11 +203,14 @@ private:
 
 #include "platform/log.h"
 
+// The type's name as written in the code ("StorageError"), not the compiler's mangled form.
+std::string ReadableTypeName(const std::type_info& type);
+
 template <class F>
 void Engine::Guard(const Component& c, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Exception(std::string(typeid(e).name()) + ": " + e.what(), "in " + c.TraceName() + " (" + c.TypeName() + ")");
+        Log::Exception(ReadableTypeName(typeid(e)) + ": " + e.what(), "in " + c.TraceName() + " (" + c.TypeName() + ")");
     } catch (...) { Log::Exception("unknown exception", "in " + c.TraceName() + " (" + c.TypeName() + ")"); }
 }

@@ -1,6 +1,8 @@
 #include "platform/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +19,25 @@ void AppendJsonString(std::string& out, std::string_view s) {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    s_writeError.clear();
     g_file = std::fopen(path.c_str(), "w");
     s_enabled = g_file != nullptr || g_sink != nullptr;
     return g_file != nullptr;
 }
 
-void Trace::Close() {
-    if (g_file) std::fclose(g_file);
+bool Trace::Close(std::string* why) {
+    if (g_file) {
+        errno = 0;
+        const bool flushed = std::fflush(g_file) == 0 && !std::ferror(g_file);
+        if (!flushed && s_writeError.empty()) s_writeError = std::strerror(errno ? errno : EIO);
+        if (std::fclose(g_file) != 0 && s_writeError.empty()) s_writeError = std::strerror(errno ? errno : EIO);
+    }
     g_file = nullptr;
     s_enabled = g_sink != nullptr;
+    if (why) *why = s_writeError;
+    const bool ok = s_writeError.empty();
+    s_writeError.clear();
+    return ok;
 }
 
 void Trace::CaptureToString(std::string* sink) {
@@ -41,7 +53,8 @@ void Trace::Emit(std::string_view kind, const std::string& body) {
     line += "\",";
     line += body;
     line += "}\n";
-    if (g_file) std::fwrite(line.data(), 1, line.size(), g_file);
+    if (g_file && std::fwrite(line.data(), 1, line.size(), g_file) != line.size() && s_writeError.empty())
+        s_writeError = std::strerror(errno ? errno : EIO);
     if (g_sink) *g_sink += line;
 }
 

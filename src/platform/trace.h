@@ -16,8 +16,12 @@ class Trace {
 public:
     // Opens FILE for writing (truncating). Returns false and leaves the trace off on failure.
     static bool Open(const std::string& path);
-    static void Close();
+    // Writes what is buffered and closes the file. False (and `why`, the system's reason) when any
+    // line since Open could not be written: a trace with holes is no trace.
+    static bool Close(std::string* why = nullptr);
     static bool Enabled() { return s_enabled; }
+    // Whether a line could not be written to the file (a full disk, say); the run should end.
+    static bool Failed() { return !s_writeError.empty(); }
 
     // Called by the engine at the start of each frame so that lines carry frame and game time.
     static void SetClock(int64_t frame, double time) {
@@ -36,6 +40,7 @@ public:
 private:
     static void Emit(std::string_view kind, const std::string& body);
     static inline bool s_enabled = false;
+    static inline std::string s_writeError;  // the first failed write's reason
     static inline int64_t s_frame = 0;
     static inline double s_time = 0.0;
 };

@@ -144,6 +144,18 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
         {{"--headless", "--screen", "1080x2340"}, "--screen"},
         {{"--headless", "--screen", "0x2340@440"}, "--screen"},
         {{"--headless", "--screen", "1080x2340@5"}, "--screen"},
+        // Every option that takes a number refuses what is no number.
+        {{"--headless", "--screenshot-every", "nan", "shots"}, "--screenshot-every"},
+        {{"--headless", "--screenshot-every", "inf", "shots"}, "--screenshot-every"},
+        {{"--headless", "--screenshot-every", "", "shots"}, "--screenshot-every"},
+        {{"--headless", "--screenshot-every", "0", "shots"}, "--screenshot-every"},
+        {{"--headless", "--screenshot-every", "1s", "shots"}, "--screenshot-every"},
+        {{"--headless", "--seed", ""}, "--seed"},
+        {{"--headless", "--seed", "-1"}, "--seed"},
+        {{"--headless", "--seed", "1.5"}, "--seed"},
+        {{"--headless", "--seed", "4294967296"}, "--seed"},
+        {{"--headless", "--frames", ""}, "--frames"},
+        {{"--headless", "--autoplay", "--days", "nan"}, "--days"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunTiffin(c.args);
@@ -152,6 +164,13 @@ TEST(Cli, BadUsageEndsWithCodeTwoNamingTheOption) {
     }
     EXPECT_EQ(RunTiffin({"--help"}).exitCode, 0);
     EXPECT_NE(RunTiffin({"--version"}).out.find("tiffin"), std::string::npos);
+}
+
+TEST(Cli, ATraceThatCannotBeWrittenEndsWithCodeOneAndTheReason) {
+    TempDir d;
+    const RunResult r = RunTiffin({"--headless", "--frames", "120", "--data-dir", d.str(), "--trace", "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace file /dev/full: No space left on device"), std::string::npos) << r.err;
 }
 
 TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {

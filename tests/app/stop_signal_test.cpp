@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,6 +62,49 @@ TEST(StopSignals, EndTheRunWithTheSaveAndTheTraceWholeAndExitZero) {
         EXPECT_EQ(progress["GlobalLevelNumber"], lastLevel);
         EXPECT_LT(progress["DayNumber"].get<int>(), 11) << "the run was stopped before its end";
     }
+}
+
+// From the first instant on: while the options are read, the assets checked, the save opened and the
+// first day loaded, a stop ends the run with 0 and a save that reads back.
+// Whether the game's process (past its exec) has a handler for `signal` (its SigCgt mask in /proc).
+bool CatchesSignal(pid_t pid, int signal) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec || exe != std::filesystem::canonical(TIFFIN_BINARY, ec)) return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+    return false;
+}
+
+TEST(StopSignals, AStopDuringStartUpExitsZeroWithTheSaveWhole) {
+    for (const int signal : {SIGTERM, SIGINT})
+        for (const int afterMs : {0, 2, 10, 30, 80}) {
+            SCOPED_TRACE(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " after " + std::to_string(afterMs) + " ms");
+            TempDir d;
+            const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10", "--data-dir", d.str()};
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                std::vector<char*> argv;
+                for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+                argv.push_back(nullptr);
+                if (!freopen("/dev/null", "w", stdout)) _exit(127);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            // From the moment main() has its handlers: what comes before it is the loader's.
+            for (int i = 0; i < 4000 && !CatchesSignal(pid, signal); ++i) std::this_thread::sleep_for(std::chrono::microseconds(250));
+            ASSERT_TRUE(CatchesSignal(pid, signal));
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            kill(pid, signal);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            const RunResult progress = RunTiffin({"progress", "--data-dir", d.str()});
+            EXPECT_EQ(progress.exitCode, 0) << progress.err;
+        }
 }
 
 }  // namespace

@@ -191,7 +191,11 @@ TEST_F(EngineTest, LookupsByTypeAnswerForBaseClassesAcrossManyTypes) {
 
 TEST_F(EngineTest, AnEscapingExceptionIsLoggedAndTheGameGoesOn) {
     std::vector<LogType> types;
-    Log::AddListener(this, [&](const std::string&, const std::string&, LogType t) { types.push_back(t); });
+    std::string first;
+    Log::AddListener(this, [&](const std::string& text, const std::string&, LogType t) {
+        if (types.empty()) first = text;
+        types.push_back(t);
+    });
     Thrower& t = engine.CreateObject("Bad").AddComponent<Thrower>();
     Probe& p = engine.CreateObject("Good").AddComponent<Probe>();
     engine.RunFrames(3);
@@ -200,6 +204,7 @@ TEST_F(EngineTest, AnEscapingExceptionIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(p.frames, 3);
     ASSERT_EQ(types.size(), 3u);
     EXPECT_EQ(types[0], LogType::Exception);
+    EXPECT_EQ(first.rfind("std::runtime_error: boom", 0), 0u) << "the type's name as written, not mangled: " << first;
 }
 
 TEST_F(EngineTest, RoutinesRunAtOnceUpToTheFirstWaitAndResumeOnTime) {

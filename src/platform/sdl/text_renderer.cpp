@@ -9,12 +9,14 @@
 #include <SDL_ttf.h>
 
 #include "platform/log.h"
+#include "platform/ui/text_label.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kMaxPixelSize = 512;  // a scene cannot ask for a texture the size of a wall
+constexpr int kMaxTextureRows = 4096;  // what every GLES 3 device can hold
 constexpr int64_t kKeepFrames = 180;  // textures unused this long are freed
 constexpr size_t kMaxCached = 1024;
 
@@ -76,12 +78,18 @@ TextRenderer::~TextRenderer() {
 
 bool TextRenderer::HasGlyph(uint32_t codepoint) const { return m_font && TTF_GlyphIsProvided32(m_font, codepoint); }
 
-const TextRenderer::Texture* TextRenderer::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
-    if (!m_font || text.empty() || pixelSize <= 0) return nullptr;
+const TextRenderer::Texture* TextRenderer::Get(const std::string& whole, int pixelSize, int wrapWidth, TextAlign align) {
+    if (!m_font || whole.empty() || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
+    // However long the text, laying it out costs a bounded part of a frame.
+    const std::string_view text = FirstCharacters(whole, TextLabel::kMaxRenderedChars);
+    if (text.size() < whole.size() && m_warnedCut.insert(std::hash<std::string_view>{}(whole)).second)
+        Log::Warning("A label of " + std::to_string(CharacterCount(whole)) + " characters is drawn cut at " +
+                     std::to_string(TextLabel::kMaxRenderedChars) + ": \"" + std::string(FirstCharacters(whole, 24)) + "...\"");
     std::string key =
-        std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|' + text;
+        std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|';
+    key += text;
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         it->second.lastUsed = m_frame;
         return &it->second;
@@ -91,20 +99,22 @@ const TextRenderer::Texture* TextRenderer::Get(const std::string& text, int pixe
                                     : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(m_font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    const std::string shaped(text);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(m_font, shaped.c_str(), white, static_cast<Uint32>(wrapWidth));
     if (!rendered) return nullptr;  // text SDL_ttf cannot shape (broken UTF-8): nothing to draw
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!rgba) return nullptr;
 
     Texture t;
-    t.size = {rgba->w, rgba->h};
+    // A column of one word per line can outgrow any texture: what lies below its widget anyway is cut.
+    t.size = {rgba->w, std::min(rgba->h, kMaxTextureRows)};
     t.lastUsed = m_frame;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size.x, t.size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <GLES3/gl3.h>
 #include <glm/vec2.hpp>
@@ -50,4 +51,5 @@ private:
     int m_size = 0;
     int64_t m_frame = 0;
     std::unordered_map<std::string, Texture> m_cache;
+    std::unordered_set<size_t> m_warnedCut;  // texts already said to be cut, by hash
 };

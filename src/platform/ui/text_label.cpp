@@ -2,6 +2,27 @@
 
 #include "platform/fields.h"
 
+namespace {
+// A byte that continues a UTF-8 sequence rather than starting a character.
+bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+size_t CharacterCount(std::string_view text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!Continues(text[i]) || i == 0) ++n;
+    return n;
+}
+
+std::string_view FirstCharacters(std::string_view text, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && Continues(text[i])) continue;
+        if (chars++ == maxChars) return text.substr(0, i);
+    }
+    return text;
+}
+
 const char* ToString(TextAlignment a) {
     switch (a) {
         case TextAlignment::TopLeft: return "TopLeft";

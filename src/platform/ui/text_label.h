@@ -1,7 +1,9 @@
 #pragma once
 // A line (or lines) of text on a canvas, drawn inside the object's rect.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -10,8 +12,17 @@
 enum class TextAlignment : int32_t { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 const char* ToString(TextAlignment a);
 
+// The number of characters (UTF-8 code points; a stray byte counts as one) of `text`.
+size_t CharacterCount(std::string_view text);
+// `text` up to its first `maxChars` characters, never cut inside one.
+std::string_view FirstCharacters(std::string_view text, size_t maxChars);
+
 class TextLabel : public Component {
     TIFFIN_COMPONENT(TextLabel)
+
+    // Past this many characters (code points) a label is drawn cut, with a warning: laying out a
+    // longer text could take longer than a frame.
+    static constexpr size_t kMaxRenderedChars = 500;
 
     float fontSize = 36.0f;  // canvas units
     glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
