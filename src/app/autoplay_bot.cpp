@@ -175,6 +175,12 @@ void AutoplayBot::Decide(InputState& next) {
         for (Placement* p : box->gameObject().GetComponentsInChildren<Placement>(true))
             seen += "\n  slot " + p->gameObject().name + " " + ToString(p->Type()) + ": " + ToString(p->State) +
                     (p->gameObject().activeSelf() ? " shown" : "");
+        for (const Ref<FoodItem>& ref : box->foodItems)
+            if (const FoodItem* item = ref.Get()) {
+                const glm::vec3 at = item->transform().position();
+                seen += "\n  food " + item->gameObject().name + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                        std::to_string(at.z);
+            }
         Log::Error("Autoplay " + m_reason + seen);
         Release(next);
         return;

@@ -86,6 +86,7 @@ struct BoxLayout {
 };
 
 constexpr NumberRange kBoxCells{1, 8};
+constexpr float kLidOpenDegrees = 110.0f;  // how far the lid's controller opens it
 constexpr NumberRange kWallHeight{0.5, 3};
 
 // A colour is kept as written: the scene document takes the same "#RRGGBB".
@@ -209,8 +210,22 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
                   {"boxShowcased_FB", name + "/Effects/Showcased"}});
     AddComponent(box, "LunchBoxNutrition");
     AddComponent(box, "Animator", {{"controller", "lunch_box_lid"}});
-    AddComponent(box, "BoxFraming",
-                 {{"position", V3(b.camera.position)}, {"rotation", V3(b.camera.rotation)}, {"fieldOfView", b.camera.fieldOfView}});
+    {
+        // What the camera must show: the box with its lid standing open (it turns about the back
+        // edge past upright, see the lid's controller), or shut with the tap hint above it.
+        const float lid = d + 2 * t + 0.1f;  // the lid and the lock on its front edge
+        const float open = glm::radians(kLidOpenDegrees);
+        const float side = w * 0.5f + t + 0.02f, front = -(d * 0.5f + t) - 0.1f;
+        const glm::vec3 openMax{side, h + lid * std::sin(open) + 0.1f, (d + 2 * t) * 0.5f - lid * std::cos(open) + 0.1f};
+        AddComponent(box, "BoxFraming",
+                     {{"position", V3(b.camera.position)},
+                      {"rotation", V3(b.camera.rotation)},
+                      {"fieldOfView", b.camera.fieldOfView},
+                      {"openMin", V3({-side, -0.12f, front})},
+                      {"openMax", V3(openMax)},
+                      {"closedMin", V3({-side, -0.12f, front})},
+                      {"closedMax", V3({side, h + 0.8f, d * 0.5f + t + 0.02f})}});
+    }
     AddComponent(box, "LunchBoxPlaceOffset", {{"offset", V3({0, kBoxRestHeight, 0})}});
 
     auto part = [&](json o, const char* partName, const char* layer) {
@@ -437,7 +452,7 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
     const ShelfSpread spread = ShelfSpreadFor(row, static_cast<int>(sets.size()));
     json shelf = Obj(name);
     shelf["active"] = false;
-    AddComponent(shelf, "LevelFoodSetting", {{"tutorial_SelectGobj", "DayUI/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/ScrollHint"}});
+    AddComponent(shelf, "LevelFoodSetting", {{"tutorial_SelectGobj", "DayUI/Safe/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/Safe/ScrollHint"}});
     // The row's depth comes from the shelf anchor on screen (see DayUI); the root stays at z = 0 so
     // that the depth the layout computes is the row's world z.
     json bar = Obj("ScrollBar", {0, kShelfY, 0});
@@ -449,8 +464,9 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
                  {{"threeDScrollElements", elements},
                   {"fixedPos", V3({spread.firstX, 0.0f, 0.0f})},
                   {"spacing", spread.spacing},
-                  {"rectSnap_Image", "DayUI/" + anchor},
-                  {"threeDScrollCamera", "Main Camera"}});
+                  {"rectSnap_Image", "DayUI/Safe/" + anchor},
+                  {"threeDScrollCamera", "Main Camera"},
+                  {"rail", name + "/ScrollBar/Rail"}});
     {
         json rail = Block("Rail", {2.5f, -0.06f, row.z}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
         rail["layer"] = "3DScrollBar";
@@ -566,19 +582,22 @@ json DayUI(const std::vector<float>& shelfDepths) {
         AddChild(ui, std::move(praise));
     }
     AddChild(ui, Label("OverflowText", {0.5, 0.5}, {0, 420}, {900, 120}, "Too full!", 72, "#FF3B3B", false));
-    AddChild(ui, Label("SelectHint", {0.5, 0}, {0, 170}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false));
-    AddChild(ui, Label("ScrollHint", {0.5, 0}, {0, 90}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
-    {
-        // Where the shelf row is on screen, and how far it is from the camera: its depth along the
-        // camera's view gives the row's place in the world.
-        // One per box: each box's camera sees the row at its own depth.
-        for (size_t i = 0; i < shelfDepths.size(); ++i) {
-            json anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});
-            AddComponent(anchor, "RectTransform", Rect({0.5, 0}, {0, kShelfAnchorY}, {10, 10}));
-            AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
-            AddChild(ui, std::move(anchor));
-        }
+    // What lies near the bottom edge stays above the banner: the hints under the shelf, and the
+    // shelf's row, which stands at a share of what the banner leaves of the screen (its depth is
+    // where the camera's ray through it meets the shelf).
+    json safe = Obj("Safe");
+    AddComponent(safe, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}));
+    safe["components"].back()["fields"]["anchorMax"] = {1, 1};
+    AddComponent(safe, "SafeArea");
+    AddChild(safe, Label("SelectHint", {0.5, 0}, {0, 135}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false));
+    AddChild(safe, Label("ScrollHint", {0.5, 0}, {0, 48}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
+    for (size_t i = 0; i < shelfDepths.size(); ++i) {
+        json anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});
+        AddComponent(anchor, "RectTransform", Rect({0.5, PlayArea::Phone().shelfRow}, {0, 0}, {10, 10}));
+        AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
+        AddChild(safe, std::move(anchor));
     }
+    AddChild(ui, std::move(safe));
     return ui;
 }
 

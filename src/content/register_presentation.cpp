@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/text_label.h"
 #include "presentation/autorotate.h"
 #include "presentation/camera_switcher.h"
@@ -32,6 +33,8 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<FeedbackPlayer>();
     r.Register<Canvas>();
     r.Register<RectTransform>();
+    r.Register<SafeArea>();
+    r.Register<FitInside>();
     r.Register<TextLabel>();
     r.Register<Image>();
     r.Register<Button>();

@@ -179,8 +179,15 @@ void FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar(float mouseX) {
 }
 
 void FoodPlacerRaycast::Raycast_ToSelectFoodItemSet() {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    // The box and the food in it are cast too: a set behind them (a finger lifted over the box)
+    // is not the one under the finger.
     RaycastHit hit;
-    if (!Cast(Camera::main(), m_FoodItemSet_layer, hit)) return;
+    const auto ray = camera->ScreenPointToRay(Input::mousePosition());
+    const uint32_t mask = MaskOf(m_FoodItemSet_layer) | MaskOf(m_LunchBox_layer) | MaskOf(m_FoodItem_layer);
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, m_RayDistance, mask)) return;
+    if (!(MaskOf(m_FoodItemSet_layer) & (1u << hit.gameObject().layer()))) return;
     FoodItemSet* set = HitComponent<FoodItemSet>(hit);
     if (!set || HasScrolled()) return;
     if (set->IsSelected()) {

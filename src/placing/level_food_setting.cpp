@@ -6,6 +6,7 @@
 #include "flow/ad_play_sequence_system.h"
 #include "flow/events/box_events.h"
 #include "flow/simple_save_system.h"
+#include "placing/three_d_scroll_bar.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 
@@ -56,7 +57,12 @@ void LevelFoodSetting::DisableSelectTutorial(FoodItem*) {
 
 void LevelFoodSetting::DisableScrollTutorial() { Show(tutorial_ScrollGobj, false); }
 void LevelFoodSetting::DisableScrollTutorial(FoodItem*) { DisableScrollTutorial(); }
-void LevelFoodSetting::EnableScrollTutorial() { Show(tutorial_ScrollGobj, true); }
+void LevelFoodSetting::EnableScrollTutorial() {
+    // Only when a swipe would show more: some of the shelf lies beyond an edge of the screen.
+    const ThreeDScrollBar* shelf = gameObject().GetComponentInChildren<ThreeDScrollBar>();
+    if (shelf && !shelf->MoreBeyondEdge()) return;
+    Show(tutorial_ScrollGobj, true);
+}
 
 // adPlayCheck survives: the interstitial of a count is asked for once.
 void LevelFoodSetting::ResetEmptyList() { emptySets.clear(); }

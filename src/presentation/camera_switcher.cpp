@@ -13,7 +13,6 @@ void CameraSwitcher::VisitFields(FieldVisitor& v) {
     v.Field("placefood_Vcam", placefood_Vcam);
     v.Field("placefoodIpad_Vcam", placefoodIpad_Vcam);
     v.Field("winBoxClose_Vcam", winBoxClose_Vcam);
-    v.Field("closedBoxCloser", closedBoxCloser);
 }
 
 void CameraSwitcher::OnActivate() {
@@ -55,15 +54,14 @@ void CameraSwitcher::OnGameStateChanged(GameState state) {
     if (state == GameState::ShowCaseLunchBoxes) Play("ShowCase");
 }
 
-void CameraSwitcher::FrameBox(glm::vec3 position, glm::quat rotation, float fieldOfView) {
-    const auto frame = [&](const Ref<VirtualCamera>& view, float closer) {
+void CameraSwitcher::FrameBox(const BoxView& phone, const BoxView& tablet, const BoxView& closed, float fieldOfView) {
+    const auto frame = [&](const Ref<VirtualCamera>& view, const BoxView& pose) {
         if (!view) return;
-        Transform& t = view->transform();
-        t.SetRotation(rotation);
-        t.SetPosition(position + t.forward() * closer);
+        view->transform().SetRotation(pose.rotation);
+        view->transform().SetPosition(pose.position);
         view->fieldOfView = fieldOfView;  // none (0): the view keeps the camera's own
     };
-    frame(placefood_Vcam, 0.0f);
-    frame(placefoodIpad_Vcam, 0.0f);
-    frame(winBoxClose_Vcam, closedBoxCloser);
+    frame(placefood_Vcam, phone);
+    frame(placefoodIpad_Vcam, tablet);
+    frame(winBoxClose_Vcam, closed);
 }

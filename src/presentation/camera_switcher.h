@@ -20,16 +20,20 @@ class CameraSwitcher : public Component {
 
     Ref<VirtualCamera> placefood_Vcam;
     Ref<VirtualCamera> placefoodIpad_Vcam;
-    // The closed-box view, framed with the placing views but a little closer to the box.
-    Ref<VirtualCamera> winBoxClose_Vcam;
-    float closedBoxCloser = 0.5f;  // world units along the view
+    Ref<VirtualCamera> winBoxClose_Vcam;  // the closed-box view
     Ref<Animator> animator;  // on the same object, found on the first frame
 
     void OnLunchBoxStateChanged(LunchBoxState state);
     void OnGameStateChanged(GameState state);
-    // Frames the box-bound views for the box coming into play: the camera's `position` and
-    // `rotation` and its vertical `fieldOfView` (0: the views keep the camera's own lens).
-    void FrameBox(glm::vec3 position, glm::quat rotation, float fieldOfView);
+    // Where one box-bound view stands.
+    struct BoxView {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // Frames the box-bound views for the box in play: the phone's and the tablet's placing views
+    // and the closed-box view, with the vertical `fieldOfView` (0: the views keep the camera's own
+    // lens).
+    void FrameBox(const BoxView& phone, const BoxView& tablet, const BoxView& closed, float fieldOfView);
 
     void VisitFields(FieldVisitor& v) override;
 

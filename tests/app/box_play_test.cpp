@@ -7,6 +7,7 @@
 #include <fstream>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -444,6 +445,69 @@ TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsT
                 }
             }
         }
+    }
+}
+
+TEST_F(BoxPlayTest, AUsedUpSetLeavesTheShelfAndTheRestGlideTogetherWithoutAGap) {
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_4x3"},
+                           {"sets", json::array({{{"food", "Apple"}, {"count", 1}}, {{"food", "Tomato"}, {"count", 1}}, {{"food", "Kiwi"}, {"count", 1}}})}}}));
+    OpenBox();
+    const std::vector<FoodItemSet*> sets = Sets();
+    ASSERT_EQ(sets.size(), 3u);
+    const float firstX = ToScreen(ColliderCentre(sets[0]->gameObject())).x;
+    const float gap = ToScreen(ColliderCentre(sets[1]->gameObject())).x - firstX;
+    Tap(ColliderCentre(sets[0]->gameObject()));
+    ASSERT_TRUE(sets[0]->IsSelected());
+    Placement* slot = nullptr;
+    for (Placement* p : Box()->gameObject().GetComponentsInChildren<Placement>())
+        if (p->Type() == PlacementType::one_one && !slot) slot = p;
+    ASSERT_NE(slot, nullptr);
+    script->Press(engine().frameCount() + 1, ToScreen(slot->gameObject().GetComponentInChildren<PlacementPoint>()->transform().position()));
+    ASSERT_TRUE(WaitFor([&] { return sets[0]->IsEmpty(); }, 3.0));
+    script->Release(engine().frameCount() + 1);
+    // The two sets left move over, a little each frame, and close the gap: they stand together in
+    // the middle, as all three did.
+    const float before = ToScreen(ColliderCentre(sets[1]->gameObject())).x;
+    float last = before;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        const float x = ToScreen(ColliderCentre(sets[1]->gameObject())).x;
+        EXPECT_LT(std::abs(x - last), 0.35f * std::abs(gap)) << "the set jumped at frame " << i;
+        last = x;
+    }
+    EXPECT_LT(last, before - 0.3f * gap);
+    const float third = ToScreen(ColliderCentre(sets[2]->gameObject())).x;
+    EXPECT_NEAR((last + third) * 0.5f, (firstX + firstX + 2.0f * gap) * 0.5f, 2.0f) << "the row stays centred";
+    // The used-up set takes no tap any more: a tap where it stood picks the set now there.
+    Tap(ColliderCentre(sets[1]->gameObject()));
+    EXPECT_TRUE(sets[1]->IsSelected());
+    EXPECT_FALSE(sets[0]->IsSelected());
+}
+
+TEST_F(BoxPlayTest, OnALandscapeTabletALiftOverTheBoxSelectsNoSetAndTheShelfLiesBelowTheBox) {
+    Screen::Set(2048, 1536, 264);
+    StartDay(json::array({{{"type", "RegularLevel"},
+                           {"box", "bento_4x3"},
+                           {"sets", json::array({{{"food", "Apple"}, {"count", 2}}, {{"food", "Sushi1"}, {"count", 2}}})}}}));
+    OpenBox();
+    // Every set stands below the box on screen, clear of its floor and walls.
+    float boxBottom = std::numeric_limits<float>::max();
+    for (LunchBoxPart* part : Box()->gameObject().GetComponentsInChildren<LunchBoxPart>())
+        if (part->Part() != LunchBoxParts::LidBody && part->Part() != LunchBoxParts::LidLock)
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+                boxBottom = std::min(boxBottom, ToScreen(part->transform().TransformPoint(corner)).y);
+            }
+    for (FoodItemSet* set : Sets()) {
+        const BoxCollider& c = *set->gameObject().GetComponent<BoxCollider>();
+        EXPECT_LT(ToScreen(set->transform().TransformPoint(c.center + glm::vec3(0.0f, c.size.y * 0.5f, 0.0f))).y, boxBottom)
+            << set->gameObject().Path() << " reaches up into the box";
+    }
+    // A press that starts on the box and lifts anywhere over it picks nothing.
+    for (Placement* slot : Box()->gameObject().GetComponentsInChildren<Placement>()) {
+        Tap(slot->transform().position());
+        for (FoodItemSet* set : Sets()) EXPECT_FALSE(set->IsSelected()) << "a lift over " << slot->gameObject().name;
     }
 }
 

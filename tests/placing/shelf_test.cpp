@@ -206,34 +206,34 @@ TEST_F(ThreeDScrollBarTest, TheDragRangeGrowsWithTheRow) {
     EXPECT_FALSE(bar.ScrollLeft);
 }
 
-TEST_F(ThreeDScrollBarTest, PinsTheEndsOfTheRowAndDropsInactiveElements) {
+TEST_F(ThreeDScrollBarTest, WithoutACameraTheRowStartsAtFixedPosOneSpacingApartAndDropsInactiveElements) {
     MakeShelf({0.0f, 3.0f, 7.0f});
     Frame();
     EXPECT_FLOAT_EQ(bar.negativeXclamp(), 2.125f);
-    const glm::vec3 first = Element(0).transform().localPosition();
-    EXPECT_EQ(first, glm::vec3(0.0f, -0.135f, -1.77f)) << "no snap image: the authored depth";
-    EXPECT_EQ(Element(1).transform().localPosition(), glm::vec3(3.0f, 0.5f, 0.25f)) << "the middle keeps its place";
-    EXPECT_EQ(Element(2).transform().localPosition(), glm::vec3(4.0f, 0.5f, 0.25f));
+    EXPECT_EQ(Element(0).transform().localPosition(), glm::vec3(0.0f, -0.135f, -1.77f)) << "no snap image: the authored depth";
+    EXPECT_EQ(Element(1).transform().localPosition(), glm::vec3(1.0f, -0.135f, -1.77f));
+    EXPECT_EQ(Element(2).transform().localPosition(), glm::vec3(2.0f, -0.135f, -1.77f));
     EXPECT_FALSE(bar.ScrollRight);
     EXPECT_TRUE(bar.ScrollLeft);
 
     {
         glm::vec3 p = root.transform().localPosition();
-        p.x = -5.0f;
+        p.x = -2.0f;
         root.transform().SetLocalPosition(p);
     }
     Frame();
     EXPECT_TRUE(bar.ScrollRight);
-    EXPECT_FALSE(bar.ScrollLeft) << "the last element at x = -1 is left of fixedPos.x";
+    EXPECT_FALSE(bar.ScrollLeft) << "the last element at x = 0 is not right of fixedPos.x";
 
-    // An element that goes inactive leaves the row for good; the next one takes its place.
+    // An element that goes inactive leaves the row for good; the next ones take its place.
     Element(0).SetActive(false);
     Frame();
     Element(0).SetActive(true);
-    Frame();
+    for (int i = 0; i < 90; ++i) Frame();  // the rest glide into place
     ASSERT_EQ(bar.threeDScrollElements.size(), 2u);
-    EXPECT_EQ(Element(1).transform().localPosition(), glm::vec3(0.0f, -0.135f, -1.77f));
-    EXPECT_EQ(Element(2).transform().localPosition(), glm::vec3(1.0f, -0.135f, -1.77f));
+    EXPECT_FLOAT_EQ(bar.negativeXclamp(), 1.375f);
+    EXPECT_NEAR(Element(1).transform().localPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(Element(2).transform().localPosition().x, 1.0f, 1e-5f);
 }
 
 TEST_F(ThreeDScrollBarTest, TheRowStandsAtTheDepthOfTheSnapImage) {

@@ -6,12 +6,13 @@
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-float Canvas::scaleFactor() const {
-    const glm::vec2 screen = Screen::size();
-    if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+float Canvas::scaleFactor() const { return ScaleFactorFor(Screen::size(), referenceResolution, matchWidthOrHeight); }
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight) {
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    const float logWidth = std::log2(screen.x / referenceResolution.x);
-    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

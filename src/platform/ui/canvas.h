@@ -15,12 +15,16 @@
 class Canvas : public Component {
     TIFFIN_COMPONENT(Canvas)
 
+    static constexpr glm::vec2 kReferenceResolution{1080.0f, 2340.0f};
+
     int sortOrder = 0;
-    glm::vec2 referenceResolution{1080.0f, 2340.0f};
+    glm::vec2 referenceResolution = kReferenceResolution;
     float matchWidthOrHeight = 0.5f;
 
     // Pixels per canvas unit on the current screen.
     float scaleFactor() const;
+    // Pixels per canvas unit of a canvas with `reference` and `match` on a screen of `screen` pixels.
+    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
     // The whole screen, in pixels.
     ScreenRect pixelRect() const;
     // The screen's size in canvas units.

@@ -1,11 +1,13 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/safe_area.h"
 
 namespace ui_layout {
 
@@ -38,7 +40,26 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
         rect.min = pivotAt + (rect.min - pivotAt) * scale;
         rect.max = pivotAt + (rect.max - pivotAt) * scale;
     }
-    return {rect, parent.unit * scale};
+    glm::vec2 unit = parent.unit * scale;
+    if (object.GetComponent<SafeArea>()) {
+        const ScreenRect safe = ScreenInsets::SafeRect();
+        rect.min = glm::max(rect.min, safe.min);
+        rect.max = glm::max(glm::min(rect.max, safe.max), rect.min);
+    }
+    if (const FitInside* fit = object.GetComponent<FitInside>()) {
+        const glm::vec2 room = glm::max(parent.rect.size() - 2.0f * fit->margin * parent.unit, glm::vec2(0.0f));
+        const glm::vec2 size = rect.size();
+        float shrink = 1.0f;
+        for (int axis = 0; axis < 2; ++axis)
+            if (size[axis] > room[axis] && size[axis] > 0.0f) shrink = std::min(shrink, room[axis] / size[axis]);
+        const glm::vec2 half = size * shrink * 0.5f;
+        const glm::vec2 lo = parent.rect.min + fit->margin * parent.unit + half;
+        const glm::vec2 hi = glm::max(parent.rect.max - fit->margin * parent.unit - half, lo);
+        const glm::vec2 centre = glm::clamp(rect.center(), lo, hi);
+        rect = {centre - half, centre + half};
+        unit *= shrink;
+    }
+    return {rect, unit};
 }
 
 UiFrame FrameOf(const GameObject& object) {
