@@ -614,7 +614,9 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"m_FoodItemSet_layer", {"FoodItemSet"}},
                   // The shelf follows the finger at about the shelf's own scale on screen.
                   {"handImage", "DayUI/HandImage"},
-                  {"m_ScroolSpeed", 4.0}});
+                  {"m_ScroolSpeed", 4.0},
+                  // As far as a wide screen's longer lens stands the camera from the table.
+                  {"m_RayDistance", 60.0}});
     AddComponent(placer, "FoodPlacer",
                  {{"foodPlacerData", rows},
                   {"undoUIGobj", "DayUI/Undo"},

@@ -396,14 +396,15 @@ json Popups(const std::vector<RewardSpec>& rewards) {
     json popups = Obj(root);
     // Above the screen cover that fades in as the popups close, below the overlay screens.
     AddComponent(popups, "Canvas", {{"sortOrder", 6}});
+    // The card, the reward and the buttons shrink to fit between the header and the banner.
+    AddComponent(popups, "SafeContent", {{"size", {1000, 1600}}, {"top", 220}});
     json background = Obj("Background", false);
     AddComponent(background, "RectTransform", Stretch());
     AddComponent(background, "Image", {{"color", "#1E140AB3"}});  // takes the touches meant for the table
     AddChild(popups, std::move(background));
     AddChild(popups, Frame("LockedFrame", kPanel, "Almost there!", "Pack more boxes to unlock it", false));
     AddChild(popups, Frame("UnlockedFrame", "#FFF1C9", "Unlocked!", "It is yours", true));
-    json items = Obj("Rewards");
-    AddComponent(items, "RectTransform", Stretch());
+    json items = Widget("Rewards", {0, 0}, {1000, 1600});
     json pops = json::array();
     for (size_t i = 0; i < rewards.size(); ++i) {
         const RewardSpec& r = rewards[i];
@@ -704,7 +705,7 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
             AddChild(cell, std::move(picture));
             AddChild(cell, std::move(silhouette));
             AddChild(cell, Text("Name", {0, -112}, {290, 60}, r.name, 36, kInk, false));
-            AddChild(cell, Text("Day", {0, -112}, {290, 60}, "Day " + std::to_string(d.day), 36, "#7A6552", false));
+            AddChild(cell, Text("Day", {0, -112}, {290, 66}, "Day " + std::to_string(d.day), 50, "#7A6552", false));
             if (r.kind == "LunchBox") {
                 AddComponent(cell, "Image", {{"color", "#00000000"}});
                 AddComponent(cell, "Button",

@@ -34,7 +34,7 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<Canvas>();
     r.Register<RectTransform>();
     r.Register<SafeArea>();
-    r.Register<FitInside>();
+    r.Register<SafeContent>();
     r.Register<TextLabel>();
     r.Register<Image>();
     r.Register<Button>();

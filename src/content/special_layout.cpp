@@ -363,8 +363,9 @@ json SpecialItemPlacerObject() {
                   {"sprite_RR", "SpecialHand/Aim/Dot"},
                   {"siPicked_FB", "SpecialHand/Effects/Picked"},
                   {"siPlaced_FB", "SpecialHand/Effects/Placed"}});
+    // Rays reach as far as a wide screen's longer lens stands the camera from the table.
     AddComponent(hand, "SpecialItemPlacerRaycast",
-                 {{"specialItem_Layer", {"SpecialItem"}}, {"placementCollider_layer", {"PlacementCollider"}}});
+                 {{"specialItem_Layer", {"SpecialItem"}}, {"placementCollider_layer", {"PlacementCollider"}}, {"m_RayDistance", 60.0}});
     AddComponent(hand, "SpecialItemMover",
                  {{"xClamp_Positive", 1.6}, {"xClamp_Negative", 1.6}, {"ZClamp_Positive", 1.0}, {"zClamp_Negative", 2.6}});
     // The aim: a ring on the table right under the hand, with a dot in its middle.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/camera.h"
@@ -28,15 +29,13 @@ void BoxFraming::VisitFields(FieldVisitor& v) {
     v.Field("closedMax", closedMax);
 }
 
-std::array<ScreenRect, 2> PlayArea::Regions() const {
+ScreenRect PlayArea::Region() const {
     const glm::vec2 screen = Screen::size();
     const ScreenRect safe = ScreenInsets::SafeRect();
     const float unit = Canvas::ScaleFactorFor(screen, Canvas::kReferenceResolution, 0.5f);
     const float bottom = safe.min.y + shelfBand * safe.size().y;
     const float side = sideMargin * screen.x;
-    const float top = std::min(safe.max.y, screen.y - buttons.y * unit);
-    const float belowHeader = std::min(safe.max.y, screen.y - header * unit);
-    return {ScreenRect{{side, bottom}, {screen.x - side, top}}, ScreenRect{{side, bottom}, {screen.x - buttons.x * unit, belowHeader}}};
+    return {{side, bottom}, {screen.x - side, std::max(bottom, std::min(safe.max.y, screen.y - top * unit))}};
 }
 
 glm::vec3 BoxFraming::CameraPosition() const { return transform().position() + position; }
@@ -53,32 +52,27 @@ BoxFraming::Pose BoxFraming::FittedPose(const PlayArea& area, float lens, bool o
     const glm::vec3 toBox = transform().position() - authored.position;
     const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     // Pitches in the camera's own upright plane (box cameras are not turned about the vertical).
-    const float rayPitch = std::atan2(-toBox.y, toBox.z);
+    // A camera stood further off for a wide screen's longer lens looks more nearly straight down,
+    // so that the front wall hides no more of the floor than it does on a phone.
+    const float narrowing = std::min(1.0f, kWidestPhoneAspect / (screen.x / screen.y));
+    const float authoredRay = std::atan2(-toBox.y, toBox.z);
+    const float rayPitch = authoredRay + (glm::half_pi<float>() - authoredRay) * (1.0f - narrowing * narrowing);
     const float ownPitch = std::atan2(-forward.y, forward.z);
     const float aspect = screen.x / screen.y;
     const float t = std::tan(glm::radians(lens) * 0.5f);
-    std::optional<Pose> best;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const ScreenRect& region : area.Regions()) {
-        const glm::vec2 low = region.min / screen * 2.0f - 1.0f, high = region.max / screen * 2.0f - 1.0f;
-        const glm::vec2 middle = (low + high) * 0.5f;
-        const float down = rayPitch - ownPitch + std::atan(middle.y * t);
-        const float turn = -std::atan(middle.x * t * aspect);
-        const glm::quat turned = glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)) * rotation * glm::angleAxis(down, glm::vec3(1.0f, 0.0f, 0.0f));
-        const std::optional<glm::vec3> at = FitCamera(corners, turned, lens, aspect, low, high);
-        if (!at) continue;
-        // The nearer camera shows the box larger.
-        const float distance = glm::distance(*at, transform().position());
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = Pose{*at, turned};
-        }
-    }
-    return best.value_or(authored);
+    const ScreenRect region = area.Region();
+    const glm::vec2 low = region.min / screen * 2.0f - 1.0f, high = region.max / screen * 2.0f - 1.0f;
+    const glm::vec2 middle = (low + high) * 0.5f;
+    // Only up and down: a camera turned sideways would tilt the table and the shelf.
+    const float down = rayPitch - ownPitch + std::atan(middle.y * t);
+    const glm::quat turned = rotation * glm::angleAxis(down, glm::vec3(1.0f, 0.0f, 0.0f));
+    const std::optional<glm::vec3> at = FitCamera(corners, turned, lens, aspect, low, high);
+    return at ? Pose{*at, turned} : authored;
 }
 
 void BoxFraming::Apply(Camera& camera) const {
     if (fieldOfView > 0.0f) camera.fieldOfView = fieldOfView;
+    camera.fieldOfView = WideScreenLens(camera.fieldOfView);
     const Pose pose = FittedPose(PlayArea::Phone(), camera.fieldOfView, true);
     camera.transform().SetPosition(pose.position);
     camera.transform().SetRotation(pose.rotation);
@@ -93,14 +87,25 @@ float BoxFraming::Lens() const {
     return camera ? camera->fieldOfView : 60.0f;
 }
 
+float BoxFraming::WideScreenLens(float lens) {
+    // A box as large on a wide screen as on a phone is seen with wider angles at its sides, where
+    // the walls and dividers would hide the slots next to them: a longer lens, from further
+    // away, looks down on them as steeply as a phone's view does.
+    const glm::vec2 screen = Screen::size();
+    if (screen.y <= 0.0f || lens <= 0.0f) return lens;
+    const float narrowing = std::min(1.0f, kWidestPhoneAspect / (screen.x / screen.y));
+    if (narrowing >= 1.0f) return lens;
+    return glm::degrees(2.0f * std::atan(std::tan(glm::radians(lens) * 0.5f) * narrowing));
+}
+
 void BoxFraming::Frame() {
     m_framedFor = {Screen::size(), ScreenInsets::SafeRect()};
     // Where a camera rig drives the camera, its box-bound views take the framing and the camera's
     // own lens stays as the screen fit set it.
     if (CameraSwitcher* rig = Engine::Get().FindObjectOfType<CameraSwitcher>()) {
-        const float lens = Lens();
-        rig->FrameBox(FittedPose(PlayArea::Phone(), lens, true), FittedPose(PlayArea::Tablet(), lens, true),
-                      FittedPose(PlayArea::Phone(), lens, false), fieldOfView);
+        const float lens = Lens(), used = WideScreenLens(lens);
+        rig->FrameBox(FittedPose(PlayArea::Phone(), used, true), FittedPose(PlayArea::Tablet(), used, true),
+                      FittedPose(PlayArea::Closed(), used, false), used != lens ? used : fieldOfView);
         return;
     }
     if (Camera* camera = Camera::main()) Apply(*camera);

@@ -3,15 +3,14 @@
 // look (its rotation, and its lens if it has one of its own) and the box's bounds with the lid
 // open and shut; the camera is then placed, on whatever screen the game is on, as near the box as
 // it can while the whole box lies inside the part of the screen the box may take: below the
-// header and the day's buttons, above the shelf, clear of the banner. On a wide screen the box
-// takes the room beside the buttons instead of below them, whichever shows it larger. The
-// authored position is where the camera starts a day, before any box is framed.
+// header and the day's buttons, above the shelf, clear of the banner. The authored position is
+// where the camera starts a day, before any box is framed.
 //
 // Who sets the lens: a framing with a field of view wins over the screen fit (ResolutionHandler's
 // aspect table) while its box is in play, since the look was chosen with that lens. A framing
 // without one (0) leaves the camera's own lens, the one the screen fit set; so do the views that
-// no box frames (the showcase).
-#include <array>
+// no box frames (the showcase). On a screen wider than a 16:9 phone either lens is narrowed (see
+// WideScreenLens).
 #include <optional>
 #include <span>
 
@@ -29,19 +28,19 @@ class FieldVisitor;
 // The part of the screen a box may take, in canvas units of the reference phone (1080 x 2340)
 // and in fractions of the uncovered screen (the screen less the banner).
 struct PlayArea {
-    glm::vec2 buttons{450.0f, 425.0f};  // the top right corner the day's buttons take
-    float header = 220.0f;  // the header across the top
+    float top = 425.0f;  // kept under the top edge: the header, the day's buttons, the target picture
     float shelfRow = 0.165f;  // the shelf row's middle, up from the bottom of the uncovered screen
     float shelfBand = 0.27f;  // kept for the shelf below the box
     float sideMargin = 0.04f;  // of the width, on each side
 
     static PlayArea Phone() { return {}; }
     // A tablet's shelf takes less of its taller screen, and its view comes nearer the edges.
-    static PlayArea Tablet() { return {{450.0f, 425.0f}, 220.0f, 0.165f, 0.235f, 0.025f}; }
+    static PlayArea Tablet() { return {425.0f, 0.165f, 0.235f, 0.025f}; }
+    // The shut box waits for its tap below the day's progress bar.
+    static PlayArea Closed() { return {545.0f, 0.165f, 0.27f, 0.04f}; }
 
-    // The regions, in pixels, the box may take on the current screen: below the buttons across
-    // the whole width, or beside them below the header.
-    std::array<ScreenRect, 2> Regions() const;
+    // The region, in pixels, the box may take on the current screen.
+    ScreenRect Region() const;
 };
 
 class BoxFraming : public Component {
@@ -58,12 +57,17 @@ class BoxFraming : public Component {
     using Pose = CameraSwitcher::BoxView;
     glm::vec3 CameraPosition() const;
     // Where the camera stands, with `lens` (degrees) on the current screen, to show the box open
-    // (or shut) as large as `area` lets it. The camera turns by the angle at which it sees the
+    // (or shut) as large as `area` lets it. The camera tilts by the angle at which it sees the
     // middle of the region, so that it looks down on the box as steeply as the authored pose does
     // (walls hide no slot). The authored pose when nothing fits.
     Pose FittedPose(const PlayArea& area, float lens, bool open) const;
     // Puts `camera` where this framing wants it on a phone.
     void Apply(Camera& camera) const;
+    // The lens the box is seen with on the current screen: `lens` on phones; on screens wider than
+    // a 16:9 phone a longer one (narrower by the ratio of the aspects), so that the view looks down
+    // on the box's sides as steeply as a phone's.
+    static float WideScreenLens(float lens);
+    static constexpr float kWidestPhoneAspect = 0.6f;
 
     // How far in front of a camera at `position` with `rotation` and `fieldOfView` the ray through
     // the screen point at `screenHeight` (a fraction of the height, from the bottom; centred

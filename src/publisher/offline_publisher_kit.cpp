@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui/safe_area.h"
 #include "publisher/pelra_kit.h"
 
 namespace {
@@ -233,6 +234,7 @@ const char* ToString(OfflineAdsMode mode) {
 
 void OfflinePublisherKit::Install(OfflineKitConfig config) {
     Reset();
+    ScreenInsets::SetBottomPoints(0.0f);  // no banner until one is shown
     g_kit = std::make_unique<Kit>();
     g_kit->config = std::move(config);
     // No path here: the trace carries every log line and must not depend on where the data lives.
@@ -313,6 +315,8 @@ bool PelraBanners::Show() {
     Log::Debug(std::string("PelraBanners.Show success=") + BoolText(success));
     if (success && !kit.bannerVisible) {
         kit.bannerVisible = true;
+        // The banner covers the bottom of the screen: the interface keeps clear of it.
+        ScreenInsets::SetBottomPoints(static_cast<float>(kBannerHeight));
         OnStatusChangeEvent.Raise(kBannerHeight);
     }
     return success;
@@ -323,6 +327,7 @@ bool PelraBanners::Hide() {
     Log::Debug("PelraBanners.Hide success=true");
     if (kit.bannerVisible) {
         kit.bannerVisible = false;
+        ScreenInsets::SetBottomPoints(0.0f);
         OnStatusChangeEvent.Raise(0);
     }
     return true;

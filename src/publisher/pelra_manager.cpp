@@ -5,7 +5,6 @@
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/operations.h"
-#include "platform/ui/safe_area.h"
 #include "publisher/json_utils.h"
 
 namespace {
@@ -276,8 +275,6 @@ void PelraManager::PelraCore_OnNewPelraSessionEvent() { DebugLog("PelraCore_OnNe
 void PelraManager::PelraBanners_OnBannersReadyEvent() { DebugLog("PelraBanners_OnBannersReadyEvent"); }
 
 void PelraManager::PelraBanners_OnStatusChangeEvent(int height) {
-    // The banner covers the bottom of the screen: the interface keeps clear of it.
-    ScreenInsets::SetBottomPoints(static_cast<float>(height));
     DebugLog(height > 0 ? "PelraBanners_OnStatusChangeEvent -> Banner Shown" : "PelraBanners_OnStatusChangeEvent -> Banner Hidden");
 }
 

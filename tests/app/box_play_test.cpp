@@ -22,6 +22,7 @@
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/showcase_content.h"
+#include "presentation/box_framing.h"
 #include "box/food_item_set.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projections.h"
@@ -49,9 +50,13 @@ struct ScreenSize {
     int width, height;
     float dpi;
 };
-// A tall phone, a short phone and the default window (half the reference phone).
-const ScreenSize kScreens[] = {
-    {"tall phone", 1080, 2340, 440.0f}, {"short phone", 1080, 1920, 440.0f}, {"default window", 540, 1170, 220.0f}};
+// A tall phone, a short phone, the default window (half the reference phone), and a tablet held
+// upright and on its side (each with the tablet's own placing view).
+const ScreenSize kScreens[] = {{"tall phone", 1080, 2340, 440.0f},
+                               {"short phone", 1080, 1920, 440.0f},
+                               {"default window", 540, 1170, 220.0f},
+                               {"portrait tablet", 1536, 2048, 264.0f},
+                               {"landscape tablet", 2048, 1536, 264.0f}};
 
 std::vector<std::string> BoxLayouts() {
     std::vector<std::string> names;
@@ -213,6 +218,8 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidC
     }
 }
 
+// On a phone a box is seen with its layout's lens, or the screen fit's without one; a wider screen
+// narrows either.
 TEST_F(BoxPlayTest, ABoxIsSeenWithItsLayoutsLensOnEveryScreenAndOneWithoutKeepsTheScreenFits) {
     const auto layoutLens = [](const fs::path& file) {
         std::ifstream in(file);
@@ -238,7 +245,10 @@ TEST_F(BoxPlayTest, ABoxIsSeenWithItsLayoutsLensOnEveryScreenAndOneWithoutKeepsT
             StartDay(json::array({{{"type", "RegularLevel"}, {"box", layout}, {"sets", json::array({{{"food", "Apple"}, {"count", 1}}})}}}),
                      withoutLens);
             OpenBox();
-            EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, std::string(layout) == "bento_4x3" ? own : fitted);
+            const float lens = std::string(layout) == "bento_4x3" ? own : fitted;
+            EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, BoxFraming::WideScreenLens(lens));
+            if (screen.width * 10 < screen.height * 6) EXPECT_FLOAT_EQ(BoxFraming::WideScreenLens(lens), lens) << "a phone's own";
+            else EXPECT_LT(BoxFraming::WideScreenLens(lens), lens - 1.0f) << "a wide screen's longer lens";
         }
     }
 }

@@ -22,7 +22,17 @@ glm::vec2 AnchorReference(const ScreenRect& parent, const RectTransform& rt) {
 }
 }  // namespace
 
-UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
+UiFrame ChildSpace(const UiFrame& parent, const GameObject& object) {
+    const GameObject* owner = object.parent();
+    const SafeContent* content = owner ? owner->GetComponent<SafeContent>() : nullptr;
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (!content || !rt || rt->anchorMin != rt->anchorMax) return parent;
+    const SafeContent::Frame frame = content->ContentFrame(parent.rect, parent.unit.y);
+    return {frame.rect, parent.unit * frame.shrink};
+}
+
+UiFrame ChildFrame(const UiFrame& outer, const GameObject& object) {
+    const UiFrame parent = ChildSpace(outer, object);
     const RectTransform* rt = object.GetComponent<RectTransform>();
     ScreenRect rect = parent.rect;
     glm::vec2 pivot{0.5f, 0.5f};
@@ -45,19 +55,6 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
         const ScreenRect safe = ScreenInsets::SafeRect();
         rect.min = glm::max(rect.min, safe.min);
         rect.max = glm::max(glm::min(rect.max, safe.max), rect.min);
-    }
-    if (const FitInside* fit = object.GetComponent<FitInside>()) {
-        const glm::vec2 room = glm::max(parent.rect.size() - 2.0f * fit->margin * parent.unit, glm::vec2(0.0f));
-        const glm::vec2 size = rect.size();
-        float shrink = 1.0f;
-        for (int axis = 0; axis < 2; ++axis)
-            if (size[axis] > room[axis] && size[axis] > 0.0f) shrink = std::min(shrink, room[axis] / size[axis]);
-        const glm::vec2 half = size * shrink * 0.5f;
-        const glm::vec2 lo = parent.rect.min + fit->margin * parent.unit + half;
-        const glm::vec2 hi = glm::max(parent.rect.max - fit->margin * parent.unit - half, lo);
-        const glm::vec2 centre = glm::clamp(rect.center(), lo, hi);
-        rect = {centre - half, centre + half};
-        unit *= shrink;
     }
     return {rect, unit};
 }
@@ -93,7 +90,8 @@ glm::vec2 RectTransform::screenPosition() const {
 void RectTransform::SetScreenPosition(glm::vec2 pixels) {
     const GameObject* parent = gameObject().parent();
     const bool isCanvas = gameObject().GetComponent<Canvas>() != nullptr;
-    const UiFrame frame = parent && !isCanvas ? ui_layout::FrameOf(*parent) : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
+    const UiFrame frame = parent && !isCanvas ? ui_layout::ChildSpace(ui_layout::FrameOf(*parent), gameObject())
+                                              : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
     // The pivot moves by anchoredPosition * unit; this object's own scale does not move its pivot.
     const glm::vec2 reference = [&] {
         const glm::vec2 lo = frame.rect.min + frame.rect.size() * anchorMin;

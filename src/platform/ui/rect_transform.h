@@ -42,6 +42,9 @@ struct UiFrame {
 namespace ui_layout {
 // The frame of a root canvas: the whole screen at its scale factor.
 UiFrame CanvasFrame(const Canvas& canvas);
+// The frame that `object`'s anchors refer to, inside its parent's frame `parent`: the parent's own,
+// or, for a child pinned at a point of a SafeContent screen, the box its content is laid out in.
+UiFrame ChildSpace(const UiFrame& parent, const GameObject& object);
 // The frame of `object` laid out inside its parent's frame.
 UiFrame ChildFrame(const UiFrame& parent, const GameObject& object);
 // The frame of any object, walking up to the outermost canvas above it (the whole screen at

@@ -1,11 +1,15 @@
 #pragma once
 // What the platform covers of the screen (the publisher's banner along the bottom edge, a notch
-// along the top), and two layout helpers that keep widgets clear of it:
+// along the top), and two layout helpers that keep widgets clear of it and of the header:
 // - SafeArea: an object whose rect is its laid-out rect less the covered strips;
-// - FitInside: an object laid out at its authored size, then shrunk (never grown) about its
-//   centre and moved as little as needed to lie whole inside its parent's rect, less `margin`
-//   canvas units on every side. Its children shrink with it.
-// Both are part of the layout (ui_layout::ChildFrame): they hold on the frame the screen changes.
+// - SafeContent: on a screen that covers its parent, the children pinned at a point (equal
+//   anchors) are laid out in a box of `size` canvas units about the screen's middle, shrunk
+//   (never grown) to fit the uncovered screen less `top` canvas units under the top edge (where
+//   the header is) and `margin` on every side, and moved as little as needed to lie inside it.
+//   Its children that stretch (a dimmer, a backdrop) still cover the whole screen.
+// Both are part of the layout (ui_layout): they hold on the frame the screen changes.
+#include <glm/vec2.hpp>
+
 #include "platform/component.h"
 #include "platform/ui/rect.h"
 
@@ -36,10 +40,20 @@ class SafeArea : public Component {
     TIFFIN_COMPONENT(SafeArea)
 };
 
-class FitInside : public Component {
-    TIFFIN_COMPONENT(FitInside)
+class SafeContent : public Component {
+    TIFFIN_COMPONENT(SafeContent)
 
-    float margin = 0.0f;  // canvas units kept free on every side of the parent's rect
+    glm::vec2 size{1000.0f, 1600.0f};  // canvas units: what the content needs
+    float top = 0.0f;  // canvas units kept free under the top edge
+    float margin = 20.0f;  // canvas units kept free on every side
+
+    // The frame that children pinned at a point are laid out in, within `screen` (the frame of
+    // this component's object).
+    struct Frame {
+        ScreenRect rect;
+        float shrink;
+    };
+    Frame ContentFrame(const ScreenRect& screen, float unit) const;
 
     void VisitFields(FieldVisitor& v) override;
 };
