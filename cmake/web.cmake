@@ -2,8 +2,9 @@
 # libc++, WebGL 2 and OpenAL over WebAudio, with the save in IndexedDB. scripts/web.sh drives it:
 # it builds the libraries below into TIFFIN_WEB_DEPS first and configures this with
 #   emcmake cmake -S . -B build-web/game -DTIFFIN_WEB_DEPS=build-web/deps
-# Produces the page (index.html, .js, .wasm, .data in TIFFIN_WEB_PAGE) and tiffin_node_tests, the
-# engine's unit tests run by node.
+# Produces the page in TIFFIN_WEB_PAGE (scripts/web/package-page.mjs packs the linker's output:
+# files named by content, the manifest and service worker, compressed copies) and
+# tiffin_node_tests, the engine's unit tests run by node.
 set(TIFFIN_WEB_DEPS "" CACHE PATH "SDL2, SDL2_ttf, FreeType, Bullet and SQLite built with emcc")
 set(TIFFIN_WEB_PAGE "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is written")
 set(TIFFIN_HOST_INCLUDE "/usr/include" CACHE PATH "Where the header-only libraries are installed")
@@ -23,8 +24,10 @@ foreach(lib nlohmann glm CLI stb)
   endif()
 endforeach()
 
-# Exceptions are off in emscripten unless asked for at compile and at link time.
-add_compile_options(-fexceptions -Wall -Wextra -Wno-unused-parameter)
+# Exceptions are off in emscripten unless asked for at compile and at link time. No build path
+# goes into the code: two builds of one commit in different folders give the same files.
+add_compile_options(-fexceptions -Wall -Wextra -Wno-unused-parameter "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/tiffin"
+  "-ffile-prefix-map=${CMAKE_BINARY_DIR}=/tiffin-build")
 # libc++ 13 has coroutines only as <experimental/coroutine> (platform/compat.h); clang 14 warns at each use.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
@@ -58,25 +61,50 @@ list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/platform/system_browser\\.cpp$")
 add_library(tiffin_web_lib STATIC ${WEB_GAME_SOURCES})
 target_include_directories(tiffin_web_lib PUBLIC ${SRC})
 target_link_libraries(tiffin_web_lib PUBLIC web_deps)
-target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" TIFFIN_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+# The page's assets are in its data package at /assets (pre.js points the game there).
+target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" TIFFIN_SOURCE_ASSETS="/assets")
 # One library for the whole tree: the desktop build is the one that proves each layer calls only
 # the layers below it (src/CMakeLists.txt); here every backend is granted to everything, tests too.
 target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_LAYER_BULLET TIFFIN_LAYER_SQLITE TIFFIN_LAYER_SDL)
 
 set(WEB_DIR ${SRC}/app/web)
-add_executable(tiffin_page ${SRC}/app/main.cpp)
-target_link_libraries(tiffin_page PRIVATE tiffin_web_lib)
-set_target_properties(tiffin_page PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${TIFFIN_WEB_PAGE})
-target_link_options(tiffin_page PRIVATE
+set(WEB_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts/web)
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+# The labels' font, cut down to the characters the game shows (most of the data otherwise).
+set(WEB_FONT ${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf)
+file(GLOB_RECURSE WEB_TEXT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*.json ${SRC}/*.cpp ${SRC}/*.h)
+add_custom_command(OUTPUT ${WEB_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
+  COMMAND ${NODE_EXECUTABLE} ${WEB_SCRIPTS}/subset-font.mjs ${TIFFIN_FONT_FILE} ${WEB_FONT} ${PROJECT_SOURCE_DIR}/assets ${SRC}
+  DEPENDS ${WEB_SCRIPTS}/subset-font.mjs ${TIFFIN_FONT_FILE} ${WEB_TEXT_SOURCES}
+  COMMENT "Cutting the font down to the game's characters" VERBATIM)
+add_custom_target(tiffin_web_font DEPENDS ${WEB_FONT})
+
+# The linker's page goes to link/; the served one is packed from it into TIFFIN_WEB_PAGE.
+set(WEB_LINK_DIR ${CMAKE_BINARY_DIR}/link)
+add_executable(tiffin_page_link ${SRC}/app/main.cpp)
+add_dependencies(tiffin_page_link tiffin_web_font)
+target_link_libraries(tiffin_page_link PRIVATE tiffin_web_lib)
+set_target_properties(tiffin_page_link PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${WEB_LINK_DIR})
+target_link_options(tiffin_page_link PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
-  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe]
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe,_tiffin_step,_tiffin_pilot]
   "SHELL:--shell-file ${WEB_DIR}/shell.html" "SHELL:--pre-js ${WEB_DIR}/pre.js" "SHELL:--js-library ${WEB_DIR}/library.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${TIFFIN_FONT_FILE}@/usr/share/fonts/DejaVuSans-Bold.ttf")
-set_property(TARGET tiffin_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library.js)
+  "SHELL:--preload-file ${WEB_FONT}@/usr/share/fonts/DejaVuSans-Bold.ttf")
+set_property(TARGET tiffin_page_link APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/pre.js ${WEB_DIR}/library.js ${WEB_FONT})
 # The packaged assets are read at link time: a changed asset relinks the page.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set_property(TARGET tiffin_page APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+set_property(TARGET tiffin_page_link APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+
+set(WEB_PAGE_STAMP ${CMAKE_BINARY_DIR}/page.stamp)
+add_custom_command(OUTPUT ${WEB_PAGE_STAMP}
+  COMMAND ${NODE_EXECUTABLE} ${WEB_SCRIPTS}/package-page.mjs ${WEB_LINK_DIR} ${TIFFIN_WEB_PAGE} ${WEB_DIR}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_PAGE_STAMP}
+  DEPENDS tiffin_page_link ${WEB_SCRIPTS}/package-page.mjs ${WEB_DIR}/service_worker.js
+  COMMENT "Packing the page" VERBATIM)
+add_custom_target(tiffin_page ALL DEPENDS ${WEB_PAGE_STAMP})
 
 # The engine's unit tests under node, on the real file system (temporary folders, the assets).
 if(TIFFIN_BUILD_TESTS)

@@ -9,8 +9,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev
   libegl-mesa0 libgl1-mesa-dri
   # The browser build (scripts/web.sh): emscripten, the tools that unpack source packages and make
-  # SQLite's amalgamation, and Chromium for the page test.
-  emscripten dpkg-dev tcl chromium
+  # SQLite's amalgamation, fonttools to cut the font down, Chromium for the page test and the
+  # sqlite3 shell with which it reads the save out of the browser's storage.
+  emscripten dpkg-dev tcl fonttools chromium sqlite3
 )
 
 missing=()

@@ -1,16 +1,26 @@
-// The page test: the browser build played by its bot in headless Chromium.
+// The page test: the packed page played as a player plays it, in headless Chromium.
 //   node browser-test.mjs PAGE_DIR TOOLS_DIR [SCREENSHOT.png]
-// Serves PAGE_DIR on 127.0.0.1, opens index.html?autoplay=1 on a fresh profile and checks, in
-// order: the game starts and draws; the bot packs the first box; mid-way through the second box
-// the screenshot shows the box and the food the bot put in, each in its own colour (at the points
-// the game reports through tiffin_probe, with the loop paused so the picture matches); the save
-// has reached IndexedDB; and after a reload the game starts from that save, not from scratch.
-// Prints one line per check and "N passed, N failed"; exits 1 on a failure.
-import { spawn } from 'node:child_process';
+// Serves PAGE_DIR with scripts/web/serve.mjs and plays through the browser's own input: the bot
+// only says where its finger would go (tiffin_pilot), the test sends that as a CDP touch or mouse
+// event and runs the frame (tiffin_step), so a page that loses touches or clicks packs nothing.
+//
+//   1. At a desktop size, in a fresh profile, the mouse packs the first box: the probe counts its
+//      slots filled and the screenshot shows the placed food in its colours.
+//   2. At a phone's 390x844 at 3x, under the strict autoplay policy: a first visit within its
+//      transfer limit; a second tab that waits ("Tiffin is open in another tab"); the first box
+//      packed by touch, with the audio context running after the first tap, the food in the
+//      picture and no undrawn edge column; the tab closed right after the box counts, the waiting
+//      tab hidden and closed; the progress then read from IndexedDB itself (the SQLite file in it).
+//   3. A repeat visit within its transfer limit, resuming at the next box, Escape leaving the game
+//      running; then with the server gone, a reload in standalone display mode plays from the
+//      service worker's copy with the progress kept.
+// Any console error, page error or unhandled rejection in the game's tabs fails the test.
+// Prints one line per check, the figures, and "N passed, N failed"; exits 1 on a failure.
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { startServer } from './serve.mjs';
 
@@ -21,8 +31,12 @@ if (!pageDir || !toolsDir) {
 }
 const CDP = createRequire(join(resolve(toolsDir), 'package.json'))('chrome-remote-interface');
 const chromium = process.env.CHROMIUM || 'chromium';
-const viewport = { width: 450, height: 900 };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false };
+const LIMITS = { firstVisit: 2.5e6, repeatVisit: 100e3 };
+const MAX_FRAMES = 60 * 90;  // a first box takes the bot well under a minute and a half of game time
 const startedAt = Date.now();
+const shotDir = shotPath ? dirname(resolve(shotPath)) : null;
 
 let passed = 0, failed = 0;
 function check(ok, what, detail = '') {
@@ -30,6 +44,10 @@ function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   return ok;
 }
+const figures = [];
+const figure = (text) => { figures.push(text); console.log(`  figure: ${text}`); };
+const problems = [];  // console errors, page errors and unhandled rejections, as they come
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // --- a PNG reader for Chromium's screenshots (8-bit RGB or RGBA, not interlaced) ---------------
 function decodePng(buf) {
@@ -67,13 +85,13 @@ function decodePng(buf) {
 const chroma = (c) => { const s = Math.max(c[0] + c[1] + c[2], 1e-3); return [c[0] / s, c[1] / s, c[2] / s]; };
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 
-// How many probe points show their colour in the picture (within 2 pixels: the picture is
-// scaled from the canvas's drawing buffer to the page).
-function inColour(picture, rect, screen, points, tolerance) {
+// How many probe points show their colour in the picture (within 2 device pixels). The picture
+// is in device pixels, the canvas rectangle in CSS pixels.
+function inColour(picture, rect, scale, screen, points, tolerance) {
   let seen = 0;
   for (const p of points) {
-    const cx = Math.round(rect.left + (p.x + 0.5) * rect.width / screen[0]);
-    const cy = Math.round(rect.top + (p.y + 0.5) * rect.height / screen[1]);
+    const cx = Math.round((rect.left + (p.x + 0.5) * rect.width / screen[0]) * scale);
+    const cy = Math.round((rect.top + (p.y + 0.5) * rect.height / screen[1]) * scale);
     let best = Infinity;
     for (let dy = -2; dy <= 2; ++dy) for (let dx = -2; dx <= 2; ++dx) {
       const x = cx + dx, y = cy + dy;
@@ -88,10 +106,10 @@ function inColour(picture, rect, screen, points, tolerance) {
 // --- Chromium --------------------------------------------------------------------------------
 async function launch(profile) {
   const args = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--remote-debugging-port=0', `--user-data-dir=${profile}`, `--window-size=${viewport.width},${viewport.height}`,
-    '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
-    '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows', '--autoplay-policy=no-user-gesture-required',
-    '--mute-audio', 'about:blank'];
+    '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+    // A phone's policy: no sound before the player touches the page.
+    '--autoplay-policy=document-user-activation-required', '--mute-audio', 'about:blank'];
   // The sandbox cannot start as root (CI runs as root); everyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -108,83 +126,363 @@ async function launch(profile) {
   return { child, port };
 }
 
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// A tab of the game (or, with `quiet`, a helper tab whose console is not the game's).
+async function openTab(env, name, url, { metrics, context, quiet = false } = {}) {
+  const { targetId } = await env.browser.Target.createTarget({ url: 'about:blank', ...(context ? { browserContextId: context } : {}) });
+  const client = await CDP({ port: env.port, host: '127.0.0.1', target: targetId });
+  const { Page, Runtime, Emulation, Log } = client;
+  const tab = { name, client, targetId, closed: false, lines: [] };
+  Runtime.consoleAPICalled(({ type, args }) => {
+    const text = args.map((a) => a.value ?? a.description ?? '').join(' ');
+    tab.lines.push(text);
+    if (quiet) return;
+    if (type === 'error' || type === 'assert') problems.push(`${name}: console error: ${text}`);
+    if (type === 'error' || type === 'warning' || /packed|finished/.test(text)) console.log(`  ${name}: ${text}`);
+  });
+  Runtime.exceptionThrown(({ exceptionDetails: d }) => {
+    if (!quiet) problems.push(`${name}: ${d.exception?.description ?? d.text}`);
+  });
+  Log.entryAdded(({ entry }) => {
+    if (!quiet && entry.level === 'error') problems.push(`${name}: ${entry.text}${entry.url ? ' (' + entry.url + ')' : ''}`);
+  });
+  await Promise.all([Page.enable(), Runtime.enable(), Log.enable()]);
+  if (metrics) {
+    await Emulation.setDeviceMetricsOverride(metrics);
+    if (metrics.mobile) await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+  }
+  tab.value = async (expression) => {
+    const r = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(`${name}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  tab.close = async () => {
+    if (tab.closed) return;
+    tab.closed = true;
+    await env.browser.Target.closeTarget({ targetId });
+    await client.close().catch(() => {});
+  };
+  tab.waitFor = async (what, expr, seconds) => {
+    const until = Date.now() + seconds * 1000;
+    for (;;) {
+      const s = await tab.value('window.tiffin || null');
+      if (s && s.exitCode !== null && s.exitCode !== undefined && s.exitCode !== 0) throw new Error(`${name}: the game stopped with exit code ${s.exitCode} while waiting for ${what}`);
+      const v = await tab.value(expr);
+      if (v) return v;
+      if (Date.now() > until) throw new Error(`${name}: timed out after ${seconds} s waiting for ${what}; page state ${JSON.stringify(s)}`);
+      await sleep(100);
+    }
+  };
+  if (url) await Page.navigate({ url });
+  return tab;
+}
+
+const started = 'window.tiffin && window.tiffin.started && window.tiffin.frame > 0';
+const canvasRect = '(() => { const r = Module.canvas.getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()';
+
+// Plays the current box through the browser's input until `done(state)` says so. `how` is
+// 'touch' or 'mouse'. Every `drawEvery`th frame is drawn (software GL is slow at a phone's full
+// resolution), and the one after an `onFrame` that sets tab.drawNext. Calls `onFrame(state,
+// frames)` after each frame (it may look at the page then: the loop is paused). Returns the frames
+// run and the time the drawn frames took.
+async function playBox(tab, how, drawEvery, done, onFrame = async () => {}) {
+  const { Input } = tab.client;
+  const rect = await tab.value(canvasRect);
+  await tab.value('Module.pauseMainLoop(), 0');
+  let held = false, last = null, frames = 0, frameMs = 0, drawnFrames = 0;
+  const send = {
+    touch: async (kind, p) => Input.dispatchTouchEvent(kind === 'up' ? { type: 'touchEnd', touchPoints: [] }
+      : { type: kind === 'down' ? 'touchStart' : 'touchMove', touchPoints: [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] }),
+    mouse: async (kind, p) => Input.dispatchMouseEvent({
+      type: kind === 'down' ? 'mousePressed' : kind === 'up' ? 'mouseReleased' : 'mouseMoved', x: p.x, y: p.y,
+      button: kind === 'move' && !held ? 'none' : 'left', buttons: held || kind === 'down' ? 1 : 0, clickCount: kind === 'move' ? 0 : 1 }),
+  }[how];
+  for (;;) {
+    const want = JSON.parse(await tab.value('UTF8ToString(Module._tiffin_pilot())'));
+    if (!want) throw new Error(`${tab.name}: the game ended while its box was being played`);
+    if (want.gaveUp) throw new Error(`${tab.name}: the bot gave up on the box`);
+    const p = { x: rect.left + want.x * rect.width / want.screen[0], y: rect.top + want.y * rect.height / want.screen[1] };
+    const moved = !last || Math.abs(p.x - last.x) > 0.01 || Math.abs(p.y - last.y) > 0.01;
+    if (want.down && !held) {
+      if (how === 'mouse' && moved) await send('move', p);
+      await send('down', p);
+      held = true;
+    } else if (moved && (held || how === 'mouse')) {
+      await send('move', p);
+    }
+    if (held && (want.up || !want.held)) {
+      await send('up', p);
+      held = false;
+      tab.taps = (tab.taps || 0) + 1;
+    }
+    last = p;
+    const draw = (frames + 1) % drawEvery === 0 || tab.drawNext;
+    tab.drawNext = false;
+    const s = await tab.value(`(() => { const t0 = performance.now(); Module._tiffin_step(${draw ? 1 : 0}); const s = window.tiffin;
+      return { ms: performance.now() - t0, frame: s.frame, gameTime: s.gameTime, boxes: s.boxesPacked, items: s.itemsInBox,
+               days: s.daysFinished, exitCode: s.exitCode, drawn: ${draw} }; })()`);
+    ++frames;
+    if (draw) {
+      frameMs += s.ms;
+      ++drawnFrames;
+    }
+    if (s.exitCode !== null && s.exitCode !== undefined) throw new Error(`${tab.name}: the game ended with exit code ${s.exitCode}`);
+    await onFrame(s, frames);
+    if (done(s)) return { frames, frameMs: frameMs / Math.max(drawnFrames, 1), state: s };
+    if (frames > MAX_FRAMES) throw new Error(`${tab.name}: no box packed by ${how} in ${MAX_FRAMES} frames (${s.items} items placed)`);
+  }
+}
+
+// The probe and a screenshot of the same frame (the loop is paused while playBox runs).
+async function picture(tab, scale, file) {
+  const probe = JSON.parse(await tab.value('UTF8ToString(Module._tiffin_probe())'));
+  const rect = await tab.value(canvasRect);
+  const shot = Buffer.from((await tab.client.Page.captureScreenshot({ format: 'png' })).data, 'base64');
+  if (file && shotDir) writeFileSync(join(shotDir, file), shot);
+  return { probe, rect, picture: decodePng(shot), scale };
+}
+
+function checkPicture(where, { probe, rect, picture: pic, scale }) {
+  const colours = new Set();
+  for (let y = 0; y < pic.height; y += 3) for (let x = 0; x < pic.width; x += 3) colours.add(pic.at(x, y).map((v) => Math.round(v * 31)).join());
+  check(colours.size > 100, `${where}: the page shows a drawn picture`, `${colours.size} colours`);
+  const boxSeen = inColour(pic, rect, scale, probe.screen, probe.box, 0.06);
+  check(boxSeen > 0, `${where}: the box stands out in its colour`, `${boxSeen} of ${probe.box.length} parts`);
+  const foodSeen = inColour(pic, rect, scale, probe.screen, probe.food, 0.08);
+  check(probe.food.length > 0 && foodSeen > 0, `${where}: the placed food stands out in its colours`, `${foodSeen} of ${probe.food.length} colourful parts`);
+}
+
+// The stored progress, read from the save file in IndexedDB (not from the game).
+async function storedProgress(env, origin) {
+  const reader = await openTab(env, 'reader', `${origin}/manifest.webmanifest`, { quiet: true });
+  try {
+    await reader.waitFor('the reader page', 'document.readyState === "complete"', 30);
+    const files = await reader.value(`new Promise((ok, fail) => {
+      const open = indexedDB.open('/save');
+      open.onerror = () => fail(open.error);
+      open.onsuccess = () => {
+        const db = open.result, out = {};
+        if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); ok(out); return; }
+        const cursor = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+        cursor.onerror = () => fail(cursor.error);
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) { db.close(); ok(out); return; }
+          if (c.value && c.value.contents) {
+            let text = '';
+            const bytes = new Uint8Array(c.value.contents);
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            out[c.key] = btoa(text);
+          }
+          c.continue();
+        };
+      };
+    })`);
+    const saves = Object.keys(files).filter((k) => /\/save\.sqlite$/.test(k));
+    if (saves.length !== 1) return { error: `IndexedDB holds ${saves.length ? saves.join(', ') : 'no save file'}` };
+    const dir = mkdtempSync(join(tmpdir(), 'tiffin-idb-'));
+    try {
+      for (const [key, data] of Object.entries(files)) {
+        if (key.startsWith(dirname(saves[0]) + '/')) writeFileSync(join(dir, key.slice(dirname(saves[0]).length + 1)), Buffer.from(data, 'base64'));
+      }
+      const rows = execFileSync('sqlite3', ['-readonly', '-separator', '=', join(dir, 'save.sqlite'), 'SELECT key, value FROM kv ORDER BY key'], { encoding: 'utf8' });
+      const progress = {};
+      for (const line of rows.trim().split('\n').filter(Boolean)) {
+        const [k, v] = line.split('=');
+        progress[k] = Number(v);
+      }
+      return { progress };
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  } finally {
+    await reader.close();
+  }
+}
+
+function checkNoProblems(where) {
+  const found = problems.splice(0);
+  check(found.length === 0, `${where}: no console error, page error or unhandled rejection`, found.slice(0, 5).join(' | '));
+}
+
+// --- the phases ------------------------------------------------------------------------------
+async function desktopMouse(env, base) {
+  const { browserContextId } = await env.browser.Target.createBrowserContext();
+  const tab = await openTab(env, 'desktop', base, { metrics: DESKTOP, context: browserContextId });
+  try {
+    await tab.waitFor('the first frame', started, 120);
+    let shot = null, placedAt = -1;
+    const { frames } = await playBox(tab, 'mouse', 4, (s) => s.boxes >= 1, async (s, n) => {
+      if (placedAt < 0 && s.items >= 3) placedAt = n;
+      if (!shot && placedAt >= 0 && n >= placedAt + 45) {
+        if (s.drawn) shot = await picture(tab, 1, 'page-test-desktop.png');
+        else tab.drawNext = true;
+      }
+    });
+    check(true, 'desktop: the mouse packs the first box', `${frames} frames`);
+    if (check(shot !== null, 'desktop: a picture of the box being packed')) {
+      check(shot.probe.slots > 0 && shot.probe.slotsUsed >= 3, 'desktop: the probe finds the slots the mouse filled', `${shot.probe.slotsUsed} of ${shot.probe.slots}`);
+      checkPicture('desktop', shot);
+    }
+  } finally {
+    await tab.close();
+    await env.browser.Target.disposeBrowserContext({ browserContextId }).catch(() => {});
+  }
+  checkNoProblems('desktop');
+}
+
+async function phone(env, server, base, origin) {
+  const sentBefore = server.sent;
+  const navigated = Date.now();
+  const a = await openTab(env, 'phone', base, { metrics: PHONE });
+  await a.waitFor('the first frame', started, 120);
+  const firstFrame = await a.value('window.tiffin.firstFrameMs');
+  const steps = await a.value('[window.tiffin.runtimeMs, window.tiffin.startedMs]');
+  figure(`phone, first visit: first frame ${(firstFrame / 1000).toFixed(2)} s after navigation (code and data in at ${(steps[0] / 1000).toFixed(2)} s, game built at ${(steps[1] / 1000).toFixed(2)} s; ${((Date.now() - navigated) / 1000).toFixed(1)} s here)`);
+  const drawable = await a.value('[Module.canvas.width, Module.canvas.height, innerWidth, innerHeight, devicePixelRatio]');
+  check(drawable[0] === Math.floor(drawable[2] * drawable[4]) && drawable[1] === Math.floor(drawable[3] * drawable[4]),
+    'phone: the canvas fills the viewport at its pixel ratio', `${drawable[0]}x${drawable[1]} for ${drawable[2]}x${drawable[3]} at ${drawable[4]}x`);
+  await a.waitFor('the service worker to take the page', 'navigator.serviceWorker.controller !== null', 60);
+  const firstVisit = server.sent - sentBefore;
+  check(firstVisit <= LIMITS.firstVisit, 'phone: a first visit stays within 2.5 MB over the wire', `${(firstVisit / 1e6).toFixed(2)} MB in ${server.responses} responses`);
+  figure(`first visit: ${(firstVisit / 1e6).toFixed(2)} MB over the wire (${[...server.encodings].join(', ') || 'uncompressed'}; the worker's install included)`);
+
+  // A second tab while the first plays: it waits and leaves the save alone.
+  const b = await openTab(env, 'second tab', base, { metrics: PHONE });
+  const waiting = await b.waitFor('the second tab to say the game is open elsewhere',
+    '!document.getElementById("notice").hidden && document.getElementById("notice-title").textContent', 60);
+  check(waiting === 'Tiffin is open in another tab' && (await b.value('!document.getElementById("notice-button").hidden && document.getElementById("notice-button").textContent')) === 'Play here',
+    'phone: a second tab says "Tiffin is open in another tab" and offers to play there', waiting);
+
+  // The playing tab in front again (a tab behind gets no frames and no input).
+  const front = async (tab) => {
+    await env.browser.Target.activateTarget({ targetId: tab.targetId });
+    await tab.waitFor('the tab to come to the front', 'document.visibilityState === "visible"', 30);
+  };
+  await front(a);
+
+  const audioBefore = await a.value('Module.tiffinAudioState()');
+  let audioAfterTap = null, shot = null, placedAt = -1;
+  const { frames, frameMs, state } = await playBox(a, 'touch', 10, (s) => s.boxes >= 1, async (s, n) => {
+    if (audioAfterTap === null && a.taps >= 1 && (await a.value('Module.tiffinAudioState()')) === 'running') audioAfterTap = n;
+    if (placedAt < 0 && s.items >= 3) placedAt = n;
+    if (!shot && placedAt >= 0 && n >= placedAt + 45) {
+      if (s.drawn) shot = await picture(a, 3, shotPath ? 'page-test.png' : null);
+      else a.drawNext = true;
+    }
+  });
+  check(true, 'phone: touch packs the first box', `${frames} frames, ${state.gameTime.toFixed(1)} s of game time`);
+  figure(`phone: first box packed by touch after ${(frames / 60).toFixed(1)} s of play (${state.gameTime.toFixed(1)} s of game time since start)`);
+  figure(`phone: ${(1000 / frameMs).toFixed(1)} frames per second while packing (${frameMs.toFixed(0)} ms a drawn frame, software GL, 1170x2532)`);
+  check(audioBefore === 'suspended' && audioAfterTap !== null, 'phone: sound starts on the first tap under the strict autoplay policy',
+    `${audioBefore} before any touch, running ${audioAfterTap === null ? 'never' : 'from frame ' + audioAfterTap}`);
+  if (check(shot !== null, 'phone: a picture of the box being packed')) {
+    check(shot.probe.slots > 0 && shot.probe.slotsUsed >= 3, 'phone: the probe finds the slots the finger filled', `${shot.probe.slotsUsed} of ${shot.probe.slots}`);
+    checkPicture('phone', shot);
+    // The canvas's edge columns are drawn like the rest (no black line at any pixel ratio).
+    const { picture: pic, rect } = shot;
+    const edges = [Math.round(rect.left * 3), Math.round((rect.left + rect.width) * 3) - 1].map((x) => {
+      let black = 0;
+      for (let y = Math.round(pic.height * 0.1); y < Math.round(pic.height * 0.9); ++y) if (Math.max(...pic.at(x, y)) < 0.08) ++black;
+      return black / Math.round(pic.height * 0.8);
+    });
+    check(edges.every((f) => f < 0.5), 'phone: the canvas is drawn to its edges', `black in ${edges.map((f) => (f * 100).toFixed(0) + ' %').join(' and ')} of the edge columns`);
+  }
+
+  // Right after the box counts (no frame runs after it): the waiting tab comes to the front and
+  // is hidden again, then closed; then the playing tab is closed.
+  await front(b);
+  await front(a);
+  check((await b.value('document.visibilityState')) === 'hidden', 'phone: the waiting tab was shown and hidden again');
+  await b.close();
+  await a.close();
+  checkNoProblems('phone');
+  const stored = await storedProgress(env, origin);
+  check(stored.progress && stored.progress.MiniLevelNumber === 2, 'phone: IndexedDB holds the packed box after the tab closed right after it, with a second tab hidden and closed',
+    stored.error || JSON.stringify(stored.progress));
+  return stored.progress || {};
+}
+
+async function repeatAndOffline(env, server, base, stored) {
+  const sentBefore = server.sent, responsesBefore = server.responses;
+  const navigated = Date.now();
+  const c = await openTab(env, 'repeat visit', base, { metrics: PHONE });
+  await c.waitFor('the first frame', started, 120);
+  const firstFrame = await c.value('window.tiffin.firstFrameMs');
+  const steps = await c.value('[window.tiffin.runtimeMs, window.tiffin.startedMs]');
+  await c.waitFor('the service worker', 'navigator.serviceWorker.controller !== null', 30);
+  await sleep(1000);  // the worker's update check
+  const repeat = server.sent - sentBefore;
+  check(repeat <= LIMITS.repeatVisit, 'repeat visit: within 100 kB over the wire', `${(repeat / 1e3).toFixed(1)} kB in ${server.responses - responsesBefore} responses`);
+  figure(`repeat visit: ${(repeat / 1e3).toFixed(1)} kB over the wire; first frame ${(firstFrame / 1000).toFixed(2)} s after navigation (code and data in at ${(steps[0] / 1000).toFixed(2)} s, game built at ${(steps[1] / 1000).toFixed(2)} s; ${((Date.now() - navigated) / 1000).toFixed(1)} s here)`);
+  const resumed = await c.value('window.tiffin.progress');
+  check(resumed.MiniLevelNumber === stored.MiniLevelNumber && resumed.GlobalLevelNumber === stored.GlobalLevelNumber,
+    'repeat visit: the game resumes from the stored progress', JSON.stringify(resumed));
+
+  // Installable: Chromium's own verdict on the manifest, its icons and the service worker.
+  const { installabilityErrors: installErrors } = await c.client.Page.getInstallabilityErrors();
+  const manifest = await c.client.Page.getAppManifest();
+  const parsed = manifest.data ? JSON.parse(manifest.data) : {};
+  check(installErrors.length === 0 && manifest.errors.length === 0 && parsed.display === 'standalone' && parsed.orientation === 'portrait',
+    'repeat visit: the page is installable as a standalone, upright app',
+    installErrors.map((e) => e.errorId).concat(manifest.errors.map((e) => e.message)).join(', ') || `${parsed.name}, ${parsed.icons?.length} icons`);
+
+  // Escape is the browser's: the game plays on.
+  await c.client.Input.dispatchKeyEvent({ type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  await c.client.Input.dispatchKeyEvent({ type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  const frameBefore = await c.value('window.tiffin.frame');
+  await sleep(1000);
+  const after = await c.value('[window.tiffin.frame, window.tiffin.exitCode, document.getElementById("notice").hidden]');
+  check(after[0] > frameBefore && (after[1] === null || after[1] === undefined) && after[2], 'repeat visit: Escape leaves the game running',
+    `frame ${frameBefore} -> ${after[0]}, exit code ${after[1]}`);
+
+  // No network: the installed page, in its standalone window, plays from the worker's copy.
+  server.offline = true;
+  await c.client.Emulation.setEmulatedMedia({ features: [{ name: 'display-mode', value: 'standalone' }] });
+  await c.client.Page.reload({ ignoreCache: false });
+  await c.waitFor('the first frame offline', started, 120);
+  const offline = await c.value('window.tiffin.progress');
+  check(offline.MiniLevelNumber === stored.MiniLevelNumber, 'offline: a reload plays from the service worker with the progress kept', JSON.stringify(offline));
+  await sleep(1500);  // the day's box comes in
+  const shot = await c.client.Page.captureScreenshot({ format: 'png' });
+  if (shotDir) writeFileSync(join(shotDir, 'page-test-offline.png'), Buffer.from(shot.data, 'base64'));
+  const standalone = await c.value('[matchMedia("(display-mode: standalone)").matches, document.getElementById("fullscreen").hidden]');
+  figure(`offline: display-mode standalone ${standalone[0] ? 'matched' : 'not emulated by this Chromium'}, full-screen button ${standalone[1] ? 'hidden' : 'shown'}`);
+  // The worker's update check fails without a network; that is its job, not an error of the game.
+  problems.splice(0, problems.length, ...problems.filter((p) => !/sw\.js|ServiceWorker/i.test(p)));
+  await c.close();
+  server.offline = false;
+  checkNoProblems('repeat and offline');
+}
 
 async function main() {
+  // However it ends, Chromium goes with it.
+  let chromiumChild = null;
+  const stop = (why) => {
+    if (chromiumChild) chromiumChild.kill();
+    console.log(`FAIL the page test ran to its end: ${why}`);
+    process.exit(1);
+  };
+  process.once('SIGTERM', () => stop('stopped by SIGTERM'));
+  process.once('SIGINT', () => stop('stopped by SIGINT'));
+  setTimeout(() => stop('it took longer than 15 minutes'), 15 * 60 * 1000).unref();
   const server = await startServer(pageDir, 0);
-  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const base = `${origin}/index.html`;
   const profile = mkdtempSync(join(tmpdir(), 'tiffin-chromium-'));
   const { child, port } = await launch(profile);
-  let client;
+  chromiumChild = child;
+  let browser;
   try {
-    client = await CDP({ port, host: '127.0.0.1' });
-    const { Page, Runtime, Emulation } = client;
-    const consoleLines = [];
-    Runtime.consoleAPICalled(({ type, args }) => {
-      const text = args.map((a) => a.value ?? a.description ?? '').join(' ');
-      consoleLines.push(text);
-      if (type === 'error' || type === 'warning' || /packed|finished/.test(text)) console.log(`  page: ${text}`);
-    });
-    Runtime.exceptionThrown(({ exceptionDetails }) => console.log(`  page exception: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`));
-    await Promise.all([Page.enable(), Runtime.enable()]);
-    await Emulation.setDeviceMetricsOverride({ ...viewport, deviceScaleFactor: 1, mobile: false });
-
-    const value = async (expr) => (await Runtime.evaluate({ expression: expr, returnByValue: true })).result.value;
-    const waitFor = async (what, expr, seconds) => {
-      const until = Date.now() + seconds * 1000;
-      for (;;) {
-        const s = await value('window.tiffin || null');
-        if (s && s.exitCode !== null && s.exitCode !== undefined && s.exitCode !== 0) throw new Error(`the game stopped with exit code ${s.exitCode} while waiting for ${what}`);
-        if (await value(expr)) return value('window.tiffin');
-        if (Date.now() > until) throw new Error(`timed out after ${seconds} s waiting for ${what}; page state ${JSON.stringify(s)}`);
-        await sleep(200);
-      }
-    };
-
-    const navigated = Date.now();
-    await Page.navigate({ url: `${base}?autoplay=1&days=1` });
-    await waitFor('the first frame', 'window.tiffin && window.tiffin.frame > 0', 120);
-    const first = await value('window.tiffin.firstFrameMs');
-    check(true, 'the game starts and runs its frames', `first frame ${(first / 1000).toFixed(2)} s after navigation (${((Date.now() - navigated) / 1000).toFixed(1)} s here)`);
-    const size = await value('[Module.canvas.width, Module.canvas.height, innerWidth, innerHeight]');
-    check(size[1] === viewport.height && size[0] <= size[1] && size[0] > 0, 'the canvas fills the viewport\'s height in portrait', `${size[0]}x${size[1]} in ${size[2]}x${size[3]}`);
-
-    const packed = await waitFor('the first box to be packed', 'window.tiffin.boxesPacked >= 1 || window.tiffin.daysFinished >= 1', 600);
-    check(consoleLines.some((l) => /^Day \d+, box 1 packed/.test(l)), 'the bot packs the first box', `at ${packed.gameTime.toFixed(1)} s of game time`);
-
-    // The count starts again when the second box comes up.
-    await waitFor('the second box', 'window.tiffin.boxesPacked >= 2 || window.tiffin.itemsInBox < 3', 120);
-    await waitFor('food in the second box', 'window.tiffin.boxesPacked >= 2 || window.tiffin.itemsInBox >= 3', 300);
-    await sleep(1000);  // let the last piece settle
-    await value('Module.pauseMainLoop(), 0');
-    await sleep(100);
-    const shot = Buffer.from((await Page.captureScreenshot({ format: 'png' })).data, 'base64');
-    const probe = JSON.parse(await value('UTF8ToString(Module._tiffin_probe())'));
-    const rect = await value('(() => { const r = Module.canvas.getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()');
-    await value('Module.resumeMainLoop(), 0');
-    if (shotPath) writeFileSync(shotPath, shot);
-    const picture = decodePng(shot);
-    const colours = new Set();
-    for (let y = 0; y < picture.height; y += 3) for (let x = 0; x < picture.width; x += 3) colours.add(picture.at(x, y).map((v) => Math.round(v * 31)).join());
-    check(colours.size > 100, 'the page shows a drawn picture', `${colours.size} colours`);
-    const boxSeen = inColour(picture, rect, probe.screen, probe.box, 0.06);
-    check(boxSeen > 0, 'the box stands out in its colour', `${boxSeen} of ${probe.box.length} parts`);
-    const foodSeen = inColour(picture, rect, probe.screen, probe.food, 0.08);
-    check(probe.food.length > 0 && foodSeen > 0, 'the food the bot put in stands out in its colours', `${foodSeen} of ${probe.food.length} colourful parts`);
-
-    const saved = await waitFor('the save to reach IndexedDB', 'window.tiffin.persisted >= 1 && window.tiffin.progress.MiniLevelNumber >= 2', 30);
-    check(true, 'the save reaches IndexedDB', JSON.stringify(saved.progress));
-
-    // A reload without the bot: the game must start from what was stored, not from the first box.
-    await Page.navigate({ url: base });
-    await waitFor('the reloaded game to start', 'window.tiffin && window.tiffin.started && window.tiffin.frame > 0', 120);
-    const after = await value('window.tiffin.progress');
-    check(after.MiniLevelNumber >= saved.progress.MiniLevelNumber && after.GlobalLevelNumber >= saved.progress.GlobalLevelNumber,
-      'a reload resumes from the stored progress', JSON.stringify(after));
+    const { webSocketDebuggerUrl } = await CDP.Version({ port, host: '127.0.0.1' });
+    browser = await CDP({ target: webSocketDebuggerUrl });
+    const env = { browser, port };
+    await desktopMouse(env, base);
+    const stored = await phone(env, server, base, origin);
+    await repeatAndOffline(env, server, base, stored);
   } catch (e) {
     check(false, 'the page test ran to its end', e.message);
   } finally {
-    if (client) await client.close().catch(() => {});
+    if (browser) await browser.close().catch(() => {});
     // The profile goes once Chromium has let go of it.
     const exited = new Promise((ok) => child.once('exit', ok));
     child.kill();
@@ -197,6 +495,7 @@ async function main() {
     }
   }
   console.log(`page test: ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
+  if (figures.length) console.log('figures:\n' + figures.map((f) => '  ' + f).join('\n'));
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }

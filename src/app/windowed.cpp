@@ -144,10 +144,13 @@ void WindowedGame::Handle(const SDL_Event& e) {
             }
             return;
         case SDL_KEYDOWN:
+#ifndef __EMSCRIPTEN__
+            // In a page there is nothing to quit to: Escape is the browser's (it leaves full screen).
             if (!e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) {
                 m_quit = true;
                 return;
             }
+#endif
             if (!e.key.repeat && e.key.keysym.sym == SDLK_m) m_audio->SetMuted(!m_audio->muted());
             break;
         default: break;
@@ -184,7 +187,7 @@ bool WindowedGame::WriteShot(const std::string& path) {
     return false;
 }
 
-bool WindowedGame::Step(double dt) {
+bool WindowedGame::Step(double dt, bool draw) {
     for (SDL_Event e; SDL_PollEvent(&e);) Handle(e);
     if (m_quit || StopRequested() || Trace::Failed()) return false;
     Engine& engine = m_app->engine();
@@ -194,7 +197,8 @@ bool WindowedGame::Step(double dt) {
     }
     engine.Frame(offscreen() ? kOffscreenFrame : dt);
     m_effects->Update(engine.time(), engine.deltaTime());
-    Draw();
+    if (draw) Draw();
+    else m_drawn = false;
 
     if (m_options.screenshotEvery > 0.0 && !m_options.screenshotDir.empty() && engine.time() + 1e-9 >= m_nextShotAt) {
         char name[32];
@@ -232,7 +236,12 @@ int GuardWindowed(const std::function<int()>& run) {
         try {
             return run();
         } catch (const WindowError& e) {
+#ifdef __EMSCRIPTEN__
+            // The page tells the player in plain words (shell.html); this line is for the console.
+            std::fprintf(stderr, "tiffin: %s\n", e.what());
+#else
             std::fprintf(stderr, "tiffin: %s (try --headless, or SDL_VIDEODRIVER=offscreen)\n", e.what());
+#endif
             return exit_code::kFailure;
         } catch (const RenderError& e) {
             std::fprintf(stderr, "tiffin: the renderer cannot start: %s\n", e.what());

@@ -4,7 +4,8 @@
 // physics) with vsync; under SDL's offscreen driver, where nothing is shown, it runs fixed 1/60 s
 // frames so that screenshots and tests see the same game a headless run does.
 //
-//   Escape or closing the window quits (the store is flushed first); M mutes. Focus lost or the
+//   Escape or closing the window quits (the store is flushed first; in a page Escape is left to
+//   the browser, which leaves full screen with it); M mutes. Focus lost or the
 //   window minimised pauses the game (the application's focus and pause notifications fire)
 //   until it comes back.
 #include <cstdint>
@@ -36,7 +37,8 @@ public:
     // One turn of the loop: takes the window's events, runs a frame of `dt` seconds unless the
     // game is paused, draws it and writes a due screenshot of the series. False once the run is
     // over (window closed, quit key, the game quit, --frames reached, autoplay done or stuck).
-    bool Step(double dt);
+    // Without `draw` the frame runs but leaves the picture as it was (the page test's quick frames).
+    bool Step(double dt, bool draw = true);
     // Ends the run: the last frame to --screenshot, the quit notification, the store flushed.
     // Returns the exit code.
     int Finish();

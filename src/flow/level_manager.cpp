@@ -162,6 +162,10 @@ Routine LevelManager::StartMiniLevels() {
         co_await WaitUntil([this] { return !popupsOpned; });
 
         if (MiniLevel* m = CurrentMiniLevel()) m->ChangeState(MiniLevelState::Completed);
+        // The box counts from here: its progress is stored at once, so that a game closed during
+        // the transition below resumes at the next box instead of packing this one again.
+        if (CurrentMiniLvlNum + 1 <= kLastStoredMiniLevel) Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum + 1);
+        SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
         co_await Wait(1.0);
 
         if (MiniLevel* m = CurrentMiniLevel(); m && m->LunchBox) m->LunchBox->gameObject().SetActive(false);
@@ -173,9 +177,6 @@ Routine LevelManager::StartMiniLevels() {
 
         eventParameters = MissionParameters(miniLevels[CurrentMiniLvlNum - 1]);
         PelraAnalyticsService::MissionCompleted(missionId, eventParameters);
-
-        if (CurrentMiniLvlNum <= kLastStoredMiniLevel) Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum);
-        SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
 
         if (CurrentMiniLvlNum == static_cast<int>(miniLevels.size())) GrantDayAndShowcase();
     }

@@ -23,7 +23,9 @@ protected:
         OfflinePublisherKit::Install({});
         auto store = std::make_unique<SqliteStore>(data.path());
         store->onWrite = [this](std::string_view key, int value) {
-            if (key == "MiniLevelNumber") miniLevelSaves.push_back(value);
+            if (key != "MiniLevelNumber") return;
+            miniLevelSaves.push_back(value);
+            miniLevelSaveFrames.push_back(engine.frameCount());
         };
         engine.SetStore(std::move(store));
         GameObject& managers = engine.CreateObject("Managers");
@@ -70,6 +72,7 @@ protected:
     TempDir data;
     Engine engine;
     std::vector<int> miniLevelSaves;
+    std::vector<int64_t> miniLevelSaveFrames;
 };
 
 TEST_F(LevelManagerTest, ADayOfFourBoxesSavesEachBoxAndGrantsTheCoinsAtTheEnd) {
@@ -88,6 +91,25 @@ TEST_F(LevelManagerTest, ADayOfFourBoxesSavesEachBoxAndGrantsTheCoinsAtTheEnd) {
     EXPECT_EQ(CoinManager::Instance()->CurrentCoins, 40);
     EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(lm.miniLevels[i].State, MiniLevelState::Completed);
+}
+
+// A box counts when it completes: a game closed in the transition after it resumes at the next box.
+TEST_F(LevelManagerTest, ABoxsProgressIsStoredInTheFrameItCompletes) {
+    struct Listener {
+        Engine* engine;
+        std::vector<int64_t> completedAt;
+        static void On(void* self, MiniLevelState s, MiniLevelType) {
+            auto* l = static_cast<Listener*>(self);
+            if (s == MiniLevelState::Completed) l->completedAt.push_back(l->engine->frameCount());
+        }
+    } listener{&engine, {}};
+    MiniLevelEvents::s_OnStateChanged_event.Subscribe(&listener, &Listener::On);
+    Day(4);
+    Play(60);
+    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(&listener, &Listener::On);
+    ASSERT_EQ(listener.completedAt.size(), 4u);
+    ASSERT_EQ(miniLevelSaveFrames.size(), 5u) << "created, then after each box";
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(miniLevelSaveFrames[i + 1], listener.completedAt[i]) << "box " << i + 1;
 }
 
 TEST_F(LevelManagerTest, ALongDayStoresNoNumberAboveFive) {

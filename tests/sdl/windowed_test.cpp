@@ -241,6 +241,19 @@ TEST_F(WindowedTest, ClosingTheWindowQuitsAndKeepsWhatWasSaved) {
     EXPECT_EQ(store.GetInt("MiniLevelNumber", 0), 3);
 }
 
+// On the desktop Escape is the quit key (the browser build leaves it to the browser).
+TEST_F(WindowedTest, EscapeQuits) {
+    Steps(3);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = game->window().id();
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(game->Step(kFrame));
+    EXPECT_EQ(game->Finish(), exit_code::kOk);
+}
+
 // Lightness and colourfulness apart: a shaded surface keeps its hue.
 glm::vec3 Chroma(glm::vec3 c) { return c / std::max(c.r + c.g + c.b, 1e-3f); }
 

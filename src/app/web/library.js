@@ -1,12 +1,13 @@
 // What the game tells the page (run_web.cpp), kept in window.tiffin for the page and for tests:
-//   started, firstFrameMs (since navigation start), frame, gameTime, day, boxesPacked (this day),
+//   started, startedMs and firstFrameMs (since navigation start: the game built, its first frame), frame, gameTime, day, boxesPacked (this day),
 //   itemsInBox (placed in the box being packed), daysFinished, state (the game state's number),
 //   progress (the stored keys), persisted (writes to IndexedDB), exitCode (once the run is over)
 mergeInto(LibraryManager.library, {
   $tiffinPage: {
     state: function() {
-      if (!window.tiffin) window.tiffin = {started: false, frame: 0, progress: {}, exitCode: null};
-      return window.tiffin;
+      var s = window.tiffin = window.tiffin || {};
+      if (s.started === undefined) Object.assign(s, {started: false, frame: 0, progress: {}, exitCode: null});
+      return s;
     },
     syncing: false,
     again: false,
@@ -16,6 +17,7 @@ mergeInto(LibraryManager.library, {
   tiffin_page_started: function(width, height) {
     var s = tiffinPage.state();
     s.started = true;
+    s.startedMs = performance.now();
     s.drawable = [width, height];
   },
 

@@ -1,7 +1,8 @@
 // What the page test checks the picture against: where the current lunch box's parts and the food
 // placed in it appear on the screen, and in which colour they are drawn. The page calls
 // tiffin_probe() (with the loop paused, so that it matches the frame on the canvas) and compares
-// the screenshot's pixels there, the way the offscreen test compares its own picture.
+// the screenshot's pixels there, the way the offscreen test compares its own picture. "slots" and
+// "slotsUsed" count the current box's slots and those that food was placed on.
 #include <string>
 
 #include <emscripten.h>
@@ -10,6 +11,7 @@
 
 #include "box/food_item.h"
 #include "box/lunch_box.h"
+#include "box/placement.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/render/mesh_renderer.h"
@@ -42,7 +44,8 @@ nlohmann::json Points(const Camera& camera, const std::vector<MeshRenderer*>& pa
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_probe() {
     static std::string text;
-    nlohmann::json j{{"screen", {Screen::width(), Screen::height()}}, {"box", nlohmann::json::array()}, {"food", nlohmann::json::array()}};
+    nlohmann::json j{{"screen", {Screen::width(), Screen::height()}}, {"box", nlohmann::json::array()}, {"food", nlohmann::json::array()},
+                     {"slots", 0}, {"slotsUsed", 0}};
     const Engine* engine = Engine::TryGet();
     const Camera* camera = Camera::main();
     if (engine && camera) {
@@ -55,6 +58,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_probe() {
             for (MeshRenderer* r : box->gameObject().GetComponentsInChildren<MeshRenderer>())
                 if (!r->gameObject().GetComponentInParent<FoodItem>()) parts.push_back(r);
             j["box"] = Points(*camera, parts, false);
+            int slots = 0, used = 0;
+            for (const Placement* p : box->gameObject().GetComponentsInChildren<Placement>(true)) {
+                ++slots;
+                if (p->State == PlacementState::Used) ++used;
+            }
+            j["slots"] = slots;
+            j["slotsUsed"] = used;
         }
         j["food"] = Points(*camera, food, true);
     }

@@ -7,8 +7,20 @@
 //
 // The save folder ($XDG_DATA_HOME/tiffin, the game's default data directory) lives in IndexedDB
 // through emscripten's IDBFS: it is read in before main() starts, and written back after every
-// committed save (run_web.cpp) and when the page is hidden or closed.
+// committed save (run_web.cpp: a packed box is written at once) and when the page is hidden or
+// closed.
+//
+// One tab holds the save. The first tab takes the Web Lock "tiffin-save" and keeps it while it is
+// open; a second tab finds it taken, says "Tiffin is open in another tab" and neither reads nor
+// writes the save until the player asks to play there, which takes the lock from the first tab.
+// The first tab then stops its game and never writes again: its copy of the save is old.
+//
+// Sound: browsers start an audio context suspended until the player touches the page, and only
+// some events count as that touch (touchend, pointerup, click, keydown; touchstart does not). Every
+// audio context the game makes is resumed on those.
 var TIFFIN_SAVE_ROOT = '/save';
+var TIFFIN_SAVE_LOCK = 'tiffin-save';
+var TIFFIN_PLAY_HERE = 'tiffin-play-here';
 
 Module.arguments = (function() {
   var args = [];
@@ -31,6 +43,59 @@ Module.arguments = (function() {
   return args;
 })();
 
+// Calls `start` once this tab holds the save.
+function tiffinHoldSave(start) {
+  var locks = typeof navigator !== 'undefined' && navigator.locks;
+  if (!locks) {
+    start();
+    return;
+  }
+  var taken = false;
+  var hold = function(options) {
+    locks.request(TIFFIN_SAVE_LOCK, options, function(lock) {
+      if (!lock) {
+        tiffinOtherTab(false);
+        return null;
+      }
+      taken = true;
+      start();
+      return new Promise(function() {});  // held while the page lives
+    }).catch(function(e) {
+      // Taken by a tab where the player chose to play.
+      if (taken) tiffinOtherTab(true);
+      else console.warn('tiffin: the save lock failed (' + e.message + ')');
+    });
+  };
+  var playHere = false;
+  try {
+    playHere = sessionStorage.getItem(TIFFIN_PLAY_HERE) === '1';
+    sessionStorage.removeItem(TIFFIN_PLAY_HERE);
+  } catch (e) {}
+  tiffinOtherTab.playHere = function(running) {
+    if (running) {
+      // This tab's game holds an old copy of the save: start afresh from the stored one.
+      try { sessionStorage.setItem(TIFFIN_PLAY_HERE, '1'); } catch (e) {}
+      location.reload();
+      return;
+    }
+    if (typeof notice !== 'undefined') notice.hide();
+    hold({ steal: true });
+  };
+  hold(playHere ? { steal: true } : { ifAvailable: true });
+}
+
+// Another tab holds the save: this one says so and leaves the save alone. `lost` when this tab
+// was playing until then.
+function tiffinOtherTab(lost) {
+  Module.tiffinSaveMounted = false;
+  var s = window.tiffin = window.tiffin || {};
+  s.otherTab = true;
+  if (lost && typeof Module.pauseMainLoop === 'function') Module.pauseMainLoop();
+  if (typeof notice === 'undefined') return;
+  notice.show('', 'Tiffin is open in another tab', 'Your progress is kept there. Close this tab, or play here instead.',
+              ['Play here', function() { tiffinOtherTab.playHere(lost); }]);
+}
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   ENV.XDG_DATA_HOME = TIFFIN_SAVE_ROOT;
@@ -42,10 +107,14 @@ Module.preRun.push(function() {
   }
   FS.mount(IDBFS, {}, TIFFIN_SAVE_ROOT);
   addRunDependency('tiffin-save');
-  FS.syncfs(true, function(err) {
-    if (err) console.warn('tiffin: the saved progress could not be read (' + err + '); starting afresh');
-    else Module.tiffinSaveMounted = true;
-    removeRunDependency('tiffin-save');
+  tiffinHoldSave(function() {
+    var s = window.tiffin = window.tiffin || {};
+    s.otherTab = false;
+    FS.syncfs(true, function(err) {
+      if (err) console.warn('tiffin: the saved progress could not be read (' + err + '); starting afresh');
+      else Module.tiffinSaveMounted = true;
+      removeRunDependency('tiffin-save');
+    });
   });
 });
 
@@ -58,4 +127,26 @@ Module.preRun.push(function() {
     if (document.visibilityState === 'hidden') flush();
   });
   window.addEventListener('pagehide', flush);
+
+  var Base = window.AudioContext || window.webkitAudioContext;
+  if (!Base) return;
+  var contexts = [];
+  // Every context the game makes is kept for the resume below (OpenAL makes its own).
+  var Tracked = function(options) {
+    var context = options === undefined ? new Base() : new Base(options);
+    contexts.push(context);
+    return context;
+  };
+  Tracked.prototype = Base.prototype;
+  window.AudioContext = Tracked;
+  if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  var resume = function() {
+    contexts.forEach(function(c) {
+      if (c.state === 'suspended') c.resume().catch(function() {});
+    });
+  };
+  ['touchend', 'pointerup', 'mouseup', 'click', 'keydown'].forEach(function(type) {
+    window.addEventListener(type, resume, { capture: true, passive: true });
+  });
+  Module.tiffinAudioState = function() { return contexts.length ? contexts[contexts.length - 1].state : 'none'; };
 })();

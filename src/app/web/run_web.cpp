@@ -6,16 +6,25 @@
 // After a frame whose store flush committed, the save folder is written to IndexedDB (the page's
 // persistent storage, see pre.js), so a closed or reloaded page resumes from the last save.
 // The page can watch the run through window.tiffin (library.js).
+//
+// The page test plays as a person does, through the browser's own touch and mouse events: it
+// pauses the loop, asks tiffin_pilot() where the bot would put its finger in the next frame,
+// sends that as a real event and runs the frame with tiffin_step(). The bot only advises: the
+// game reads the browser's events, so a page that loses them cannot pack a box.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <emscripten.h>
 
+#include "app/autoplay_bot.h"
 #include "app/day_watcher.h"
 #include "app/windowed.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/screen.h"
 #include "platform/trace.h"
 
 extern "C" {
@@ -31,8 +40,10 @@ namespace {
 
 struct WebRun {
     std::unique_ptr<WindowedGame> game;
+    std::unique_ptr<AutoplayBot> pilot;  // the page test's adviser, made on its first question
     double lastSeconds = 0.0;
     uint64_t commits = 0;
+    bool over = false;
 };
 
 WebRun& Run() {
@@ -63,11 +74,13 @@ void PersistIfSaved(const KeyValueStore& store) {
 void End(int code) {
     emscripten_cancel_main_loop();
     WebRun& run = Run();
+    run.over = true;
     if (run.game) {
         const KeyValueStore& store = run.game->app().engine().store();
         PersistIfSaved(store);
     }
     GuardWindowed([&run] {
+        run.pilot.reset();
         run.game.reset();  // the store writes what is still dirty
         return exit_code::kOk;
     });
@@ -76,14 +89,13 @@ void End(int code) {
     tiffin_page_finished(code);
 }
 
-void Tick() {
+// One turn of the loop, `dt` seconds of game time.
+void Turn(double dt, bool draw = true) {
     WebRun& run = Run();
-    const double now = emscripten_get_now() / 1000.0;
-    const double dt = now - run.lastSeconds;
-    run.lastSeconds = now;
+    if (run.over || !run.game) return;
     bool goOn = true;
-    const int code = GuardWindowed([&run, &goOn, dt] {
-        goOn = run.game->Step(dt);
+    const int code = GuardWindowed([&run, &goOn, dt, draw] {
+        goOn = run.game->Step(dt, draw);
         return goOn ? exit_code::kOk : run.game->Finish();
     });
     if (goOn && code == exit_code::kOk) {
@@ -92,13 +104,48 @@ void Tick() {
         PersistIfSaved(engine.store());
         tiffin_page_frame(static_cast<double>(engine.frameCount()), engine.time(), days.dayNumber, days.boxesDone, days.itemsInBox,
                           days.daysFinished, static_cast<int>(days.last));
-        if (run.game->paused()) run.lastSeconds = emscripten_get_now() / 1000.0;  // the time spent away is not game time
         return;
     }
     End(code);
 }
 
+void Tick() {
+    WebRun& run = Run();
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = now - run.lastSeconds;
+    run.lastSeconds = now;
+    Turn(dt);
+    // The time spent away is not game time.
+    if (run.game && run.game->paused()) run.lastSeconds = emscripten_get_now() / 1000.0;
+}
+
 }  // namespace
+
+// The page test's frame: one frame of a sixtieth of a second, with the loop paused; drawn or not
+// (software GL at a phone's full resolution draws a frame in a good part of a second).
+extern "C" EMSCRIPTEN_KEEPALIVE void tiffin_step(int draw) { Turn(1.0 / 60.0, draw != 0); }
+
+// Where the bot would have the pointer in the next frame, in the game's pixels from the top left:
+// {"x":..,"y":..,"held":..,"down":..,"up":..,"screen":[w,h],"gaveUp":..}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_pilot() {
+    static std::string text;
+    WebRun& run = Run();
+    if (run.over || !run.game) return "null";
+    if (!run.pilot) run.pilot = std::make_unique<AutoplayBot>(AutoplayBot::Options{});
+    // The same start of a frame's state as Input::Poll gives a source.
+    const InputState& previous = Input::State();
+    InputState next;
+    next.pointerPosition = previous.pointerPosition;
+    next.pointerHeld = previous.pointerHeld && !previous.pointerUp;
+    run.pilot->Poll(run.game->app().engine().frameCount(), previous, next);
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    char buf[256];
+    std::snprintf(buf, sizeof buf, R"({"x":%.2f,"y":%.2f,"held":%s,"down":%s,"up":%s,"screen":[%d,%d],"gaveUp":%s})",
+                  next.pointerPosition.x, Screen::height() - next.pointerPosition.y, flag(next.pointerHeld), flag(next.pointerDown),
+                  flag(next.pointerUp), Screen::width(), Screen::height(), flag(run.pilot->gaveUp()));
+    text = buf;
+    return text.c_str();
+}
 
 int RunWindowed(const RunOptions& options) {
     Log::SetConsoleLevel(options.logLevel);
