@@ -58,11 +58,12 @@ echo "Page: $page/index.html ($(du -k "$page/index.wasm" | cut -f1) KiB wasm, $(
 case "$mode" in
   build) ;;
   test)
-    # The engine's unit tests, on emscripten's libc++ and node. Two of them start processes (a
-    # stand-in for the desktop's browser opener, a child killed in the middle of a save), which
-    # a page cannot.
+    # The engine's unit tests, on emscripten's libc++ and node. Some start processes (a stand-in
+    # for the desktop's browser opener, a child killed in the middle of a save), which a page
+    # cannot; others ask for the save's writer thread, and the page runs on one thread (its store
+    # writes inline, as the Inline cases test).
     node --no-experimental-fetch "$out/game/tiffin_node_tests.js" \
-      --gtest_filter=-ApplicationOpenURLTest.StartsTheBrowserWithTheAddressAsItsOnlyArgument:SqliteStoreTest.FlushedValuesSurviveAKilledProcess \
+      --gtest_filter=-ApplicationOpenURLTest.StartsTheBrowserWithTheAddressAsItsOnlyArgument:*FlushedValuesSurviveAKilledProcess*:*/OnWriterThread:SqliteStoreTest.TheWriterThread* \
       | tee "$out/node-tests.log"
     # A run that ran nothing is a failure too.
     grep -q '^\[  PASSED  \] [1-9]' "$out/node-tests.log" || { echo "web.sh: the node tests ran no test" >&2; exit 1; }
