@@ -15,6 +15,7 @@
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
+#include "content/day_rewards.h"
 #include "content/food_catalogue.h"
 #include "content/json_file.h"
 #include "content/scene_builder.h"
@@ -65,6 +66,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
             for (const auto& root : trial.roots()) scratch->DestroyImmediate(*root);
         }
     }
+    CheckRewardNames(assetsDir, errors);
     // Every prefab file, whether or not a scene names it yet.
     for (const std::string& rel : ListJsonFiles(assetsDir, "prefabs", errors)) {
         auto doc = ReadJsonFile(assetsDir, rel, errors);

@@ -613,6 +613,7 @@ namespace {
 
 struct DayRewards {
     int day = 0;
+    std::string file;
     std::vector<RewardSpec> rewards;
 };
 
@@ -624,7 +625,7 @@ std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalog
         if (entry.index < 1) continue;
         const std::optional<json> day = ReadJsonFile(assetsDir, entry.path, errors);
         if (!day || !day->is_object() || !day->contains("miniLevels") || !(*day)["miniLevels"].is_array()) continue;
-        days.push_back({entry.index, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
+        days.push_back({entry.index, entry.path, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
     }
     return days;
 }
@@ -646,8 +647,21 @@ constexpr glm::vec2 kCollectionCell{310, 300};
 std::vector<GameReward> ReadGameRewards(const fs::path& assetsDir, AssetErrors& errors) {
     std::vector<GameReward> out;
     for (const DayRewards& d : ReadAllDays(assetsDir, ContentCatalogue(assetsDir), errors))
-        for (const RewardSpec& r : d.rewards) out.push_back({r.name, r.kind, d.day});
+        for (size_t i = 0; i < d.rewards.size(); ++i) out.push_back({d.rewards[i].name, d.rewards[i].kind, d.day, d.file, i});
     return out;
+}
+
+void CheckRewardNames(const fs::path& assetsDir, AssetErrors& errors) {
+    AssetErrors dayErrors;  // the days report their own problems
+    const std::vector<GameReward> rewards = ReadGameRewards(assetsDir, dayErrors);
+    for (size_t b = 0; b < rewards.size(); ++b)
+        for (size_t a = 0; a < b; ++a)
+            if (rewards[a].name == rewards[b].name) {
+                errors.Add(rewards[b].file, "/rewards/" + std::to_string(rewards[b].index) + "/name",
+                           "reward name \"" + rewards[b].name + "\" is also a reward of " + rewards[a].file +
+                               "; the collection keeps each reward under its name");
+                break;
+            }
 }
 
 void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue) {

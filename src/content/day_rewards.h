@@ -29,9 +29,13 @@
 struct GameReward {
     std::string name, kind;
     int day = 0;
+    std::string file;  // its day file
+    size_t index = 0;  // its place in the day's "rewards"
 };
 // Every day's rewards; a day file that does not read is reported and passed over.
 std::vector<GameReward> ReadGameRewards(const std::filesystem::path& assetsDir, AssetErrors& errors);
+// The collection keeps a reward under its name: two days may not give rewards of the same name.
+void CheckRewardNames(const std::filesystem::path& assetsDir, AssetErrors& errors);
 
 // The Collection screen over the overlay screens of the bootstrap document `doc` (under the canvas
 // at `canvasPath`): every reward of the game, in colour with its name once claimed, else as a

@@ -6,6 +6,8 @@
 #include <string>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "box/lunch_box.h"
 #include "flow/reward_collection.h"
@@ -140,6 +142,27 @@ TEST_F(PupilTest, EachReactionJumpsAndKeepsThePupilFacingTheCamera) {
         EXPECT_GT(highest - ground, 0.2f) << "a jump the player sees";
         EXPECT_GT(leastFacing, 0.5f) << "never turned away";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The collection keeps rewards by name, so the validator refuses two days giving the same name.
+TEST(CollectionAssets, TwoDaysMayNotGiveRewardsOfTheSameName) {
+    TempDir copy;
+    const std::filesystem::path assets = copy.path() / "assets";
+    std::filesystem::copy(TIFFIN_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    nlohmann::json day;
+    std::ifstream(assets / "days" / "day_02.json") >> day;
+    day["rewards"][1]["name"] = "Taco";
+    std::ofstream(assets / "days" / "day_02.json") << day.dump(1);
+    AssetErrors errors;
+    EXPECT_FALSE(ValidateAssets(assets.string(), errors));
+    bool named = false;
+    for (const AssetError& e : errors.list())
+        named |= e.file == "days/day_02.json" && e.pointer == "/rewards/1/name" && e.message.find("days/day_01.json") != std::string::npos;
+    EXPECT_TRUE(named) << errors.Joined();
 }
 
 }  // namespace
