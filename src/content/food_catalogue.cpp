@@ -1,6 +1,9 @@
 #include "content/food_catalogue.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <vector>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +153,84 @@ const FoodItemData& FoodCatalogue::Get(FoodItemType type) const {
     throw std::out_of_range(std::string("no food data for \"") + ToString(type) + "\"");
 }
 
+namespace {
+
+// What of a look shows from above, where the player sees it from while packing: the primitives
+// whose top is not under a higher one at its middle, by mesh and colour.
+struct TopView {
+    std::vector<std::pair<int, uint32_t>> parts;  // mesh kind and packed colour, sorted
+    std::vector<glm::vec3> colours;
+};
+TopView SeenFromAbove(const std::vector<FoodPrimitive>& look) {
+    struct Box {
+        glm::vec3 min, max;
+    };
+    std::vector<Box> boxes;
+    for (const FoodPrimitive& p : look) {
+        Box b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+        const Bounds mesh = MeshBounds(p.shape);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 local{c & 1 ? mesh.max.x : mesh.min.x, c & 2 ? mesh.max.y : mesh.min.y, c & 4 ? mesh.max.z : mesh.min.z};
+            const glm::vec3 corner = p.Rotation() * (local * p.scale);
+            b.min = glm::min(b.min, p.position + corner);
+            b.max = glm::max(b.max, p.position + corner);
+        }
+        boxes.push_back(b);
+    }
+    TopView view;
+    for (size_t i = 0; i < look.size(); ++i) {
+        const glm::vec2 middle{(boxes[i].min.x + boxes[i].max.x) * 0.5f, (boxes[i].min.z + boxes[i].max.z) * 0.5f};
+        bool hidden = false;
+        const glm::vec2 size{boxes[i].max.x - boxes[i].min.x, boxes[i].max.z - boxes[i].min.z};
+        for (size_t j = 0; j < look.size() && !hidden; ++j) {
+            // Under a higher part about as wide, around its middle (a rounded shape covers less
+            // than its box): a small cap on a large bottle leaves the bottle in sight.
+            const glm::vec2 other{boxes[j].max.x - boxes[j].min.x, boxes[j].max.z - boxes[j].min.z};
+            const glm::vec2 centre{(boxes[j].min.x + boxes[j].max.x) * 0.5f, (boxes[j].min.z + boxes[j].max.z) * 0.5f};
+            const bool ring = look[j].shape.kind == MeshKind::Torus;
+            hidden = j != i && !ring && boxes[j].max.y > boxes[i].max.y + 0.01f && other.x >= 0.8f * size.x && other.y >= 0.8f * size.y &&
+                     std::abs(middle.x - centre.x) < 0.35f * other.x && std::abs(middle.y - centre.y) < 0.35f * other.y;
+        }
+        if (hidden) continue;
+        const glm::ivec3 rgb = glm::ivec3(glm::round(glm::vec3(look[i].colour) * 255.0f));
+        view.parts.push_back({static_cast<int>(look[i].shape.kind), static_cast<uint32_t>(rgb.r << 16 | rgb.g << 8 | rgb.b)});
+        view.colours.push_back(glm::vec3(look[i].colour));
+    }
+    std::sort(view.parts.begin(), view.parts.end());
+    return view;
+}
+
+// The box floor and the table the food is seen on (the box layouts' and the kitchen's own).
+constexpr glm::vec3 kBoxFloor{1.0f, 246.0f / 255.0f, 236.0f / 255.0f};
+constexpr glm::vec3 kTable{242.0f / 255.0f, 215.0f / 255.0f, 182.0f / 255.0f};
+constexpr float kStandsOut = 0.25f;  // distance in RGB (0 to 1 on each channel)
+
+// Food the player must tell apart at a glance: no two kinds look the same from above, and each
+// shows something that is neither the box floor's colour nor the table's.
+void CheckLooksApart(const FoodCatalogue& catalogue, const json& doc, const std::string& file, AssetErrors& errors) {
+    // Where each kind stands in the file, for the error's pointer.
+    std::array<size_t, kFoodItemTypeCount> at{};
+    const json& foods = doc.at("foods");
+    for (size_t i = 0; i < foods.size(); ++i)
+        if (const auto t = FoodItemTypeFromString(foods[i].value("Type", std::string()))) at[static_cast<size_t>(*t)] = i;
+    std::vector<TopView> views(kFoodItemTypeCount);
+    for (int t = 1; t < kFoodItemTypeCount; ++t) {
+        const FoodItemData& food = catalogue.Get(static_cast<FoodItemType>(t));
+        if (food.look.empty()) continue;
+        views[t] = SeenFromAbove(food.look);
+        const std::string ptr = "/foods/" + std::to_string(at[static_cast<size_t>(t)]) + "/look";
+        const bool standsOut = std::any_of(views[t].colours.begin(), views[t].colours.end(), [](glm::vec3 c) {
+            return glm::distance(c, kBoxFloor) >= kStandsOut && glm::distance(c, kTable) >= kStandsOut;
+        });
+        if (!standsOut) errors.Add(file, ptr, "seen from above, shows only the colours of the box floor and the table");
+        for (int o = 1; o < t; ++o)
+            if (!views[o].parts.empty() && views[o].parts == views[t].parts)
+                errors.Add(file, ptr, std::string("looks the same from above as \"") + ToString(static_cast<FoodItemType>(o)) + "\"");
+    }
+}
+
+}  // namespace
+
 bool ReadFoodCatalogue(const json& doc, const std::string& file, FoodCatalogue& out, AssetErrors& errors) {
     const size_t before = errors.list().size();
     if (!doc.is_object()) {
@@ -210,6 +291,10 @@ FoodCatalogue LoadFoodCatalogue(const std::filesystem::path& assetsDir) {
 }
 
 bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& errors) {
+    const auto doc = ReadJsonFile(assetsDir, FoodCatalogue::kFile, errors);
     FoodCatalogue scratch;
-    return LoadFoodCatalogue(assetsDir, scratch, errors);
+    if (!doc || !ReadFoodCatalogue(*doc, FoodCatalogue::kFile, scratch, errors)) return false;
+    const size_t before = errors.list().size();
+    CheckLooksApart(scratch, *doc, FoodCatalogue::kFile, errors);
+    return errors.list().size() == before;
 }

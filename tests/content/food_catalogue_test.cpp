@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -312,4 +314,54 @@ TEST(FoodCatalogue, BrokenFileOnDiskKeepsThePreviousCatalogueAndThrowsForHardCal
     AssetErrors missing;
     EXPECT_FALSE(ValidateFoodCatalog(dir.path(), missing));
     EXPECT_EQ(missing.Joined(), "food/catalogue.json: /: file not found");
+}
+
+// The shipped catalogue in a folder of its own, changed by `edit`, as validation reads it.
+bool ValidateEdited(const TempDir& dir, const std::function<void(json&)>& edit, AssetErrors& errors) {
+    std::ifstream in(std::filesystem::path(TIFFIN_SOURCE_ASSETS) / FoodCatalogue::kFile);
+    json doc = json::parse(in);
+    edit(doc);
+    std::filesystem::create_directories(dir.path() / "food");
+    std::ofstream(dir.path() / FoodCatalogue::kFile) << doc.dump();
+    return ValidateFoodCatalog(dir.path(), errors);
+}
+
+json& ShippedFood(json& doc, const char* type) {
+    for (json& f : doc["foods"])
+        if (f["Type"] == type) return f;
+    throw std::runtime_error(type);
+}
+
+TEST(FoodCatalogue, ValidationRefusesFoodThatLooksLikeAnotherOrLikeTheFloorFromAbove) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two onigiri alike", [](json& d) { ShippedFood(d, "OniGiri3")["look"] = ShippedFood(d, "OniGiri1")["look"]; },
+         "looks the same from above as \"OniGiri1\""},
+        // A filling on the front, under the rice's top, does not tell them apart.
+        {"a hidden filling", [](json& d) {
+             json look = ShippedFood(d, "OniGiri1")["look"];
+             look.push_back({{"mesh", "Sphere"}, {"position", {0, 0.2, 0}}, {"scale", {0.1, 0.1, 0.1}}, {"colour", "#FF0000"}});
+             ShippedFood(d, "OniGiri3")["look"] = look;
+         },
+         "looks the same from above as \"OniGiri1\""},
+        {"a white egg alone", [](json& d) { ShippedFood(d, "BoiledEgg")["look"].erase(2); }, "shows only the colours of the box floor"},
+        {"nuts the table's colour", [](json& d) {
+             for (json& p : ShippedFood(d, "Cashews")["look"]) p["colour"] = "#F0D4B0";
+         },
+         "shows only the colours of the box floor and the table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        AssetErrors errors;
+        EXPECT_FALSE(ValidateEdited(dir, c.edit, errors));
+        EXPECT_NE(errors.Joined().find(c.message), std::string::npos) << errors.Joined();
+    }
+    TempDir dir;
+    AssetErrors errors;
+    EXPECT_TRUE(ValidateEdited(dir, [](json&) {}, errors)) << errors.Joined();
 }
