@@ -30,8 +30,8 @@ void CollectLine(const std::vector<glm::vec3>& from, int axis, std::vector<glm::
 }  // namespace
 
 void BoxSlot::VisitFields(FieldVisitor& v) {
-    v.Field("horizontalCount", horizontalCount);
-    v.Field("verticalCount", verticalCount);
+    v.Field("horizontalCount", horizontalCount, Range{0, 64});
+    v.Field("verticalCount", verticalCount, Range{0, 64});
 }
 
 void BoxSlot::VisitOperations(OperationVisitor& v) {

@@ -49,9 +49,9 @@ std::optional<E> FromName(std::string_view text) {
     return std::nullopt;
 }
 
-constexpr NumberRange kAboveZero{0.0, 1e30, true};
-constexpr NumberRange kFromZero{0.0, 1e30};
-constexpr NumberRange kInt32{INT32_MIN, INT32_MAX};
+constexpr Range kAboveZero{0.0, 1e30, true};
+constexpr Range kFromZero{0.0, 1e30};
+constexpr Range kInt32{INT32_MIN, INT32_MAX};
 
 class Parser {
 public:

@@ -38,10 +38,7 @@ void AddLook(json& root, const FoodItemData& data) {
         json part = Obj("Look" + std::to_string(i++), p.position);
         if (p.rotation != glm::vec3(0.0f)) part["rotation"] = V3(p.rotation);
         part["scale"] = V3(p.scale);
-        char colour[16];
-        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", static_cast<int>(std::lround(p.colour.r * 255)),
-                      static_cast<int>(std::lround(p.colour.g * 255)), static_cast<int>(std::lround(p.colour.b * 255)));
-        json mesh = {{"mesh", ToString(p.shape.kind)}, {"color", colour}};
+        json mesh = {{"mesh", ToString(p.shape.kind)}, {"color", Colour(p.colour)}};
         if (p.shape.kind == MeshKind::Capsule) mesh["length"] = p.shape.length;
         if (p.shape.kind == MeshKind::RoundedBox) mesh["cornerRadius"] = p.shape.cornerRadius;
         if (p.shape.kind == MeshKind::Torus) {
@@ -79,19 +76,19 @@ struct BoxLayout {
     glm::ivec2 size{3, 3};
     Framing camera;
     float wallHeight = 1.2f;
-    std::string colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";
+    json colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";  // as written
     std::vector<std::pair<char, float>> dividers;  // axis and cell line
     std::vector<LayoutSlot> slots;
     std::vector<Region> perfection;
 };
 
-constexpr NumberRange kBoxCells{1, 8};
+constexpr Range kBoxCells{1, 8};
 constexpr float kLidOpenDegrees = 110.0f;  // how far the lid's controller opens it
-constexpr NumberRange kWallHeight{0.5, 3};
+constexpr Range kWallHeight{0.5, 3};
 
-// A colour is kept as written: the scene document takes the same "#RRGGBB".
-void ReadBoxColour(ObjectReader& r, const char* key, std::string& out) {
-    if (const json* j = r.Optional(key); j && r.in().Colour(*j, r.At(key))) out = j->get<std::string>();
+// A colour is kept as written: the scene document takes the same colour grammar.
+void ReadBoxColour(ObjectReader& r, const char* key, json& out) {
+    if (const json* j = r.Optional(key); j && r.in().Colour(*j, r.At(key))) out = *j;
 }
 
 void ReadDivider(JsonReader& in, const json& d, const std::string& ptr, BoxLayout& b) {
@@ -134,7 +131,7 @@ void ReadRegion(JsonReader& in, const json& j, const std::string& ptr, BoxLayout
     if (at && size) b.perfection.push_back({*at, *size});
 }
 
-constexpr NumberRange kFieldOfView{10, 120};
+constexpr Range kFieldOfView{10, 120};
 
 // { "position": [x, y, z], "rotation": [x, y, z] in degrees, "fieldOfView": degrees (optional) }
 void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing& out) {
@@ -659,8 +656,8 @@ struct DaySpec {
     std::vector<MiniLevelSpec> miniLevels;  // the sound ones: each broken one is reported instead
 };
 
-constexpr NumberRange kCoinsReward{0, 100000};
-constexpr NumberRange kSetCount{1, 12};
+constexpr Range kCoinsReward{0, 100000};
+constexpr Range kSetCount{1, 12};
 
 std::optional<SetSpec> ReadSet(JsonReader& in, const json& j, const std::string& ptr, const FoodCatalogue& catalogue) {
     if (!j.is_object()) {

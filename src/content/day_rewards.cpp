@@ -70,8 +70,7 @@ json Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool ac
 }
 
 // A shape: "card" (a rounded card), "disc" or "ring", which never takes touches.
-json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const std::string& colour,
-           bool active = true) {
+json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const json& colour, bool active = true) {
     json o = Widget(name, position, size, active);
     AddComponent(o, "Image", {{"sprite", sprite}, {"color", colour}, {"raycastTarget", false}});
     return o;
@@ -163,7 +162,8 @@ json FoodPicture(const std::string& name, const FoodItemData& food, float size) 
 }
 
 struct BoxLook {
-    std::string colour = "#7BD3EA", lidColour = "#4DB6D0", insideColour = "#FFF6EC";
+    // Colours as written (any form of the colour grammar).
+    json colour = "#7BD3EA", lidColour = "#4DB6D0", insideColour = "#FFF6EC";
 };
 
 // A lunch box with its lid shut; its animator lifts the lid on "OPEN" and shows the food inside.
@@ -185,7 +185,8 @@ json BoxPicture(const std::string& name, const BoxLook& look, float size) {
 }
 
 struct CharacterLook {
-    std::string skin = "#FFD9B3", outfit = "#FF8FA3", hat = "chef";
+    json skin = "#FFD9B3", outfit = "#FF8FA3";
+    std::string hat = "chef";
 };
 
 // A friendly character: a round face with eyes, cheeks and a smile, a body and a hat.
@@ -225,7 +226,7 @@ struct RewardSpec {
 };
 
 // Reads the colours (and, for characters, the hat) of a look object over the defaults in place.
-void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::map<std::string, std::string*>& colours, std::string* hat) {
+void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::map<std::string, json*>& colours, std::string* hat) {
     if (!j.is_object()) {
         in.Error(ptr, "must be an object of colours");
         return;
@@ -233,7 +234,7 @@ void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::
     ObjectReader r(in, j, ptr);
     for (const auto& [key, value] : j.items()) {
         if (auto it = colours.find(key); it != colours.end()) {
-            if (in.Colour(value, r.At(key))) *it->second = value.get<std::string>();
+            if (in.Colour(value, r.At(key))) *it->second = value;
         } else if (hat && key == "hat") {
             static const std::set<std::string> hats = {"chef", "cap", "bow", "none"};
             const std::optional<std::string> h = in.String(value, r.At(key));
@@ -245,7 +246,7 @@ void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::
     }
 }
 
-constexpr NumberRange kMiniLevelNumber{1, 1000};
+constexpr Range kMiniLevelNumber{1, 1000};
 
 std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::string& ptr, int miniLevels,
                                      const FoodCatalogue& catalogue) {

@@ -22,16 +22,16 @@ constexpr size_t kMaxPrimitives = 32;
 constexpr float kFitTolerance = 0.02f;
 constexpr float kMaxHeight = 2.0f;
 
-constexpr NumberRange kSpawnOffset{0.0, 4.0, true};
-constexpr NumberRange kCalories{0.0, 5000.0, false};
-constexpr NumberRange kSnappyMove{0.0, 100.0, false};
-constexpr NumberRange kAudioPitchIncrement{0.0, 3.0, false};
-constexpr NumberRange kPosition{-3.0, 3.0, false};
-constexpr NumberRange kRotation{-360.0, 360.0, false};
-constexpr NumberRange kScale{0.0, 4.0, true};
-constexpr NumberRange kCapsuleLength{1.0, 50.0, false};
-constexpr NumberRange kCornerRadius{0.0, 0.5, false};
-constexpr NumberRange kTorusRadius{0.0, 1.0, true};
+constexpr Range kSpawnOffset{0.0, 4.0, true};
+constexpr Range kCalories{0.0, 5000.0, false};
+constexpr Range kSnappyMove{0.0, 100.0, false};
+constexpr Range kAudioPitchIncrement{0.0, 3.0, false};
+constexpr Range kPosition{-3.0, 3.0, false};
+constexpr Range kRotation{-360.0, 360.0, false};
+constexpr Range kScale{0.0, 4.0, true};
+constexpr Range kCapsuleLength{1.0, 50.0, false};
+constexpr Range kCornerRadius{0.0, 0.5, false};
+constexpr Range kTorusRadius{0.0, 1.0, true};
 
 std::optional<FoodPrimitive> ReadPrimitive(const json& j, const std::string& ptr, const std::string& file, AssetErrors& errors) {
     if (!j.is_object()) {
@@ -54,7 +54,7 @@ std::optional<FoodPrimitive> ReadPrimitive(const json& j, const std::string& ptr
     const struct {
         const char* key;
         MeshKind kind;
-        NumberRange range;
+        Range range;
         float* value;
     } params[] = {{"length", MeshKind::Capsule, kCapsuleLength, &p.shape.length},
                   {"cornerRadius", MeshKind::RoundedBox, kCornerRadius, &p.shape.cornerRadius},

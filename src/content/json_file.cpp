@@ -50,12 +50,3 @@ std::string PointerToken(std::string_view key) {
     }
     return out;
 }
-
-namespace jsonread {
-bool IsVec3(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (const auto& v : j)
-        if (!v.is_number()) return false;
-    return true;
-}
-}  // namespace jsonread

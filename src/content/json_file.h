@@ -13,8 +13,3 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& root, co
 
 // A key as one token of a JSON pointer ("a/b" becomes "a~1b").
 std::string PointerToken(std::string_view key);
-
-// Small typed readers that report what is wrong with a value at a pointer.
-namespace jsonread {
-bool IsVec3(const nlohmann::json& j);
-}

@@ -9,17 +9,7 @@
 
 using nlohmann::json;
 
-bool NumberRange::Contains(double v) const { return std::isfinite(v) && (loOpen ? v > lo : v >= lo) && v <= hi; }
-
-std::string NumberRange::Describe() const {
-    return (loOpen ? "above " : "from ") + FormatNumber(lo) + (loOpen ? " up to " : " to ") + FormatNumber(hi);
-}
-
-std::string FormatNumber(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+std::string FormatNumber(double v) { return Range::Format(v); }
 
 // --- single values ----------------------------------------------------------------------------------
 
@@ -29,7 +19,7 @@ std::optional<bool> JsonReader::Bool(const json& j, const std::string& ptr, std:
     return std::nullopt;
 }
 
-std::optional<double> JsonReader::Number(const json& j, const std::string& ptr, const NumberRange& range, std::string_view message) {
+std::optional<double> JsonReader::Number(const json& j, const std::string& ptr, const Range& range, std::string_view message) {
     if (!j.is_number()) {
         Complain(ptr, message, "must be a number");
         return std::nullopt;
@@ -42,14 +32,14 @@ std::optional<double> JsonReader::Number(const json& j, const std::string& ptr, 
     return v;
 }
 
-std::optional<int32_t> JsonReader::Integer(const json& j, const std::string& ptr, const NumberRange& range, std::string_view message) {
+std::optional<int32_t> JsonReader::Integer(const json& j, const std::string& ptr, const Range& range, std::string_view message) {
     if (!j.is_number_integer()) {
         Complain(ptr, message, "must be a whole number");
         return std::nullopt;
     }
     // Unsigned numbers beyond the signed range must not wrap into range on the way in.
     const double v = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>()) : static_cast<double>(j.get<int64_t>());
-    const NumberRange within{std::max(range.lo, double{INT32_MIN}), std::min(range.hi, double{INT32_MAX}), range.loOpen};
+    const Range within{std::max(range.lo, double{INT32_MIN}), std::min(range.hi, double{INT32_MAX}), range.loOpen};
     if (!within.Contains(v)) {
         Complain(ptr, message, "must be " + within.Describe() + " (is " + FormatNumber(v) + ")");
         return std::nullopt;
@@ -63,16 +53,28 @@ std::optional<std::string> JsonReader::String(const json& j, const std::string& 
     return std::nullopt;
 }
 
-std::optional<glm::vec4> JsonReader::Colour(const json& j, const std::string& ptr) {
-    const std::string s = j.is_string() ? j.get<std::string>() : std::string();
-    bool ok = s.size() == 7 && s[0] == '#';
-    for (size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
-    if (!ok) {
-        Error(ptr, "must be a colour \"#RRGGBB\"");
-        return std::nullopt;
+std::optional<glm::vec4> ParseColour(const json& j) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        return glm::vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
     }
-    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-    return glm::vec4(byte(1), byte(3), byte(5), 1.0f);
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return std::nullopt;
+    glm::vec4 out(1.0f);
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number() || !kUnit.Contains(j[i].get<double>())) return std::nullopt;
+        out[static_cast<int>(i)] = j[i].get<float>();
+    }
+    return out;
+}
+
+std::optional<glm::vec4> JsonReader::Colour(const json& j, const std::string& ptr) {
+    const std::optional<glm::vec4> c = ParseColour(j);
+    if (!c) Error(ptr, "must be a colour: [r, g, b, a] from 0 to 1, \"#RRGGBBAA\" or \"#RRGGBB\"");
+    return c;
 }
 
 const json* JsonReader::Array(const json& j, const std::string& ptr, const SizeRange& size, const char* of, std::string_view message) {
@@ -106,13 +108,12 @@ std::optional<bool> ObjectReader::Bool(const char* key, std::optional<bool> fall
     return j ? m_in.Bool(*j, At(key), message) : fallback;
 }
 
-std::optional<double> ObjectReader::Number(const char* key, const NumberRange& range, std::optional<double> fallback,
-                                           std::string_view message) {
+std::optional<double> ObjectReader::Number(const char* key, const Range& range, std::optional<double> fallback, std::string_view message) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.Number(*j, At(key), range, message) : fallback;
 }
 
-std::optional<int32_t> ObjectReader::Integer(const char* key, const NumberRange& range, std::optional<int32_t> fallback,
+std::optional<int32_t> ObjectReader::Integer(const char* key, const Range& range, std::optional<int32_t> fallback,
                                              std::string_view message) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.Integer(*j, At(key), range, message) : fallback;
@@ -129,17 +130,17 @@ std::optional<glm::vec4> ObjectReader::Colour(const char* key) {
     return j ? m_in.Colour(*j, At(key)) : std::nullopt;
 }
 
-std::optional<glm::vec2> ObjectReader::Vec2(const char* key, const NumberRange& range, std::optional<glm::vec2> fallback) {
+std::optional<glm::vec2> ObjectReader::Vec2(const char* key, const Range& range, std::optional<glm::vec2> fallback) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.Vector<2>(*j, At(key), range) : fallback;
 }
 
-std::optional<glm::vec3> ObjectReader::Vec3(const char* key, const NumberRange& range, std::optional<glm::vec3> fallback) {
+std::optional<glm::vec3> ObjectReader::Vec3(const char* key, const Range& range, std::optional<glm::vec3> fallback) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.Vector<3>(*j, At(key), range) : fallback;
 }
 
-std::optional<glm::ivec2> ObjectReader::IntVec2(const char* key, const NumberRange& range, std::optional<glm::ivec2> fallback,
+std::optional<glm::ivec2> ObjectReader::IntVec2(const char* key, const Range& range, std::optional<glm::ivec2> fallback,
                                                 std::string_view message) {
     const json* j = fallback ? Optional(key) : Required(key);
     return j ? m_in.IntVector<2>(*j, At(key), range, message) : fallback;

@@ -25,19 +25,16 @@
 #include <nlohmann/json.hpp>
 
 #include "content/asset_errors.h"
-
-// A closed or half-open range of numbers; non-finite numbers are never in range.
-struct NumberRange {
-    double lo = -1e30, hi = 1e30;
-    bool loOpen = false;  // lo itself is out of range
-    bool Contains(double v) const;
-    std::string Describe() const;  // "from 0 to 4", "above 0 up to 4"
-};
+#include "platform/range.h"
 
 // How many entries an array may have.
 struct SizeRange {
     size_t min = 0, max = SIZE_MAX;
 };
+
+// The one colour grammar of every asset file: [r, g, b, a] or [r, g, b] from 0 to 1, "#RRGGBBAA"
+// or "#RRGGBB" (alpha 1 when left out). Nothing when `j` is no colour.
+std::optional<glm::vec4> ParseColour(const nlohmann::json& j);
 
 // "%g" of a number, as messages show it.
 std::string FormatNumber(double v);
@@ -55,20 +52,18 @@ public:
 
     // Single values at a pointer. `message` (when not empty) replaces the standard complaint.
     std::optional<bool> Bool(const nlohmann::json& j, const std::string& ptr, std::string_view message = {});
-    std::optional<double> Number(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
-                                 std::string_view message = {});
-    std::optional<int32_t> Integer(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
-                                   std::string_view message = {});
+    std::optional<double> Number(const nlohmann::json& j, const std::string& ptr, const Range& range = {}, std::string_view message = {});
+    std::optional<int32_t> Integer(const nlohmann::json& j, const std::string& ptr, const Range& range = {}, std::string_view message = {});
     std::optional<std::string> String(const nlohmann::json& j, const std::string& ptr, bool nonEmpty = false,
                                       std::string_view message = {});
-    // "#RRGGBB".
+    // A colour: [r, g, b, a] (or [r, g, b]) from 0 to 1, "#RRGGBBAA" or "#RRGGBB".
     std::optional<glm::vec4> Colour(const nlohmann::json& j, const std::string& ptr);
     // An array of N numbers (each checked at its own pointer), or of N whole numbers.
     template <int N>
-    std::optional<glm::vec<N, float>> Vector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
+    std::optional<glm::vec<N, float>> Vector(const nlohmann::json& j, const std::string& ptr, const Range& range = {},
                                              std::string_view message = {});
     template <int N>
-    std::optional<glm::vec<N, int>> IntVector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range = {},
+    std::optional<glm::vec<N, int>> IntVector(const nlohmann::json& j, const std::string& ptr, const Range& range = {},
                                               std::string_view message = {});
     // A name looked up by `fromString`; `what` is what it names ("food type").
     template <class E>
@@ -110,16 +105,16 @@ public:
     const nlohmann::json* Required(const char* key);
 
     std::optional<bool> Bool(const char* key, std::optional<bool> fallback = std::nullopt, std::string_view message = {});
-    std::optional<double> Number(const char* key, const NumberRange& range = {}, std::optional<double> fallback = std::nullopt,
+    std::optional<double> Number(const char* key, const Range& range = {}, std::optional<double> fallback = std::nullopt,
                                  std::string_view message = {});
-    std::optional<int32_t> Integer(const char* key, const NumberRange& range = {}, std::optional<int32_t> fallback = std::nullopt,
+    std::optional<int32_t> Integer(const char* key, const Range& range = {}, std::optional<int32_t> fallback = std::nullopt,
                                    std::string_view message = {});
     std::optional<std::string> String(const char* key, std::optional<std::string> fallback = std::nullopt, bool nonEmpty = false,
                                       std::string_view message = {});
     std::optional<glm::vec4> Colour(const char* key);
-    std::optional<glm::vec2> Vec2(const char* key, const NumberRange& range = {}, std::optional<glm::vec2> fallback = std::nullopt);
-    std::optional<glm::vec3> Vec3(const char* key, const NumberRange& range = {}, std::optional<glm::vec3> fallback = std::nullopt);
-    std::optional<glm::ivec2> IntVec2(const char* key, const NumberRange& range = {}, std::optional<glm::ivec2> fallback = std::nullopt,
+    std::optional<glm::vec2> Vec2(const char* key, const Range& range = {}, std::optional<glm::vec2> fallback = std::nullopt);
+    std::optional<glm::vec3> Vec3(const char* key, const Range& range = {}, std::optional<glm::vec3> fallback = std::nullopt);
+    std::optional<glm::ivec2> IntVec2(const char* key, const Range& range = {}, std::optional<glm::ivec2> fallback = std::nullopt,
                                       std::string_view message = {});
     template <class E>
     std::optional<E> Name(const char* key, std::optional<E> (*fromString)(std::string_view), const char* what,
@@ -163,14 +158,14 @@ std::optional<glm::vec<N, T>> JsonReader::Elements(const nlohmann::json& j, cons
 }
 
 template <int N>
-std::optional<glm::vec<N, float>> JsonReader::Vector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range,
+std::optional<glm::vec<N, float>> JsonReader::Vector(const nlohmann::json& j, const std::string& ptr, const Range& range,
                                                      std::string_view message) {
     return Elements<N, float>(j, ptr, message, "numbers",
                               [&](const nlohmann::json& e, const std::string& at) { return Number(e, at, range, message); });
 }
 
 template <int N>
-std::optional<glm::vec<N, int>> JsonReader::IntVector(const nlohmann::json& j, const std::string& ptr, const NumberRange& range,
+std::optional<glm::vec<N, int>> JsonReader::IntVector(const nlohmann::json& j, const std::string& ptr, const Range& range,
                                                       std::string_view message) {
     return Elements<N, int>(j, ptr, message, "whole numbers",
                             [&](const nlohmann::json& e, const std::string& at) { return Integer(e, at, range, message); });

@@ -71,9 +71,11 @@ int LayerNamed(const ProjectSettings& settings, const std::string& name) {
 void ReadIgnoredCollisions(ObjectReader& r, ProjectSettings& out) {
     out.collides.fill(0xFFFFFFFFu);
     r.Each("ignoreCollisions", false, {}, "[layer, layer] pairs", [&](const nlohmann::json& p, const std::string& ptr) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
-            return r.in().Error(ptr, "must be a pair of layer names");
-        const int la = LayerNamed(out, p[0].get<std::string>()), lb = LayerNamed(out, p[1].get<std::string>());
+        constexpr std::string_view kPair = "must be a pair of layer names";
+        if (!r.in().Array(p, ptr, {2, 2}, "layer names", kPair)) return;
+        const auto a = r.in().String(p[0], ptr + "/0", true, kPair), b = r.in().String(p[1], ptr + "/1", true, kPair);
+        if (!a || !b) return;
+        const int la = LayerNamed(out, *a), lb = LayerNamed(out, *b);
         if (la < 0 || lb < 0) return r.in().Error(ptr, "unknown layer name");
         out.collides[la] &= ~(1u << lb);
         out.collides[lb] &= ~(1u << la);
@@ -85,13 +87,15 @@ void ReadBuildList(ObjectReader& r, ProjectSettings& out) {
     if (!list || !list->is_array() || list->empty())
         return r.Bad("buildList", "missing or empty; it lists the bootstrap scene and the day scenes");
     for (size_t i = 0; i < list->size(); ++i) {
-        const nlohmann::json& e = (*list)[i];
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("path") || !e["path"].is_string()) {
-            r.in().Error("/buildList/" + std::to_string(i), "must be an object with \"name\" and \"path\" strings");
+        const std::string ptr = "/buildList/" + std::to_string(i);
+        if (!(*list)[i].is_object()) {
+            r.in().Error(ptr, "must be an object with \"name\" and \"path\" strings");
             continue;
         }
+        ObjectReader e(r.in(), (*list)[i], ptr);
+        const auto name = e.String("name", std::nullopt, true), path = e.String("path", std::nullopt, true);
         // Build indices are positions in the list: 0 is the bootstrap scene.
-        out.buildList.push_back({static_cast<int>(i), e["name"].get<std::string>(), e["path"].get<std::string>()});
+        if (name && path) out.buildList.push_back({static_cast<int>(i), *name, *path});
     }
     for (size_t a = 0; a < out.buildList.size(); ++a)
         for (size_t b = a + 1; b < out.buildList.size(); ++b)
@@ -148,7 +152,6 @@ void ReadAds(ObjectReader& r, ProjectSettings& out) {
     a.ReportUnknownKeys({"interstitialLocations", "firstInterstitialAfterSeconds", "minSecondsBetweenInterstitials"},
                         "unknown key of the ads settings");
     ReadInterstitialLocations(a, out);
-    constexpr NumberRange kSeconds{0, 3600};
     constexpr std::string_view kMessage = "must be a number of seconds from 0 to 3600";
     out.firstInterstitialAfter =
         a.Number("firstInterstitialAfterSeconds", kSeconds, out.firstInterstitialAfter, kMessage).value_or(out.firstInterstitialAfter);

@@ -10,6 +10,7 @@
 
 #include "content/day_builder.h"
 #include "content/json_file.h"
+#include "content/json_reader.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/layers.h"
@@ -21,8 +22,7 @@ namespace {
 
 // What a field visit needs besides the JSON: where errors go, whether to write, which paths exist.
 struct VisitScope {
-    std::string file;
-    AssetErrors& errors;
+    JsonReader& in;
     bool apply;
     const BuildContext& ctx;
     // Validation: path -> component type names on that object (from the document).
@@ -31,95 +31,55 @@ struct VisitScope {
     std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>>* deferred = nullptr;
 };
 
-bool ParseColor(const json& j, glm::vec4& out) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        for (size_t i = 1; i < s.size(); ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-        out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-        return true;
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (const auto& v : j)
-        if (!v.is_number() || v.get<double>() < 0.0 || v.get<double>() > 1.0) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-    return true;
-}
-
+// A component's fields, read through the asset reader: each value is checked (type, range,
+// colour grammar, names) where it stands, and written only when the visit applies them.
 class JsonFields final : public FieldVisitor {
 public:
-    JsonFields(const json& fields, std::string pointer, VisitScope& scope) : m_fields(fields), m_ptr(std::move(pointer)), m_s(scope) {}
+    JsonFields(const json& fields, std::string pointer, VisitScope& scope) : m_r(scope.in, fields, std::move(pointer)), m_s(scope) {}
 
-    void Field(const char* name, int& v) override {
-        if (const json* j = Take(name)) {
-            if (!j->is_number_integer()) return Bad(name, "must be an integer");
-            if (j->is_number_unsigned() ? j->get<uint64_t>() > INT32_MAX : (j->get<int64_t>() < INT32_MIN || j->get<int64_t>() > INT32_MAX))
-                return Bad(name, "is out of the 32-bit range");
-            if (m_s.apply) v = static_cast<int>(j->get<int64_t>());
-        }
+    void Field(const char* name, int& v, const Range& range) override {
+        if (const json* j = Take(name)) Set(v, In().Integer(*j, m_r.At(name), range));
     }
-    void Field(const char* name, float& v) override {
-        if (const json* j = Take(name)) {
-            if (!j->is_number() || !std::isfinite(j->get<double>()) || std::abs(j->get<double>()) > 1e30)
-                return Bad(name, "must be a number (of sensible size)");
-            if (m_s.apply) v = j->get<float>();
-        }
+    void Field(const char* name, float& v, const Range& range) override {
+        if (const json* j = Take(name)) Set(v, In().Number(*j, m_r.At(name), range));
+    }
+    void Field(const char* name, glm::vec2& v, const Range& range) override {
+        if (const json* j = Take(name)) Set(v, In().Vector<2>(*j, m_r.At(name), range));
+    }
+    void Field(const char* name, glm::vec3& v, const Range& range) override {
+        if (const json* j = Take(name)) Set(v, In().Vector<3>(*j, m_r.At(name), range));
+    }
+    void Field(const char* name, std::vector<int>& v, const Range& range) override {
+        List(name, v, "whole numbers", [&](const json& e, const std::string& at) { return In().Integer(e, at, range); });
+    }
+    void Field(const char* name, std::vector<float>& v, const Range& range) override {
+        List(name, v, "numbers", [&](const json& e, const std::string& at) {
+            const std::optional<double> n = In().Number(e, at, range);
+            return n ? std::optional<float>(static_cast<float>(*n)) : std::nullopt;
+        });
     }
     void Field(const char* name, bool& v) override {
-        if (const json* j = Take(name)) {
-            if (!j->is_boolean()) return Bad(name, "must be true or false");
-            if (m_s.apply) v = j->get<bool>();
-        }
+        if (const json* j = Take(name)) Set(v, In().Bool(*j, m_r.At(name)));
     }
     void Field(const char* name, std::string& v) override {
-        if (const json* j = Take(name)) {
-            if (!j->is_string()) return Bad(name, "must be a string");
-            if (m_s.apply) v = j->get<std::string>();
-        }
-    }
-    void Field(const char* name, glm::vec2& v) override {
-        if (const json* j = Take(name)) {
-            if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
-                return Bad(name, "must be an array of 2 numbers");
-            if (m_s.apply) v = {(*j)[0].get<float>(), (*j)[1].get<float>()};
-        }
-    }
-    void Field(const char* name, glm::vec3& v) override {
-        if (const json* j = Take(name)) {
-            if (!jsonread::IsVec3(*j)) return Bad(name, "must be an array of 3 numbers");
-            if (m_s.apply) v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()};
-        }
+        if (const json* j = Take(name)) Set(v, In().String(*j, m_r.At(name)));
     }
     void Field(const char* name, glm::vec4& v) override {
-        if (const json* j = Take(name)) {
-            glm::vec4 c;
-            if (!ParseColor(*j, c)) return Bad(name, "must be a colour: [r, g, b(, a)] in 0..1 or \"#RRGGBB(AA)\"");
-            if (m_s.apply) v = c;
-        }
+        if (const json* j = Take(name)) Set(v, In().Colour(*j, m_r.At(name)));
     }
     void Field(const char* name, glm::quat& v) override {
-        if (const json* j = Take(name)) {
-            if (!jsonread::IsVec3(*j)) return Bad(name, "must be an array of 3 Euler angles in degrees");
-            if (m_s.apply) v = glm::quat(glm::radians(glm::vec3((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>())));
-        }
-    }
-    void Field(const char* name, std::vector<int>& v) override {
-        List(name, v, "integers",
-             [](const json& e) { return e.is_number_integer() && e.get<int64_t>() >= INT32_MIN && e.get<int64_t>() <= INT32_MAX; });
-    }
-    void Field(const char* name, std::vector<float>& v) override {
-        List(name, v, "numbers", [](const json& e) { return e.is_number(); });
+        if (const json* j = Take(name))
+            if (const auto euler = In().Vector<3>(*j, m_r.At(name), kAnyNumber, "must be an array of 3 Euler angles in degrees"))
+                Set(v, std::optional<glm::quat>(glm::quat(glm::radians(*euler))));
     }
     void Field(const char* name, std::vector<std::string>& v) override {
-        List(name, v, "strings", [](const json& e) { return e.is_string(); });
+        List(name, v, "strings", [&](const json& e, const std::string& at) { return In().String(e, at); });
     }
     void Field(const char* name, PrefabRef& v) override {
         if (const json* j = Take(name)) {
             if (j->is_null()) return;
             if (!j->is_string()) return Bad(name, "must be the name of a prefab, or null");
-            const std::string prefab = j->get<std::string>();
+            const std::string& prefab = j->get_ref<const std::string&>();
             if (m_s.ctx.prefabExists && !m_s.ctx.prefabExists(prefab)) return Bad(name, "names no prefab: \"" + prefab + "\"");
             if (m_s.apply) v.name = prefab;
         }
@@ -129,20 +89,12 @@ public:
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Bad(name, "must be the path of an object, or null");
         const std::string path = j->get<std::string>();
-        if (!CheckPath(name, path, nullptr)) return;
+        if (!CheckPath(m_r.At(name), path, nullptr)) return;
         if (m_s.apply && m_s.deferred) m_s.deferred->push_back([&v, path](const auto& find) { v = Ref<GameObject>(find(path)); });
     }
     void Field(const char* name, std::vector<Ref<GameObject>>& v) override {
-        const json* j = Take(name);
-        if (!j) return;
-        if (!j->is_array()) return Bad(name, "must be an array of object paths");
         std::vector<std::string> paths;
-        for (size_t i = 0; i < j->size(); ++i) {
-            if (!(*j)[i].is_string()) return Bad(name, "must be an array of object paths");
-            const std::string path = (*j)[i].get<std::string>();
-            if (!CheckPath((std::string(name) + "/" + std::to_string(i)).c_str(), path, nullptr)) return;
-            paths.push_back(path);
-        }
+        if (!Paths(name, nullptr, paths)) return;
         if (m_s.apply && m_s.deferred)
             m_s.deferred->push_back([&v, paths](const auto& find) {
                 v.clear();
@@ -160,15 +112,15 @@ public:
             if (e.is_boolean()) out.push_back(OperationArgument::Bool(e.get<bool>()));
             else if (e.is_number()) out.push_back(OperationArgument::Number(e.get<double>(), e.is_number_integer()));
             else if (e.is_string()) out.push_back(OperationArgument::String(e.get<std::string>()));
-            else return Bad((std::string(name) + "/" + std::to_string(i)).c_str(), "must be true/false, a number or a string");
+            else return In().Error(m_r.At(name) + "/" + std::to_string(i), "must be true/false, a number or a string");
         }
         if (m_s.apply) v = std::move(out);
     }
 
     void ReportUnused(const char* typeName) {
-        if (!m_fields.is_object()) return;
-        for (const auto& [key, value] : m_fields.items())
-            if (!m_used.count(key)) m_s.errors.Add(m_s.file, m_ptr + "/" + PointerToken(key), std::string("unknown field of ") + typeName);
+        if (!m_r.value().is_object()) return;
+        for (const auto& item : m_r.value().items())
+            if (!m_used.count(item.key())) m_r.Bad(item.key(), std::string("unknown field of ") + typeName);
     }
 
 protected:
@@ -176,7 +128,7 @@ protected:
         const json* j = Take(name);
         if (!j) return;
         if (!j->is_string()) return Bad(name, "must be a value name");
-        const std::string text = j->get<std::string>();
+        const std::string& text = j->get_ref<const std::string&>();
         for (int i = 0; i < 256; ++i) {
             const char* n = nameOf(i);
             // Name functions answer "Unknown" for numbers outside their enumeration.
@@ -193,21 +145,14 @@ protected:
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Bad(name, "must be the path of an object with a " + std::string(slot.typeName) + ", or null");
         const std::string path = j->get<std::string>();
-        if (!CheckPath(name, path, &slot.isType)) return;
+        if (!CheckPath(m_r.At(name), path, &slot.isType)) return;
         if (m_s.apply && m_s.deferred)
             m_s.deferred->push_back(
                 [isType = slot.isType, assign = slot.assign, path](const auto& find) { assign(FirstMatching(find(path), isType)); });
     }
     void ComponentRefList(const char* name, ComponentListSlot& slot) override {
-        const json* j = Take(name);
-        if (!j) return;
-        if (!j->is_array()) return Bad(name, "must be an array of object paths");
         std::vector<std::string> paths;
-        for (size_t i = 0; i < j->size(); ++i) {
-            if (!(*j)[i].is_string()) return Bad(name, "must be an array of object paths");
-            paths.push_back((*j)[i].get<std::string>());
-            if (!CheckPath((std::string(name) + "/" + std::to_string(i)).c_str(), paths.back(), &slot.isType)) return;
-        }
+        if (!Paths(name, &slot.isType, paths)) return;
         if (m_s.apply && m_s.deferred)
             m_s.deferred->push_back([isType = slot.isType, clear = slot.clear, append = slot.append, paths](const auto& find) {
                 clear();
@@ -217,12 +162,12 @@ protected:
     void RecordList(const char* name, RecordsSlot& slot) override {
         const json* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) return Bad(name, "must be an array of records");
+        if (!In().Array(*j, m_r.At(name), {}, "records")) return;
         slot.resize(j->size());
         for (size_t i = 0; i < j->size(); ++i) {
-            const std::string ptr = m_ptr + "/" + name + "/" + std::to_string(i);
+            const std::string ptr = m_r.At(name) + "/" + std::to_string(i);
             if (!(*j)[i].is_object()) {
-                m_s.errors.Add(m_s.file, ptr, "must be an object");
+                In().Error(ptr, "must be an object");
                 continue;
             }
             JsonFields sub((*j)[i], ptr, m_s);
@@ -232,6 +177,8 @@ protected:
     }
 
 private:
+    JsonReader& In() { return m_s.in; }
+
     static Component* FirstMatching(GameObject* o, const std::function<bool(Component*)>& isType) {
         if (!o) return nullptr;
         for (const auto& c : o->components())
@@ -239,11 +186,11 @@ private:
         return nullptr;
     }
 
-    bool CheckPath(const char* name, const std::string& path, const std::function<bool(Component*)>* accepts) {
+    bool CheckPath(const std::string& at, const std::string& path, const std::function<bool(Component*)>* accepts) {
         if (!m_s.docObjects) return true;
         auto it = m_s.docObjects->find(path);
         if (it == m_s.docObjects->end()) {
-            Bad(name, "names no object: \"" + path + "\"");
+            In().Error(at, "names no object: \"" + path + "\"");
             return false;
         }
         if (!accepts) return true;
@@ -251,33 +198,53 @@ private:
             auto probe = m_s.ctx.registry.Create(type);
             if (probe && (*accepts)(probe.get())) return true;
         }
-        Bad(name, "object \"" + path + "\" has no component of the required type");
+        In().Error(at, "object \"" + path + "\" has no component of the required type");
         return false;
     }
 
-    template <class T, class Pred>
-    void List(const char* name, std::vector<T>& v, const char* what, Pred ok) {
+    // An array of object paths, each checked (and, for components, of the required type).
+    bool Paths(const char* name, const std::function<bool(Component*)>* accepts, std::vector<std::string>& paths) {
+        const json* j = Take(name);
+        if (!j) return false;
+        if (!In().Array(*j, m_r.At(name), {}, "object paths")) return false;
+        bool ok = true;
+        for (size_t i = 0; i < j->size(); ++i) {
+            const std::string at = m_r.At(name) + "/" + std::to_string(i);
+            const std::optional<std::string> path = In().String((*j)[i], at, false, "must be the path of an object");
+            ok = path && CheckPath(at, *path, accepts) && ok;
+            if (path) paths.push_back(*path);
+        }
+        return ok;
+    }
+
+    template <class T, class Read>
+    void Set(T& v, const std::optional<Read>& read) {
+        if (read && m_s.apply) v = static_cast<T>(*read);
+    }
+
+    template <class T, class ReadOne>
+    void List(const char* name, std::vector<T>& v, const char* what, ReadOne readOne) {
         const json* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) return Bad(name, std::string("must be an array of ") + what);
+        if (!In().Array(*j, m_r.At(name), {}, what)) return;
         std::vector<T> out;
-        for (const auto& e : *j) {
-            if (!ok(e)) return Bad(name, std::string("must be an array of ") + what);
-            out.push_back(e.get<T>());
+        out.reserve(j->size());
+        bool ok = true;
+        for (size_t i = 0; i < j->size(); ++i) {
+            const auto e = readOne((*j)[i], m_r.At(name) + "/" + std::to_string(i));
+            if (e) out.push_back(*e);
+            else ok = false;
         }
-        if (m_s.apply) v = std::move(out);
+        if (ok && m_s.apply) v = std::move(out);
     }
     const json* Take(const char* name) {
-        if (!m_fields.is_object()) return nullptr;
-        auto it = m_fields.find(name);
-        if (it == m_fields.end()) return nullptr;
-        m_used.insert(name);
-        return &*it;
+        const json* j = m_r.Optional(name);
+        if (j) m_used.insert(name);
+        return j;
     }
-    void Bad(const char* name, const std::string& what) { m_s.errors.Add(m_s.file, m_ptr + "/" + name, what); }
+    void Bad(const char* name, const std::string& what) { m_r.Bad(name, what); }
 
-    const json& m_fields;
-    std::string m_ptr;
+    ObjectReader m_r;
     VisitScope& m_s;
     std::set<std::string> m_used;
 };
@@ -296,7 +263,8 @@ void CollectObjects(const json& o, const std::string& path, std::map<std::string
             }
 }
 
-const std::set<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
+// Object names are path steps: not empty, no '/', and not the prefab root's ".".
+bool IsObjectName(const std::string& name) { return !name.empty() && name.find('/') == std::string::npos && name != "."; }
 
 // Deeper trees than this are refused: no scene needs them, and the walks below recurse.
 constexpr int kMaxDepth = 48;
@@ -309,72 +277,52 @@ int Depth(const json& o, int limit) {
     return deepest + 1;
 }
 
+void ValidateComponent(const json& comp, const std::string& cp, VisitScope& s) {
+    JsonReader& in = s.in;
+    if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) return in.Error(cp, "must be an object with a \"type\"");
+    ObjectReader r(in, comp, cp);
+    r.ReportUnknownKeys({"type", "fields", "enabled"}, "unknown key of a component");
+    const std::string& type = comp["type"].get_ref<const std::string&>();
+    auto probe = s.ctx.registry.Create(type);
+    if (!probe) return r.Bad("type", "unknown component type \"" + type + "\"");
+    r.Bool("enabled", true);
+    const json* fields = r.Optional("fields");
+    if (!fields) return;
+    if (!fields->is_object()) return r.Bad("fields", "must be an object");
+    JsonFields v(*fields, r.At("fields"), s);
+    probe->VisitFields(v);
+    v.ReportUnused(probe->TypeName());
+}
+
 void ValidateObject(const json& o, const std::string& op, VisitScope& s) {
-    AssetErrors& errors = s.errors;
-    const std::string& file = s.file;
-    if (!o.is_object()) {
-        errors.Add(file, op, "must be an object");
-        return;
-    }
-    for (const auto& [key, value] : o.items())
-        if (!kObjectKeys.count(key)) errors.Add(file, op + "/" + PointerToken(key), "unknown key of an object");
-    if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty() ||
-        o["name"].get<std::string>().find('/') != std::string::npos || o["name"].get<std::string>() == ".")
-        errors.Add(file, op + "/name", "missing, or not a non-empty name without '/'");
-    if (o.contains("active") && !o["active"].is_boolean()) errors.Add(file, op + "/active", "must be true or false");
-    if (o.contains("tag") && (!o["tag"].is_string() || !Layers::TagExists(o["tag"].get<std::string>())))
-        errors.Add(file, op + "/tag", "must be a tag of the project settings");
-    if (o.contains("layer") && (!o["layer"].is_string() || Layers::NameToLayer(o["layer"].get<std::string>()) < 0))
-        errors.Add(file, op + "/layer", "must be a layer name of the project settings");
-    for (const char* key : {"position", "rotation", "scale"})
-        if (o.contains(key) && !jsonread::IsVec3(o[key])) errors.Add(file, op + "/" + key, "must be an array of 3 numbers");
-    if (o.contains("components")) {
-        const json& comps = o["components"];
-        if (!comps.is_array()) {
-            errors.Add(file, op + "/components", "must be an array");
-        } else {
-            for (size_t c = 0; c < comps.size(); ++c) {
-                const std::string cp = op + "/components/" + std::to_string(c);
-                const json& comp = comps[c];
-                if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
-                    errors.Add(file, cp, "must be an object with a \"type\"");
-                    continue;
-                }
-                for (const auto& [key, value] : comp.items())
-                    if (key != "type" && key != "fields" && key != "enabled")
-                        errors.Add(file, cp + "/" + PointerToken(key), "unknown key of a component");
-                const std::string type = comp["type"].get<std::string>();
-                auto probe = s.ctx.registry.Create(type);
-                if (!probe) {
-                    errors.Add(file, cp + "/type", "unknown component type \"" + type + "\"");
-                    continue;
-                }
-                if (comp.contains("enabled") && !comp["enabled"].is_boolean()) errors.Add(file, cp + "/enabled", "must be true or false");
-                if (comp.contains("fields")) {
-                    if (!comp["fields"].is_object()) {
-                        errors.Add(file, cp + "/fields", "must be an object");
-                        continue;
-                    }
-                    JsonFields v(comp["fields"], cp + "/fields", s);
-                    probe->VisitFields(v);
-                    v.ReportUnused(probe->TypeName());
-                }
-            }
-        }
-    }
-    if (o.contains("children")) {
-        const json& children = o["children"];
-        if (!children.is_array()) {
-            errors.Add(file, op + "/children", "must be an array of objects");
-            return;
-        }
-        std::set<std::string> names;
-        for (size_t i = 0; i < children.size(); ++i) {
-            ValidateObject(children[i], op + "/children/" + std::to_string(i), s);
-            if (children[i].is_object() && children[i].contains("name") && children[i]["name"].is_string() &&
-                !names.insert(children[i]["name"].get<std::string>()).second)
-                errors.Add(file, op + "/children/" + std::to_string(i) + "/name", "two children share this name; paths would be ambiguous");
-        }
+    JsonReader& in = s.in;
+    if (!o.is_object()) return in.Error(op, "must be an object");
+    ObjectReader r(in, o, op);
+    r.ReportUnknownKeys({"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
+                        "unknown key of an object");
+    const json* name = r.Optional("name");
+    if (!name || !name->is_string() || !IsObjectName(name->get_ref<const std::string&>()))
+        r.Bad("name", "missing, or not a non-empty name without '/'");
+    r.Bool("active", true);
+    if (r.Has("tag"))
+        if (const auto tag = r.String("tag", std::nullopt, false, "must be a tag of the project settings"); tag && !Layers::TagExists(*tag))
+            r.Bad("tag", "must be a tag of the project settings");
+    if (r.Has("layer"))
+        if (const auto layer = r.String("layer", std::nullopt, false, "must be a layer name of the project settings");
+            layer && Layers::NameToLayer(*layer) < 0)
+            r.Bad("layer", "must be a layer name of the project settings");
+    for (const char* key : {"position", "rotation", "scale"}) r.Vec3(key, kAnyNumber, glm::vec3(0.0f));
+    r.Each("components", false, {}, "components", [&](const json& comp, const std::string& cp) { ValidateComponent(comp, cp, s); });
+    const json* children = r.Array("children", false, {}, "objects", "must be an array of objects");
+    if (!children) return;
+    std::set<std::string> names;
+    for (size_t i = 0; i < children->size(); ++i) {
+        const json& child = (*children)[i];
+        const std::string cp = r.At("children") + "/" + std::to_string(i);
+        ValidateObject(child, cp, s);
+        if (child.is_object() && child.contains("name") && child["name"].is_string() &&
+            !names.insert(child["name"].get<std::string>()).second)
+            in.Error(cp + "/name", "two children share this name; paths would be ambiguous");
     }
 }
 
@@ -436,50 +384,44 @@ void CheckBuiltObject(const GameObject& go, const json& o, const std::string& po
 }  // namespace
 
 void ValidateScene(const json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors) {
-    if (!doc.is_object()) {
-        errors.Add(file, "", "a scene must be an object with \"name\" and \"objects\"");
-        return;
-    }
-    for (const auto& [key, value] : doc.items())
-        if (key != "name" && key != "objects") errors.Add(file, "/" + PointerToken(key), "unknown key of a scene");
-    if (!doc.contains("name") || !doc["name"].is_string()) errors.Add(file, "/name", "missing or not a string");
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
-        errors.Add(file, "/objects", "missing or not an array of objects");
-        return;
-    }
-    for (size_t i = 0; i < doc["objects"].size(); ++i)
-        if (Depth(doc["objects"][i], kMaxDepth + 1) > kMaxDepth) {
-            errors.Add(file, "/objects/" + std::to_string(i), "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
-            return;
-        }
+    JsonReader in(file, errors);
+    if (!doc.is_object()) return in.Error("", "a scene must be an object with \"name\" and \"objects\"");
+    ObjectReader r(in, doc, "");
+    r.ReportUnknownKeys({"name", "objects"}, "unknown key of a scene");
+    if (!r.Has("name")) r.Bad("name", "missing or not a string");
+    else r.String("name", std::nullopt, false, "missing or not a string");
+    const json* roots = r.Optional("objects");
+    if (!roots || !roots->is_array()) return r.Bad("objects", "missing or not an array of objects");
+    for (size_t i = 0; i < roots->size(); ++i)
+        if (Depth((*roots)[i], kMaxDepth + 1) > kMaxDepth)
+            return in.Error("/objects/" + std::to_string(i), "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     std::map<std::string, std::vector<std::string>> objects;
-    for (const auto& o : doc["objects"])
+    for (const auto& o : *roots)
         if (o.is_object() && o.contains("name") && o["name"].is_string()) CollectObjects(o, o["name"].get<std::string>(), objects);
-    VisitScope s{file, errors, false, ctx, &objects, nullptr};
+    VisitScope s{in, false, ctx, &objects, nullptr};
     std::set<std::string> names;
-    for (size_t i = 0; i < doc["objects"].size(); ++i) {
-        const json& o = doc["objects"][i];
+    for (size_t i = 0; i < roots->size(); ++i) {
+        const json& o = (*roots)[i];
         ValidateObject(o, "/objects/" + std::to_string(i), s);
         if (o.is_object() && o.contains("name") && o["name"].is_string() && !names.insert(o["name"].get<std::string>()).second)
-            errors.Add(file, "/objects/" + std::to_string(i) + "/name", "two roots share this name; paths would be ambiguous");
+            in.Error("/objects/" + std::to_string(i) + "/name", "two roots share this name; paths would be ambiguous");
     }
 }
 
 void ValidatePrefab(const json& doc, const std::string& file, const BuildContext& ctx, AssetErrors& errors) {
-    if (Depth(doc, kMaxDepth + 1) > kMaxDepth) {
-        errors.Add(file, "", "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
-        return;
-    }
+    JsonReader in(file, errors);
+    if (Depth(doc, kMaxDepth + 1) > kMaxDepth) return in.Error("", "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     std::map<std::string, std::vector<std::string>> objects;
     CollectObjects(doc, ".", objects);
-    VisitScope s{file, errors, false, ctx, &objects, nullptr};
+    VisitScope s{in, false, ctx, &objects, nullptr};
     ValidateObject(doc, "", s);
 }
 
 void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
     AssetErrors sink;  // validated already; nothing lands here
+    JsonReader in("", sink);
     std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>> deferred;
-    VisitScope s{"", sink, true, ctx, nullptr, &deferred};
+    VisitScope s{in, true, ctx, nullptr, &deferred};
     for (const json& o : doc["objects"]) BuildObject(o, scene.CreateRoot(o["name"].get<std::string>()), s);
     const auto find = [&scene](const std::string& path) { return scene.Find(path); };
     for (const auto& resolve : deferred) resolve(find);
@@ -495,8 +437,9 @@ void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
 GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
                         const glm::quat& rotation) {
     AssetErrors sink;
+    JsonReader in("", sink);
     std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>> deferred;
-    VisitScope s{"", sink, true, ctx, nullptr, &deferred};
+    VisitScope s{in, true, ctx, nullptr, &deferred};
     const std::string name = doc["name"].get<std::string>();
     // Built switched off so that nothing wakes before the tree and its references are complete.
     GameObject* rootPtr = nullptr;

@@ -11,6 +11,8 @@ namespace scene_doc {
 using nlohmann::json;
 
 inline json V3(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+// A colour exactly as held: [r, g, b, a].
+inline json Colour(glm::vec4 c) { return json::array({c.r, c.g, c.b, c.a}); }
 
 inline json Obj(const std::string& name, glm::vec3 position = glm::vec3(0.0f)) {
     json o = {{"name", name}};
@@ -36,14 +38,14 @@ inline void AddComponent(json& o, const std::string& type, json fields = json::o
     o["components"].push_back(std::move(c));
 }
 
-inline json Mesh(const std::string& kind, const std::string& colour, json extra = json::object()) {
+inline json Mesh(const std::string& kind, const json& colour, json extra = json::object()) {
     json f = {{"mesh", kind}, {"color", colour}};
     for (auto& [k, v] : extra.items()) f[k] = v;
     return f;
 }
 
 // A visible block: mesh + optional solid collider.
-inline json Block(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& colour, const char* mesh = "RoundedBox") {
+inline json Block(const std::string& name, glm::vec3 pos, glm::vec3 size, const json& colour, const char* mesh = "RoundedBox") {
     json o = Obj(name, pos);
     o["scale"] = V3(size);
     AddComponent(o, "MeshRenderer", Mesh(mesh, colour, {{"cornerRadius", 0.2}}));

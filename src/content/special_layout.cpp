@@ -172,9 +172,9 @@ const SpecialItemKind& SpecialKind(SpecialItemType type) {
 
 namespace {
 
-constexpr NumberRange kLayerCode{1, 99};
-constexpr NumberRange kHeight{0, 3};
-constexpr NumberRange kRotation{-360, 360};
+constexpr Range kLayerCode{1, 99};
+constexpr Range kHeight{0, 3};
+constexpr Range kRotation{-360, 360};
 
 std::optional<SpecialItemType> KindFromString(std::string_view name) {
     const std::optional<SpecialItemType> t = SpecialItemTypeFromString(name);

@@ -35,10 +35,10 @@ void FoodPlacer::VisitFields(FieldVisitor& v) {
     v.Field("undoUIGobj", undoUIGobj);
     v.Field("reloadUIGobj", reloadUIGobj);
     v.Field("canSpawn", canSpawn);
-    v.Field("minAudioPitch", minAudioPitch);
-    v.Field("maxAudioPitch", maxAudioPitch);
+    v.Field("minAudioPitch", minAudioPitch, kPitch);
+    v.Field("maxAudioPitch", maxAudioPitch, kPitch);
     v.Field("pitchIncrementPerSpawn", pitchIncrementPerSpawn);
-    v.Field("currentAudioPitch", currentAudioPitch);
+    v.Field("currentAudioPitch", currentAudioPitch, kPitch);
     v.Field("foodItemSpawned_FB", foodItemSpawned_FB);
     v.Field("perfection_FB", perfection_FB);
     v.Field("perfection_text", perfection_text);

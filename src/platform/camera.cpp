@@ -124,7 +124,7 @@ glm::mat4 Camera::projectionMatrix() const {
 
 void Camera::VisitFields(FieldVisitor& v) {
     v.Field("orthographic", orthographic);
-    v.Field("fieldOfView", fieldOfView);
+    v.Field("fieldOfView", fieldOfView, kFieldOfViewDegrees);
     v.Field("orthographicSize", orthographicSize);
     v.Field("nearClipPlane", nearClipPlane);
     v.Field("farClipPlane", farClipPlane);

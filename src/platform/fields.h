@@ -1,8 +1,9 @@
 #pragma once
 // Named, editor-set values of a component, visited by the scene builders:
-//   void VisitFields(FieldVisitor& v) override { v.Field("ShowAds", ShowAds); }
+//   void VisitFields(FieldVisitor& v) override { v.Field("ShowAds", ShowAds); v.Field("speed", speed, Range{0, 100}); }
 // The builder sets each field from the scene file and reports fields the file names but the
-// component does not have. Records (plain structs edited inside a component, such as a day's
+// component does not have. Numbers (and the numbers of vectors and lists) may declare the range
+// they must lie in; a value outside it is reported at the field. Records (plain structs edited inside a component, such as a day's
 // mini-levels) have a VisitFields of their own and are listed with v.Records("miniLevels", list).
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/operations.h"
 #include "platform/prefab.h"
+#include "platform/range.h"
 #include "platform/ref.h"
 
 class GameObject;
@@ -22,18 +24,24 @@ class Component;
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
-    virtual void Field(const char* name, int& value) = 0;
-    virtual void Field(const char* name, float& value) = 0;
+    virtual void Field(const char* name, int& value, const Range& range) = 0;
+    virtual void Field(const char* name, float& value, const Range& range) = 0;
+    virtual void Field(const char* name, glm::vec2& value, const Range& range) = 0;
+    virtual void Field(const char* name, glm::vec3& value, const Range& range) = 0;
+    virtual void Field(const char* name, std::vector<int>& value, const Range& range) = 0;
+    virtual void Field(const char* name, std::vector<float>& value, const Range& range) = 0;
+    void Field(const char* name, int& value) { Field(name, value, kAnyNumber); }
+    void Field(const char* name, float& value) { Field(name, value, kAnyNumber); }
+    void Field(const char* name, glm::vec2& value) { Field(name, value, kAnyNumber); }
+    void Field(const char* name, glm::vec3& value) { Field(name, value, kAnyNumber); }
+    void Field(const char* name, std::vector<int>& value) { Field(name, value, kAnyNumber); }
+    void Field(const char* name, std::vector<float>& value) { Field(name, value, kAnyNumber); }
     virtual void Field(const char* name, bool& value) = 0;
     virtual void Field(const char* name, std::string& value) = 0;
-    virtual void Field(const char* name, glm::vec2& value) = 0;
-    virtual void Field(const char* name, glm::vec3& value) = 0;
     // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
     virtual void Field(const char* name, glm::vec4& value) = 0;
     // Rotations are written as Euler angles in degrees.
     virtual void Field(const char* name, glm::quat& value) = 0;
-    virtual void Field(const char* name, std::vector<int>& value) = 0;
-    virtual void Field(const char* name, std::vector<float>& value) = 0;
     virtual void Field(const char* name, std::vector<std::string>& value) = 0;
     virtual void Field(const char* name, PrefabRef& value) = 0;
     // References to other objects of the same scene (or prefab), written as their paths.

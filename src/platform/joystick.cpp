@@ -83,5 +83,5 @@ void Joystick::VisitFields(FieldVisitor& v) {
     v.Field("areaPosition", areaPosition);
     v.Field("areaSize", areaSize);
     v.Field("center", center);
-    v.Field("radius", radius);
+    v.Field("radius", radius, kPositive);
 }

@@ -34,18 +34,18 @@ void BoxCollider::VisitFields(FieldVisitor& v) {
 }
 void SphereCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
-    v.Field("radius", radius);
+    v.Field("radius", radius, kPositive);
 }
 void CapsuleCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
-    v.Field("radius", radius);
-    v.Field("height", height);
+    v.Field("radius", radius, kPositive);
+    v.Field("height", height, kNonNegative);
     v.Field("direction", direction);
 }
 void CylinderCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
-    v.Field("radius", radius);
-    v.Field("height", height);
+    v.Field("radius", radius, kPositive);
+    v.Field("height", height, kNonNegative);
     v.Field("direction", direction);
 }
 
@@ -76,7 +76,7 @@ void Collider::OnDeactivate() {
 // --- rigid bodies -------------------------------------------------------------------------------
 
 void Rigidbody::VisitFields(FieldVisitor& v) {
-    v.Field("mass", mass);
+    v.Field("mass", mass, kNonNegative);
     v.Field("useGravity", useGravity);
     v.Field("isKinematic", m_isKinematic);
 }

@@ -27,7 +27,7 @@ VirtualCamera* VirtualCamera::Best() {
 
 void VirtualCamera::VisitFields(FieldVisitor& v) {
     v.Field("priority", priority);
-    v.Field("fieldOfView", fieldOfView);
+    v.Field("fieldOfView", fieldOfView, Range{0, 179});  // 0: the lens the camera has
 }
 
 CameraBrain::View CameraBrain::Current() const {

@@ -22,7 +22,7 @@
 void BoxFraming::VisitFields(FieldVisitor& v) {
     v.Field("position", position);
     v.Field("rotation", rotation);
-    v.Field("fieldOfView", fieldOfView);
+    v.Field("fieldOfView", fieldOfView, Range{0, 179});  // 0: the screen fit's lens
     v.Field("openMin", openMin);
     v.Field("openMax", openMax);
     v.Field("closedMin", closedMin);

@@ -35,7 +35,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 void LunchBoxPlacer::VisitFields(FieldVisitor& v) {
-    v.Field("m_PlacingDampTime", m_PlacingDampTime);
+    v.Field("m_PlacingDampTime", m_PlacingDampTime, kSeconds);
     v.Field("m_PlacingRotationLerp", m_PlacingRotationLerp);
     v.Field("m_PlacingStopDist", m_PlacingStopDist);
 }

@@ -47,11 +47,11 @@ int SpecialItemPlacer::s_Color() {
 }
 
 void SpecialItemPlacer::VisitFields(FieldVisitor& v) {
-    v.Field("m_PickLerpDuration", m_PickLerpDuration);
+    v.Field("m_PickLerpDuration", m_PickLerpDuration, kSeconds);
     v.Field("m_PickStopDist", m_PickStopDist);
-    v.Field("m_ReplaceLerpDuration", m_ReplaceLerpDuration);
+    v.Field("m_ReplaceLerpDuration", m_ReplaceLerpDuration, kSeconds);
     v.Field("m_ReplaceStopDist", m_ReplaceStopDist);
-    v.Field("m_PlacingDampTime", m_PlacingDampTime);
+    v.Field("m_PlacingDampTime", m_PlacingDampTime, kSeconds);
     v.Field("m_PlacingRotationLerp", m_PlacingRotationLerp);
     v.Field("m_PlacingStopDist", m_PlacingStopDist);
     v.Field("greenColor", greenColor);

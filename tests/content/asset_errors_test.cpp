@@ -58,15 +58,15 @@ class Packer : public Component {
     std::vector<Row> rows;
 
     void VisitFields(FieldVisitor& v) override {
-        v.Field("boxes", boxes);
-        v.Field("speed", speed);
+        v.Field("boxes", boxes, Range{0, 12});
+        v.Field("speed", speed, Range{0, 100});
         v.Field("open", open);
         v.Field("title", title);
         v.Field("offset", offset);
         v.Field("tint", tint);
         v.Field("turn", turn);
         v.Field("flavour", flavour);
-        v.Field("ids", ids);
+        v.Field("ids", ids, Range{1, 99});
         v.Field("food", food);
         v.Field("lid", lid);
         v.Field("partner", partner);
@@ -163,6 +163,17 @@ TEST_F(AssetErrorsTest, SoundDocumentsHaveNoErrors) {
     EXPECT_TRUE(errors.empty()) << errors.Joined();
 }
 
+// Component fields read colours with the grammar of every other file.
+TEST_F(AssetErrorsTest, ColourFieldsTakeEveryFormOfTheColourGrammar) {
+    for (const json& tint : {json("#FFCC00"), json("#FFCC0080"), json::array({1, 0.8, 0, 0.5})}) {
+        json doc = SoundScene();
+        Fields(doc)["tint"] = tint;
+        AssetErrors errors;
+        ValidateScene(doc, "scenes/day_01.json", Context(), errors);
+        EXPECT_TRUE(errors.empty()) << tint.dump() << ": " << errors.Joined();
+    }
+}
+
 class SceneErrors : public AssetErrorsTest, public ::testing::WithParamInterface<BrokenDoc> {};
 
 TEST_P(SceneErrors, NamePointerAndProblem) {
@@ -176,72 +187,112 @@ TEST_P(SceneErrors, NamePointerAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneErrors,
-    ::testing::Values(
-        BrokenDoc{"NotAnObject", [](json& d) { d = json::array(); }, "", "a scene must be an object"},
-        BrokenDoc{"UnknownSceneKey", [](json& d) { d["nmae"] = "x"; }, "/nmae", "unknown key of a scene"},
-        BrokenDoc{"NameNotAString", [](json& d) { d["name"] = 1; }, "/name", "missing or not a string"},
-        BrokenDoc{"ObjectsMissing", [](json& d) { d.erase("objects"); }, "/objects", "missing or not an array"},
-        BrokenDoc{"ObjectNotAnObject", [](json& d) { d["objects"][1] = "Shelf"; }, "/objects/1", "must be an object"},
-        BrokenDoc{"ObjectWithoutName", [](json& d) { d["objects"][1].erase("name"); }, "/objects/1/name", "missing"},
-        BrokenDoc{"NameWithSlash", [](json& d) { d["objects"][1]["name"] = "Shelf/Top"; }, "/objects/1/name", "without '/'"},
-        BrokenDoc{"UnknownObjectKey", [](json& d) { d["objects"][1]["colour"] = "red"; }, "/objects/1/colour", "unknown key of an object"},
-        BrokenDoc{"TwoRootsOneName", [](json& d) { d["objects"][1]["name"] = "Box"; }, "/objects/1/name", "two roots share this name"},
-        BrokenDoc{"TwoChildrenOneName", [](json& d) { d["objects"][0]["children"].push_back({{"name", "Lid"}}); },
-                  "/objects/0/children/1/name", "two children share this name"},
-        BrokenDoc{"ChildrenNotAnArray", [](json& d) { d["objects"][1]["children"] = json::object(); }, "/objects/1/children",
-                  "must be an array of objects"},
-        BrokenDoc{"BrokenGrandchild", [](json& d) { d["objects"][0]["children"][0]["children"] = {{{"active", "yes"}, {"name", "Hinge"}}}; },
-                  "/objects/0/children/0/children/0/active", "must be true or false"},
-        BrokenDoc{"UnknownTag", [](json& d) { d["objects"][0]["tag"] = "Lunch"; }, "/objects/0/tag", "must be a tag"},
-        BrokenDoc{"UnknownLayer", [](json& d) { d["objects"][0]["layer"] = "Lunchbox"; }, "/objects/0/layer", "must be a layer name"},
-        BrokenDoc{"PositionTooShort", [](json& d) { d["objects"][0]["position"] = {0, 1}; }, "/objects/0/position", "3 numbers"},
-        BrokenDoc{"ComponentsNotAnArray", [](json& d) { d["objects"][1]["components"] = "Packer"; }, "/objects/1/components",
-                  "must be an array"},
-        BrokenDoc{"ComponentWithoutType", [](json& d) { d["objects"][0]["components"][0].erase("type"); }, "/objects/0/components/0",
-                  "must be an object with a \"type\""},
-        BrokenDoc{"UnknownComponentType", [](json& d) { d["objects"][0]["components"][0]["type"] = "Packr"; },
-                  "/objects/0/components/0/type", "unknown component type \"Packr\""},
-        BrokenDoc{"UnknownComponentKey", [](json& d) { d["objects"][0]["components"][0]["field"] = json::object(); },
-                  "/objects/0/components/0/field", "unknown key of a component"},
-        BrokenDoc{"EnabledNotABool", [](json& d) { d["objects"][0]["components"][0]["enabled"] = 0; }, "/objects/0/components/0/enabled",
-                  "must be true or false"},
-        BrokenDoc{"FieldsNotAnObject", [](json& d) { Fields(d) = json::array(); }, kFieldsPtr, "must be an object"},
-        BrokenDoc{"UnknownField", [](json& d) { Fields(d)["speeed"] = 2; }, kFieldsPtr + "/speeed", "unknown field of Packer"},
-        BrokenDoc{"IntFromString", [](json& d) { Fields(d)["boxes"] = "3"; }, kFieldsPtr + "/boxes", "must be an integer"},
-        BrokenDoc{"IntFromFraction", [](json& d) { Fields(d)["boxes"] = 2.5; }, kFieldsPtr + "/boxes", "must be an integer"},
-        BrokenDoc{"IntBeyond32Bits", [](json& d) { Fields(d)["boxes"] = 4294967296LL; }, kFieldsPtr + "/boxes", "32-bit range"},
-        BrokenDoc{"IntBeyond64BitsSigned", [](json& d) { Fields(d)["boxes"] = 18446744073709551615ULL; }, kFieldsPtr + "/boxes", "32-bit range"},
-        BrokenDoc{"FloatTooLarge", [](json& d) { Fields(d)["speed"] = 1e300; }, kFieldsPtr + "/speed", "must be a number"},
-        BrokenDoc{"EnumOutsideItsValues", [](json& d) { Fields(d)["flavour"] = "Unknown"; }, kFieldsPtr + "/flavour", "unknown value \"Unknown\""},
-        BrokenDoc{"KeyWithSlashIsEscaped", [](json& d) { Fields(d)["a/b~c"] = 1; }, kFieldsPtr + "/a~1b~0c", "unknown field of Packer"},
-        BrokenDoc{"NestedTooDeep", [](json& d) {
-                      json* at = &d["objects"][1];
-                      for (int i = 0; i < 60; ++i) {
-                          (*at)["children"] = json::array({{{"name", "Level" + std::to_string(i)}}});
-                          at = &(*at)["children"][0];
-                      }
-                  }, "/objects/1", "nest deeper than"},
-        BrokenDoc{"FloatFromString", [](json& d) { Fields(d)["speed"] = "fast"; }, kFieldsPtr + "/speed", "must be a number"},
-        BrokenDoc{"BoolFromNumber", [](json& d) { Fields(d)["open"] = 1; }, kFieldsPtr + "/open", "must be true or false"},
-        BrokenDoc{"StringFromNumber", [](json& d) { Fields(d)["title"] = 7; }, kFieldsPtr + "/title", "must be a string"},
-        BrokenDoc{"Vec3TooLong", [](json& d) { Fields(d)["offset"] = {0, 1, 0, 1}; }, kFieldsPtr + "/offset", "3 numbers"},
-        BrokenDoc{"ColourOutOfRange", [](json& d) { Fields(d)["tint"] = {1.2, 0, 0}; }, kFieldsPtr + "/tint", "must be a colour"},
-        BrokenDoc{"ColourNotHex", [](json& d) { Fields(d)["tint"] = "#FFCCZZ"; }, kFieldsPtr + "/tint", "must be a colour"},
-        BrokenDoc{"RotationAsQuaternion", [](json& d) { Fields(d)["turn"] = {0, 0, 0, 1}; }, kFieldsPtr + "/turn", "Euler angles"},
-        BrokenDoc{"UnknownEnumName", [](json& d) { Fields(d)["flavour"] = "Salty"; }, kFieldsPtr + "/flavour", "unknown value \"Salty\""},
-        BrokenDoc{"EnumNotAName", [](json& d) { Fields(d)["flavour"] = true; }, kFieldsPtr + "/flavour", "must be a value name"},
-        BrokenDoc{"IntListWithString", [](json& d) { Fields(d)["ids"] = {1, "2"}; }, kFieldsPtr + "/ids", "array of integers"},
-        BrokenDoc{"UnknownPrefab", [](json& d) { Fields(d)["food"] = "food/pear"; }, kFieldsPtr + "/food", "names no prefab: \"food/pear\""},
-        BrokenDoc{"ObjectRefToNowhere", [](json& d) { Fields(d)["lid"] = "Box/Lidd"; }, kFieldsPtr + "/lid", "names no object: \"Box/Lidd\""},
-        BrokenDoc{"ObjectRefNotAPath", [](json& d) { Fields(d)["lid"] = 4; }, kFieldsPtr + "/lid", "must be the path of an object"},
-        BrokenDoc{"ComponentRefToWrongType", [](json& d) { Fields(d)["partner"] = "Box/Lid"; }, kFieldsPtr + "/partner",
-                  "has no component of the required type"},
-        BrokenDoc{"RecordsNotAnArray", [](json& d) { Fields(d)["rows"] = json::object(); }, kFieldsPtr + "/rows", "array of records"},
-        BrokenDoc{"RecordNotAnObject", [](json& d) { Fields(d)["rows"].push_back(3); }, kFieldsPtr + "/rows/1", "must be an object"},
-        BrokenDoc{"RecordWithBadField", [](json& d) { Fields(d)["rows"][0]["count"] = "one"; }, kFieldsPtr + "/rows/0/count",
-                  "must be an integer"},
-        BrokenDoc{"RecordWithUnknownField", [](json& d) { Fields(d)["rows"][0]["cnt"] = 1; }, kFieldsPtr + "/rows/0/cnt",
-                  "unknown field of rows"}),
+    ::
+        testing::
+            Values(
+                BrokenDoc{"NotAnObject", [](json& d) { d = json::array(); }, "", "a scene must be an object"},
+                BrokenDoc{"UnknownSceneKey", [](json& d) { d["nmae"] = "x"; }, "/nmae", "unknown key of a scene"},
+                BrokenDoc{"NameNotAString", [](json& d) { d["name"] = 1; }, "/name", "missing or not a string"},
+                BrokenDoc{"ObjectsMissing", [](json& d) { d.erase("objects"); }, "/objects", "missing or not an array"},
+                BrokenDoc{"ObjectNotAnObject", [](json& d) { d["objects"][1] = "Shelf"; }, "/objects/1", "must be an object"},
+                BrokenDoc{"ObjectWithoutName", [](json& d) { d["objects"][1].erase("name"); }, "/objects/1/name", "missing"},
+                BrokenDoc{"NameWithSlash", [](json& d) { d["objects"][1]["name"] = "Shelf/Top"; }, "/objects/1/name", "without '/'"},
+                BrokenDoc{"UnknownObjectKey", [](json& d) { d["objects"][1]["colour"] = "red"; }, "/objects/1/colour",
+                          "unknown key of an object"},
+                BrokenDoc{"TwoRootsOneName", [](json& d) { d["objects"][1]["name"] = "Box"; }, "/objects/1/name",
+                          "two roots share this name"},
+                BrokenDoc{"TwoChildrenOneName",
+                          [](json& d) {
+                              d["objects"][0]["children"].push_back({{"name", "Lid"}});
+                          },
+                          "/objects/0/children/1/name", "two children share this name"},
+                BrokenDoc{"ChildrenNotAnArray", [](json& d) { d["objects"][1]["children"] = json::object(); }, "/objects/1/children",
+                          "must be an array of objects"},
+                BrokenDoc{"BrokenGrandchild",
+                          [](json& d) {
+                              d["objects"][0]["children"][0]["children"] = {{{"active", "yes"}, {"name", "Hinge"}}};
+                          },
+                          "/objects/0/children/0/children/0/active", "must be true or false"},
+                BrokenDoc{"UnknownTag", [](json& d) { d["objects"][0]["tag"] = "Lunch"; }, "/objects/0/tag", "must be a tag"},
+                BrokenDoc{"UnknownLayer", [](json& d) { d["objects"][0]["layer"] = "Lunchbox"; }, "/objects/0/layer",
+                          "must be a layer name"},
+                BrokenDoc{"PositionTooShort",
+                          [](json& d) {
+                              d["objects"][0]["position"] = {0, 1};
+                          },
+                          "/objects/0/position", "3 numbers"},
+                BrokenDoc{"ComponentsNotAnArray", [](json& d) { d["objects"][1]["components"] = "Packer"; }, "/objects/1/components",
+                          "must be an array"},
+                BrokenDoc{"ComponentWithoutType", [](json& d) { d["objects"][0]["components"][0].erase("type"); },
+                          "/objects/0/components/0", "must be an object with a \"type\""},
+                BrokenDoc{"UnknownComponentType", [](json& d) { d["objects"][0]["components"][0]["type"] = "Packr"; },
+                          "/objects/0/components/0/type", "unknown component type \"Packr\""},
+                BrokenDoc{"UnknownComponentKey", [](json& d) { d["objects"][0]["components"][0]["field"] = json::object(); },
+                          "/objects/0/components/0/field", "unknown key of a component"},
+                BrokenDoc{"EnabledNotABool", [](json& d) { d["objects"][0]["components"][0]["enabled"] = 0; },
+                          "/objects/0/components/0/enabled", "must be true or false"},
+                BrokenDoc{"FieldsNotAnObject", [](json& d) { Fields(d) = json::array(); }, kFieldsPtr, "must be an object"},
+                BrokenDoc{"UnknownField", [](json& d) { Fields(d)["speeed"] = 2; }, kFieldsPtr + "/speeed", "unknown field of Packer"},
+                BrokenDoc{"IntFromString", [](json& d) { Fields(d)["boxes"] = "3"; }, kFieldsPtr + "/boxes", "must be a whole number"},
+                BrokenDoc{"IntFromFraction", [](json& d) { Fields(d)["boxes"] = 2.5; }, kFieldsPtr + "/boxes", "must be a whole number"},
+                BrokenDoc{"IntBelowItsRange", [](json& d) { Fields(d)["boxes"] = -1; }, kFieldsPtr + "/boxes",
+                          "must be from 0 to 12 (is -1)"},
+                BrokenDoc{
+                    "IntBeyond32Bits",
+                    [](json& d) { Fields(d)["boxes"] = 4294967296LL; }, kFieldsPtr + "/boxes", "must be from 0 to 12"},
+                BrokenDoc{
+                    "IntBeyond64BitsSigned", [](json& d) { Fields(d)["boxes"] = 18446744073709551615ULL; }, kFieldsPtr + "/boxes",
+                    "must be from 0 to 12"},
+                BrokenDoc{
+                    "FloatAboveItsRange", [](json& d) { Fields(d)["speed"] = 100.5; }, kFieldsPtr + "/speed",
+                    "must be from 0 to 100 (is 100.5)"},
+                BrokenDoc{"FloatTooLarge", [](json& d) { Fields(d)["speed"] = 1e300; }, kFieldsPtr + "/speed", "must be from 0 to 100"},
+                BrokenDoc{
+                    "EnumOutsideItsValues", [](json& d) { Fields(d)["flavour"] = "Unknown"; }, kFieldsPtr + "/flavour",
+                    "unknown value \"Unknown\""},
+                BrokenDoc{
+                    "KeyWithSlashIsEscaped", [](json& d) { Fields(d)["a/b~c"] = 1; }, kFieldsPtr + "/a~1b~0c", "unknown field of Packer"},
+                BrokenDoc{
+                    "NestedTooDeep",
+                    [](json& d) {
+                        json* at = &d["objects"][1];
+                        for (int i = 0; i < 60; ++i) {
+                            (*at)["children"] = json::array({{{"name", "Level" + std::to_string(i)}}});
+                            at = &(*at)["children"][0];
+                        }
+                    },
+                    "/objects/1", "nest deeper than"},
+                BrokenDoc{"FloatFromString", [](json& d) { Fields(d)["speed"] = "fast"; }, kFieldsPtr + "/speed", "must be a number"},
+                BrokenDoc{"BoolFromNumber", [](json& d) { Fields(d)["open"] = 1; }, kFieldsPtr + "/open", "must be true or false"},
+                BrokenDoc{"StringFromNumber", [](json& d) { Fields(d)["title"] = 7; }, kFieldsPtr + "/title", "must be a string"},
+                BrokenDoc{"Vec3TooLong", [](json& d) { Fields(d)["offset"] = {0, 1, 0, 1}; }, kFieldsPtr + "/offset", "3 numbers"},
+                BrokenDoc{"ColourOutOfRange", [](json& d) { Fields(d)["tint"] = {1.2, 0, 0}; }, kFieldsPtr + "/tint", "must be a colour"},
+                BrokenDoc{"ColourNotHex", [](json& d) { Fields(d)["tint"] = "#FFCCZZ"; }, kFieldsPtr + "/tint", "must be a colour"},
+                BrokenDoc{"RotationAsQuaternion", [](json& d) { Fields(d)["turn"] = {0, 0, 0, 1}; }, kFieldsPtr + "/turn", "Euler angles"},
+                BrokenDoc{"UnknownEnumName", [](json& d) { Fields(d)["flavour"] = "Salty"; }, kFieldsPtr + "/flavour",
+                          "unknown value \"Salty\""},
+                BrokenDoc{"EnumNotAName", [](json& d) { Fields(d)["flavour"] = true; }, kFieldsPtr + "/flavour", "must be a value name"},
+                BrokenDoc{"IntListWithString", [](json& d) { Fields(d)["ids"] = {1, "2"}; }, kFieldsPtr + "/ids/1",
+                          "must be a whole number"},
+                BrokenDoc{"IntListOutOfItsRange", [](json& d) { Fields(d)["ids"] = {1, 100}; }, kFieldsPtr + "/ids/1",
+                          "must be from 1 to 99"},
+                BrokenDoc{"IntListNotAList", [](json& d) { Fields(d)["ids"] = 1; }, kFieldsPtr + "/ids",
+                          "must be an array of whole numbers"},
+                BrokenDoc{"UnknownPrefab", [](json& d) { Fields(d)["food"] = "food/pear"; }, kFieldsPtr + "/food",
+                          "names no prefab: \"food/pear\""},
+                BrokenDoc{"ObjectRefToNowhere", [](json& d) { Fields(d)["lid"] = "Box/Lidd"; }, kFieldsPtr + "/lid",
+                          "names no object: \"Box/Lidd\""},
+                BrokenDoc{"ObjectRefNotAPath", [](json& d) { Fields(d)["lid"] = 4; }, kFieldsPtr + "/lid", "must be the path of an object"},
+                BrokenDoc{"ComponentRefToWrongType", [](json& d) { Fields(d)["partner"] = "Box/Lid"; }, kFieldsPtr + "/partner",
+                          "has no component of the required type"},
+                BrokenDoc{"RecordsNotAnArray", [](json& d) { Fields(d)["rows"] = json::object(); }, kFieldsPtr + "/rows",
+                          "array of records"},
+                BrokenDoc{"RecordNotAnObject", [](json& d) { Fields(d)["rows"].push_back(3); }, kFieldsPtr + "/rows/1",
+                          "must be an object"},
+                BrokenDoc{"RecordWithBadField", [](json& d) { Fields(d)["rows"][0]["count"] = "one"; }, kFieldsPtr + "/rows/0/count",
+                          "must be a whole number"},
+                BrokenDoc{"RecordWithUnknownField", [](json& d) { Fields(d)["rows"][0]["cnt"] = 1; }, kFieldsPtr + "/rows/0/cnt",
+                          "unknown field of rows"}),
     [](const ::testing::TestParamInfo<BrokenDoc>& info) { return std::string(info.param.name); });
 
 class PrefabErrors : public AssetErrorsTest, public ::testing::WithParamInterface<BrokenDoc> {};
@@ -319,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenProject{"BuildListEmpty", [](json& d) { d["buildList"] = json::array(); }, "", "/buildList",
                                     "missing or empty"},
                       BrokenProject{"BuildEntryWithoutPath", [](json& d) { d["buildList"][3].erase("path"); }, "", "/buildList/3",
-                                    "\"name\" and \"path\""},
+                                    "missing \"path\""},
                       BrokenProject{"SceneNameTwice", [](json& d) { d["buildList"][2]["name"] = "Day01"; }, "", "/buildList/2/name",
                                     "\"Day01\" is used twice"},
                       BrokenProject{"NoDayScene", [](json& d) { d["buildList"] = json::array({d["buildList"][0]}); }, "", "/buildList",

@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "/foods/2/look/0/position", "must be an array of 3 numbers"},
         BrokenCatalogue{"ShortColour", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["colour"] = "#F00"; }, "/foods/2/look/0/colour",
-                        "must be a colour \"#RRGGBB\""},
+                        "must be a colour: [r, g, b, a] from 0 to 1, \"#RRGGBBAA\" or \"#RRGGBB\""},
         BrokenCatalogue{"ColourNotHex", [](json& d) { Food(d, FoodItemType::Fish)["look"][0]["colour"] = "#GG0000"; },
-                        "/foods/2/look/0/colour", "must be a colour \"#RRGGBB\""},
+                        "/foods/2/look/0/colour", "must be a colour: [r, g, b, a] from 0 to 1, \"#RRGGBBAA\" or \"#RRGGBB\""},
         BrokenCatalogue{"LookWiderThanFootprint",
                         [](json& d) {
                             Food(d, FoodItemType::Fish)["look"][0]["scale"] = {1.5, 0.5, 0.5};

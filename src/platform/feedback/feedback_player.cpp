@@ -7,41 +7,41 @@
 
 void FeedbackSound::VisitFields(FieldVisitor& v) {
     v.Field("clip", clip);
-    v.Field("volume", volume);
-    v.Field("minPitch", minPitch);
-    v.Field("maxPitch", maxPitch);
-    v.Field("delay", delay);
+    v.Field("volume", volume, kUnit);
+    v.Field("minPitch", minPitch, kPitch);
+    v.Field("maxPitch", maxPitch, kPitch);
+    v.Field("delay", delay, kSeconds);
 }
 void FeedbackScalePunch::VisitFields(FieldVisitor& v) {
     v.Field("target", target);
     v.Field("amount", amount);
-    v.Field("duration", duration);
-    v.Field("delay", delay);
+    v.Field("duration", duration, kSeconds);
+    v.Field("delay", delay, kSeconds);
 }
 void FeedbackParticles::VisitFields(FieldVisitor& v) {
     v.Field("at", at);
-    v.Field("count", count);
+    v.Field("count", count, Range{0, 1000});
     v.Field("color", color);
-    v.Field("speed", speed);
-    v.Field("lifetime", lifetime);
-    v.Field("delay", delay);
+    v.Field("speed", speed, Range{0, 100});
+    v.Field("lifetime", lifetime, kSeconds);
+    v.Field("delay", delay, kSeconds);
 }
 void FeedbackShake::VisitFields(FieldVisitor& v) {
     v.Field("amplitude", amplitude);
-    v.Field("duration", duration);
-    v.Field("delay", delay);
+    v.Field("duration", duration, kSeconds);
+    v.Field("delay", delay, kSeconds);
 }
 void FeedbackHaptic::VisitFields(FieldVisitor& v) {
-    v.Field("strength", strength);
-    v.Field("duration", duration);
-    v.Field("delay", delay);
+    v.Field("strength", strength, kUnit);
+    v.Field("duration", duration, kSeconds);
+    v.Field("delay", delay, kSeconds);
 }
 void FeedbackFade::VisitFields(FieldVisitor& v) {
     v.Field("target", target);
-    v.Field("fromAlpha", fromAlpha);
-    v.Field("toAlpha", toAlpha);
-    v.Field("duration", duration);
-    v.Field("delay", delay);
+    v.Field("fromAlpha", fromAlpha, kUnit);
+    v.Field("toAlpha", toAlpha, kUnit);
+    v.Field("duration", duration, kSeconds);
+    v.Field("delay", delay, kSeconds);
 }
 
 void FeedbackPlayer::PlayFeedbacks() {

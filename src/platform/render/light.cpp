@@ -15,7 +15,7 @@ const char* ToString(LightType type) {
 void Light::VisitFields(FieldVisitor& v) {
     v.Field("type", type);
     v.Field("color", color);
-    v.Field("intensity", intensity);
+    v.Field("intensity", intensity, kNonNegative);
     v.Field("range", range);
     v.Field("spotAngle", spotAngle);
     v.Field("shadows", shadows);

@@ -27,10 +27,10 @@ glm::vec4 MeshRenderer::EffectiveColor() const {
 
 void VisitMeshShape(FieldVisitor& v, MeshShape& shape) {
     v.Field("mesh", shape.kind);
-    v.Field("cornerRadius", shape.cornerRadius);
+    v.Field("cornerRadius", shape.cornerRadius, kNonNegative);
     v.Field("cornerSegments", shape.cornerSegments);
-    v.Field("majorRadius", shape.majorRadius);
-    v.Field("minorRadius", shape.minorRadius);
+    v.Field("majorRadius", shape.majorRadius, kNonNegative);
+    v.Field("minorRadius", shape.minorRadius, kNonNegative);
     v.Field("length", shape.length);
     v.Field("segments", shape.segments);
     v.Field("rings", shape.rings);

@@ -40,7 +40,7 @@ const char* ToString(TextAlignment a) {
 
 void TextLabel::VisitFields(FieldVisitor& v) {
     v.Field("text", m_text);
-    v.Field("fontSize", fontSize);
+    v.Field("fontSize", fontSize, Range{1, 1000});
     v.Field("color", color);
     v.Field("alignment", alignment);
     v.Field("raycastTarget", raycastTarget);
