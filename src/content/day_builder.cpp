@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "box/box_filling.h"
+#include "content/day_reader.h"
 #include "content/day_rewards.h"
 #include "content/json_file.h"
 #include "content/json_reader.h"
@@ -59,131 +60,10 @@ std::string FoodName(FoodItemType t) { return ToString(t); }
 
 // --- box layouts ---------------------------------------------------------------------------------
 
-struct Region {
-    glm::vec2 at, size;
-};
-// The camera's pose while the box is played, relative to the box (see BoxFraming), and its lens
-// if the layout gives one (0: the screen fit's).
-struct Framing {
-    glm::vec3 position{0.0f, 4.6f, -4.1f};
-    glm::vec3 rotation{52.0f, 0.0f, 0.0f};
-    float fieldOfView = 0.0f;
-};
 constexpr float kNarrowestAspect = 1080.0f / 2340.0f;  // the narrowest screen the game is laid out for
 // The lens the layout of a box is seen with on the narrowest screen: its own, or the screen fit's.
 float LensOn(const Framing& f) { return f.fieldOfView > 0.0f ? f.fieldOfView : ScreenFitLens(kNarrowestAspect); }
-struct BoxLayout {
-    glm::ivec2 size{3, 3};
-    Framing camera;
-    float wallHeight = 1.2f;
-    json colour = "#F7A8B8", insideColour = "#FFF6EC", lidColour = "#FF8FA3";  // as written
-    std::vector<std::pair<char, float>> dividers;  // axis and cell line
-    std::vector<LayoutSlot> slots;
-    std::vector<Region> perfection;
-};
-
-constexpr Range kBoxCells{1, 8};
 constexpr float kLidOpenDegrees = 110.0f;  // how far the lid's controller opens it
-constexpr Range kWallHeight{0.5, 3};
-
-// A colour is kept as written: the scene document takes the same colour grammar.
-void ReadBoxColour(ObjectReader& r, const char* key, json& out) {
-    if (const json* j = r.Optional(key); j && r.in().Colour(*j, r.At(key))) out = *j;
-}
-
-void ReadDivider(JsonReader& in, const json& d, const std::string& ptr, BoxLayout& b) {
-    const char axis = !d.is_object() || d.size() != 1 ? '\0' : d.contains("x") ? 'x' : d.contains("z") ? 'z' : '\0';
-    if (!axis) return in.Error(ptr, "must be { \"x\": cell line } or { \"z\": cell line }");
-    const std::optional<double> at = in.Number(d.at(std::string(1, axis)), ptr + "/" + axis);
-    if (!at) return;
-    const int limit = axis == 'x' ? b.size.x : b.size.y;
-    if (*at <= 0 || *at >= limit) return in.Error(ptr, "must lie inside the box");
-    b.dividers.push_back({axis, static_cast<float>(*at)});
-}
-
-void ReadSlot(JsonReader& in, const json& s, const std::string& ptr, BoxLayout& b) {
-    if (!s.is_object()) return in.Error(ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
-    ObjectReader r(in, s, ptr);
-    r.ReportUnknownKeys({"type", "at"}, "unknown key of a slot");
-    const std::optional<PlacementType> type = r.Name<PlacementType>("type", PlacementTypeFromString, "footprint");
-    const std::optional<glm::ivec2> at = r.IntVec2("at");
-    if (!type || !at) return;
-    if (*type == PlacementType::none) return r.Bad("type", "unknown footprint \"none\"");
-    const glm::vec2 cells = FootprintSize(*type);
-    if (at->x < 0 || at->y < 0 || at->x + cells.x > b.size.x || at->y + cells.y > b.size.y)
-        return r.Bad("at", "the slot does not fit inside the box");
-    // Two slots of one footprint must not overlap: the placing ray could not tell them apart.
-    for (const LayoutSlot& other : b.slots) {
-        if (other.type != *type) continue;
-        const glm::vec2 oc = FootprintSize(other.type);
-        if (at->x < other.at.x + oc.x && other.at.x < at->x + cells.x && at->y < other.at.y + oc.y && other.at.y < at->y + cells.y)
-            r.Bad("at", "overlaps another slot of the same footprint");
-    }
-    b.slots.push_back({*type, *at});
-}
-
-void ReadRegion(JsonReader& in, const json& j, const std::string& ptr, BoxLayout& b) {
-    if (!j.is_object()) return in.Error(ptr, "must be { \"at\": [x, z], \"size\": [w, d] }");
-    ObjectReader r(in, j, ptr);
-    r.ReportUnknownKeys({"at", "size"}, "unknown key of a perfection region");
-    const std::optional<glm::vec2> at = r.Vec2("at");
-    const std::optional<glm::vec2> size = r.Vec2("size");
-    if (at && size) b.perfection.push_back({*at, *size});
-}
-
-constexpr Range kFieldOfView{10, 120};
-
-// { "position": [x, y, z], "rotation": [x, y, z] in degrees, "fieldOfView": degrees (optional) }
-void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing& out) {
-    if (!j.is_object()) return in.Error(ptr, "must be { \"position\": [x, y, z], \"rotation\": [x, y, z], \"fieldOfView\": degrees }");
-    ObjectReader r(in, j, ptr);
-    r.ReportUnknownKeys({"position", "rotation", "fieldOfView"}, "unknown key of a box camera");
-    const std::optional<glm::vec3> position = r.Vec3("position");
-    const std::optional<glm::vec3> rotation = r.Vec3("rotation");
-    const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView, 0.0);
-    if (position && rotation && fieldOfView) out = {*position, *rotation, static_cast<float>(*fieldOfView)};
-}
-
-std::optional<BoxLayout> ReadBoxLayout(const json& j, const std::string& file, AssetErrors& errors) {
-    JsonReader in(file, errors);
-    if (!j.is_object()) {
-        in.Error("", "a box layout must be an object");
-        return std::nullopt;
-    }
-    const size_t before = in.Mark();
-    ObjectReader r(in, j, "");
-    r.ReportUnknownKeys(
-        {"size", "wallHeight", "colour", "insideColour", "lidColour", "dividers", "slots", "perfection", "camera", "comment"},
-        "unknown key of a box layout");
-    BoxLayout b;
-    // Everything else is placed in the box's cells.
-    const std::optional<glm::ivec2> size = r.IntVec2("size", kBoxCells, std::nullopt, "must be [width, depth] in cells, 1 to 8 each");
-    if (!size) return std::nullopt;
-    b.size = *size;
-    b.wallHeight = static_cast<float>(
-        r.Number("wallHeight", kWallHeight, b.wallHeight, "must be a number of cells from 0.5 to 3").value_or(b.wallHeight));
-    ReadBoxColour(r, "colour", b.colour);
-    ReadBoxColour(r, "insideColour", b.insideColour);
-    ReadBoxColour(r, "lidColour", b.lidColour);
-    r.Each("dividers", false, {}, "dividers", [&](const json& d, const std::string& ptr) { ReadDivider(in, d, ptr, b); });
-    if (const json* slots = r.Array("slots", true, {1}, "slots", "must be a non-empty array: a box needs slots"))
-        for (size_t i = 0; i < slots->size(); ++i) ReadSlot(in, (*slots)[i], r.At("slots") + "/" + std::to_string(i), b);
-    r.Each("perfection", false, {}, "regions", [&](const json& p, const std::string& ptr) { ReadRegion(in, p, ptr, b); });
-    if (b.perfection.empty()) b.perfection.push_back({{0, 0}, glm::vec2(b.size)});
-    if (const json* c = r.Optional("camera")) ReadFraming(in, *c, r.At("camera"), b.camera);
-    if (in.FailedSince(before)) return std::nullopt;
-    return b;
-}
-
-std::optional<BoxLayout> LoadBoxLayout(const fs::path& assetsDir, const std::string& name, AssetErrors& errors) {
-    const std::string file = "boxes/" + name + ".json";
-    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
-        errors.Add(file, "", "box layout names are plain names");
-        return std::nullopt;
-    }
-    const std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
-    return doc ? ReadBoxLayout(*doc, file, errors) : std::nullopt;
-}
 
 // World position of a point given in cells from the box's min corner, on the floor (y = 0).
 glm::vec3 CellToWorld(const BoxLayout& b, glm::vec2 cells, float y = 0.0f) {
@@ -291,7 +171,8 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     if (wearsClaimed) {
         json body = json::array({name + "/WallLeft", name + "/WallRight", name + "/WallFront", name + "/WallBack", name + "/Base"});
         for (int i = 0; i < di; ++i) body.push_back(name + "/Divider" + std::to_string(i));
-        AddComponent(box, "BoxWornColours", {{"body", body}, {"lid", json::array({name + "/Lid/LidBody"})}, {"inside", json::array({name + "/InsideGround"})}});
+        AddComponent(box, "BoxWornColours",
+                     {{"body", body}, {"lid", json::array({name + "/Lid/LidBody"})}, {"inside", json::array({name + "/InsideGround"})}});
     }
     // Slots with their points (one trigger per floor cell) and highlights.
     {
@@ -370,11 +251,6 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
 
 // --- the food offer of one mini-level ------------------------------------------------------------
 
-struct SetSpec {
-    const FoodItemData* food;
-    int count;
-};
-
 // The box as the shared rule packs it: each item's template and resting pose in the food holder
 // (the floor is at 0), for a resumed day's earlier boxes.
 void AddTidyPacking(json& box, const BoxLayout& b, const std::vector<SetSpec>& sets) {
@@ -392,7 +268,6 @@ void AddTidyPacking(json& box, const BoxLayout& b, const std::vector<SetSpec>& s
     }
     AddComponent(box, "TidyPacking", {{"items", items}});
 }
-
 
 constexpr float kShelfY = 0.25f;
 // The shelf row stands 522 reference pixels above the bottom edge of the reference phone (2340
@@ -449,7 +324,8 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
     const ShelfSpread spread = ShelfSpreadFor(row, static_cast<int>(sets.size()));
     json shelf = Obj(name);
     shelf["active"] = false;
-    AddComponent(shelf, "LevelFoodSetting", {{"tutorial_SelectGobj", "DayUI/Safe/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/Safe/ScrollHint"}});
+    AddComponent(shelf, "LevelFoodSetting",
+                 {{"tutorial_SelectGobj", "DayUI/Safe/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/Safe/ScrollHint"}});
     // The row's depth comes from the shelf anchor on screen (see DayUI); the root stays at z = 0 so
     // that the depth the layout computes is the row's world z.
     json bar = Obj("ScrollBar", {0, kShelfY, 0});
@@ -642,126 +518,6 @@ bool IsDayFile(const std::string& path) { return path.rfind("days/", 0) == 0; }
 
 namespace {
 
-// --- a day, read -------------------------------------------------------------------------------------
-
-struct MiniLevelSpec {
-    std::string ptr;  // where the mini-level is in its day file
-    std::string box;
-    std::vector<SetSpec> sets;
-    std::optional<SpecialLevelSpec> special;  // a special level's layers and items instead of sets
-};
-struct DaySpec {
-    std::string name;
-    int32_t coinsReward = 0;
-    std::vector<MiniLevelSpec> miniLevels;  // the sound ones: each broken one is reported instead
-};
-
-constexpr Range kCoinsReward{0, 100000};
-constexpr Range kSetCount{1, 12};
-
-std::optional<SetSpec> ReadSet(JsonReader& in, const json& j, const std::string& ptr, const FoodCatalogue& catalogue) {
-    if (!j.is_object()) {
-        in.Error(ptr, "must be { \"food\": kind, \"count\": 1 to 12 }");
-        return std::nullopt;
-    }
-    ObjectReader r(in, j, ptr);
-    r.ReportUnknownKeys({"food", "count"}, "unknown key of a food set");
-    const std::optional<FoodItemType> type = r.Name<FoodItemType>("food", FoodItemTypeFromString, "food");
-    const std::optional<int32_t> count = r.Integer("count", kSetCount);
-    const FoodItemData* food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
-    if (type && !food) r.Bad("food", std::string("unknown food \"") + ToString(*type) + "\"");
-    if (!food || !count) return std::nullopt;
-    return SetSpec{food, *count};
-}
-
-std::optional<MiniLevelSpec> ReadMiniLevel(JsonReader& in, const json& j, const std::string& ptr, const FoodCatalogue& catalogue) {
-    if (!j.is_object()) {
-        in.Error(ptr, "must be an object");
-        return std::nullopt;
-    }
-    const size_t before = in.Mark();
-    ObjectReader r(in, j, ptr);
-    const std::optional<std::string> type = r.String("type");
-    if (type && *type != "RegularLevel" && *type != "SpecialLevel") r.Bad("type", "must be \"RegularLevel\" or \"SpecialLevel\"");
-    MiniLevelSpec level{ptr, r.String("box", std::nullopt, true, "must be the name of a box layout").value_or(""), {}, {}};
-    if (type == "SpecialLevel") {
-        r.ReportUnknownKeys({"type", "box", "layers", "items"}, "unknown key of a mini-level");
-        level.special = ReadSpecialLevel(r);
-        if (in.FailedSince(before)) return std::nullopt;
-        return level;
-    }
-    r.ReportUnknownKeys({"type", "box", "sets"}, "unknown key of a mini-level");
-    if (const json* sets = r.Array("sets", true, {1}, "food sets", "must be a non-empty array: the food sets of the shelf"))
-        for (size_t s = 0; s < sets->size(); ++s)
-            if (auto set = ReadSet(in, (*sets)[s], r.At("sets") + "/" + std::to_string(s), catalogue)) level.sets.push_back(*set);
-    if (in.FailedSince(before)) return std::nullopt;
-    return level;
-}
-
-std::optional<DaySpec> ReadDay(const json& doc, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
-    JsonReader in(file, errors);
-    if (!doc.is_object()) {
-        in.Error("", "a day must be an object");
-        return std::nullopt;
-    }
-    ObjectReader r(in, doc, "");
-    r.ReportUnknownKeys({"name", "coinsReward", "miniLevels", "rewards", "comment"}, "unknown key of a day");
-    DaySpec day;
-    day.name = r.String("name").value_or("Day");
-    day.coinsReward = r.Integer("coinsReward", kCoinsReward, std::nullopt, "must be a whole number of coins from 0 to 100000").value_or(0);
-    const json* levels = r.Array("miniLevels", true, {1}, "mini-levels", "must be a non-empty array of mini-levels");
-    if (!levels) return std::nullopt;
-    for (size_t i = 0; i < levels->size(); ++i)
-        if (auto level = ReadMiniLevel(in, (*levels)[i], r.At("miniLevels") + "/" + std::to_string(i), catalogue))
-            day.miniLevels.push_back(std::move(*level));
-    return day;
-}
-
-// Each layout the day names, loaded once; a broken one is missing from the map (and reported).
-std::map<std::string, BoxLayout> LoadLayouts(const fs::path& assetsDir, const DaySpec& day, const std::string& file, AssetErrors& errors) {
-    std::map<std::string, BoxLayout> layouts;
-    std::set<std::string> broken;
-    for (const MiniLevelSpec& level : day.miniLevels) {
-        if (layouts.count(level.box)) continue;
-        if (!broken.count(level.box)) {
-            AssetErrors boxErrors;
-            if (auto layout = LoadBoxLayout(assetsDir, level.box, boxErrors)) {
-                layouts.emplace(level.box, std::move(*layout));
-                continue;
-            }
-            broken.insert(level.box);
-            errors.Append(boxErrors);
-        }
-        errors.Add(file, level.ptr + "/box", "unknown or broken box layout \"" + level.box + "\"");
-    }
-    return layouts;
-}
-
-// Every box must be finishable: packed the way the autoplay bot packs it, every item finds room.
-void CheckFillable(const MiniLevelSpec& level, const BoxLayout& layout, const std::string& file, AssetErrors& errors) {
-    std::vector<FillSet> sets;
-    for (const SetSpec& set : level.sets) sets.push_back({set.food->RequiredPlacementType, set.food->CanStack, set.count});
-    const std::optional<FillProblem> problem = FirstFillProblem(layout.size, layout.slots, sets);
-    if (!problem) return;
-    const std::string box = "box \"" + level.box + "\"";
-    if (problem->kind == FillProblem::Kind::NoSlotLeft)
-        errors.Add(
-            file, level.ptr + "/sets/" + std::to_string(problem->set),
-            box + " has no room left for " + ToString(level.sets[problem->set].food->Type) + " number " + std::to_string(problem->item));
-    else
-        errors.Add(file, level.ptr + "/sets",
-                   std::to_string(problem->freeFood) + " free-laid food need as many floor cells without slots; " + box + " has " +
-                       std::to_string(problem->freeCells));
-}
-
-void CheckSets(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const std::string& file, AssetErrors& errors) {
-    for (const MiniLevelSpec& level : day.miniLevels)
-        if (const auto it = layouts.find(level.box); it != layouts.end()) {
-            if (level.special) CheckSpecialLevel(*level.special, it->second.size, file, errors);
-            else CheckFillable(level, it->second, file, errors);
-        }
-}
-
 // --- a day, built --------------------------------------------------------------------------------------
 
 json InputObject() {
@@ -802,10 +558,10 @@ void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCa
     objects.push_back(std::move(projections));
 }
 
-json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& layouts, const FoodCatalogue& catalogue) {
+json BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
     json scene = {{"name", day.name}, {"objects", json::array()}};
     json& objects = scene["objects"];
-    objects.push_back(DayMainCamera(MainCamera(day.miniLevels.empty() ? Framing{} : layouts.at(day.miniLevels.front().box).camera)));
+    objects.push_back(DayMainCamera(MainCamera(day.miniLevels.empty() ? Framing{} : day.LayoutOf(day.miniLevels.front()).camera)));
     objects.push_back(DayBackground());
     objects.push_back(CameraRig());
     {
@@ -824,7 +580,7 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
         const MiniLevelSpec& level = day.miniLevels[i];
         for (const SetSpec& set : level.sets) foods.insert(set.food->Type);
         const std::string boxObj = "Box" + std::to_string(i + 1), shelfObj = "Shelf" + std::to_string(i + 1);
-        const BoxLayout& layout = layouts.at(level.box);
+        const BoxLayout& layout = day.LayoutOf(level);
         const ShelfRow row = ShelfRowFor(layout.camera);
         boxes.push_back(BuildBox(layout, boxObj, !level.special));
         if (level.special) {
@@ -859,22 +615,12 @@ json BuildDayScene(const DaySpec& day, const std::map<std::string, BoxLayout>& l
 
 }  // namespace
 
-// Read the day, load its layouts, check the sets, then build the scene; nothing is built when any
-// step found a problem, and every problem of every step is reported.
+// The day read whole, then built; nothing is built when the day has a problem.
 std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
-    const std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
-    if (!doc) return std::nullopt;
-    const size_t before = errors.list().size();
-    const std::optional<DaySpec> day = ReadDay(*doc, file, catalogue, errors);
+    const std::optional<DaySpec> day = ReadDayFile(assetsDir, file, catalogue, errors);
     if (!day) return std::nullopt;
-    const std::map<std::string, BoxLayout> layouts = LoadLayouts(assetsDir, *day, file, errors);
-    CheckSets(*day, layouts, file, errors);
-    CheckShowcaseRoom(static_cast<int>(day->miniLevels.size()), file, errors);
-    json around = json::array();  // the popups, the day's bar and the hints
-    AddDayRewardsAndGuidance(around, *doc, file, catalogue, errors);
-    if (errors.list().size() != before) return std::nullopt;
-    json scene = BuildDayScene(*day, layouts, catalogue);
-    for (json& o : around) scene["objects"].push_back(std::move(o));
+    json scene = BuildDayScene(*day, catalogue);
+    AddDayRewardsAndGuidance(scene["objects"], *day);  // the popups, the day's bar and the hints
     return scene;
 }
 

@@ -10,10 +10,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/json_file.h"
 #include "content/day_builder.h"
-#include "content/project_settings.h"
+#include "content/day_reader.h"
+#include "content/json_file.h"
 #include "content/json_reader.h"
+#include "content/project_settings.h"
 
 using nlohmann::json;
 
@@ -161,11 +162,6 @@ json FoodPicture(const std::string& name, const FoodItemData& food, float size) 
     return picture;
 }
 
-struct BoxLook {
-    // Colours as written (any form of the colour grammar).
-    json colour = "#7BD3EA", lidColour = "#4DB6D0", insideColour = "#FFF6EC";
-};
-
 // A lunch box with its lid shut; its animator lifts the lid on "OPEN" and shows the food inside.
 json BoxPicture(const std::string& name, const BoxLook& look, float size) {
     json box = Widget(name, {0, 0}, {size, size});
@@ -183,11 +179,6 @@ json BoxPicture(const std::string& name, const BoxLook& look, float size) {
     AddChild(box, Shape("LidOpen", "card", {0, size * 0.4f}, {size * 0.9f, size * 0.12f}, look.lidColour, false));
     return box;
 }
-
-struct CharacterLook {
-    json skin = "#FFD9B3", outfit = "#FF8FA3";
-    std::string hat = "chef";
-};
 
 // A friendly character: a round face with eyes, cheeks and a smile, a body and a hat.
 json CharacterPicture(const std::string& name, const CharacterLook& look, float size) {
@@ -215,99 +206,6 @@ json CharacterPicture(const std::string& name, const CharacterLook& look, float 
 }
 
 // --- the day file's rewards --------------------------------------------------------------------------
-
-struct RewardSpec {
-    std::string name, caption, kind;
-    int showFrom = 1, unlockAt = 1;
-    bool progressBar = true;
-    const FoodItemData* food = nullptr;
-    BoxLook box;
-    CharacterLook character;
-};
-
-// Reads the colours (and, for characters, the hat) of a look object over the defaults in place.
-void ReadLook(JsonReader& in, const json& j, const std::string& ptr, const std::map<std::string, json*>& colours, std::string* hat) {
-    if (!j.is_object()) {
-        in.Error(ptr, "must be an object of colours");
-        return;
-    }
-    ObjectReader r(in, j, ptr);
-    for (const auto& [key, value] : j.items()) {
-        if (auto it = colours.find(key); it != colours.end()) {
-            if (in.Colour(value, r.At(key))) *it->second = value;
-        } else if (hat && key == "hat") {
-            static const std::set<std::string> hats = {"chef", "cap", "bow", "none"};
-            const std::optional<std::string> h = in.String(value, r.At(key));
-            if (h && hats.count(*h)) *hat = *h;
-            else if (h) r.Bad(key, "must be \"chef\", \"cap\", \"bow\" or \"none\"");
-        } else {
-            r.Bad(key, "unknown key of a look");
-        }
-    }
-}
-
-constexpr Range kMiniLevelNumber{1, 1000};
-
-std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::string& ptr, int miniLevels,
-                                     const FoodCatalogue& catalogue) {
-    if (!j.is_object()) {
-        in.Error(ptr, "must be an object");
-        return std::nullopt;
-    }
-    const size_t before = in.Mark();
-    ObjectReader r(in, j, ptr);
-    r.ReportUnknownKeys({"name", "kind", "food", "box", "character", "showFrom", "unlockAt", "progressBar", "caption", "comment"},
-                        "unknown key of a reward");
-    RewardSpec s;
-    s.name = r.String("name", std::nullopt, true).value_or("");
-    s.caption = r.String("caption", s.name).value_or(s.name);
-    const std::map<std::string, std::string> lookKey = {{"FoodItem", "food"}, {"LunchBox", "box"}, {"SpecialCharacter", "character"}};
-    s.kind = r.String("kind", std::nullopt, false, "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"").value_or("");
-    if (!s.kind.empty() && !lookKey.count(s.kind)) r.Bad("kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");
-    if (!in.FailedSince(before)) {
-        for (const auto& [otherKind, otherKey] : lookKey)
-            if (otherKind != s.kind && r.Has(otherKey.c_str()))
-                r.Bad(otherKey, "belongs to a " + otherKind + " reward, not a " + s.kind + " one");
-        const std::string& key = lookKey.at(s.kind);
-        if (const json* look = r.Optional(key.c_str()); !look) {
-            r.Bad(key, "missing: what a " + s.kind + " reward shows");
-        } else if (s.kind == "FoodItem") {
-            const std::optional<FoodItemType> type = in.Name<FoodItemType>(*look, r.At(key), FoodItemTypeFromString, "food");
-            s.food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
-            if (type && !s.food) r.Bad(key, "must name a food of the catalogue");
-        } else if (s.kind == "LunchBox") {
-            ReadLook(in, *look, r.At(key),
-                     {{"colour", &s.box.colour}, {"lidColour", &s.box.lidColour}, {"insideColour", &s.box.insideColour}}, nullptr);
-        } else {
-            ReadLook(in, *look, r.At(key), {{"skin", &s.character.skin}, {"outfit", &s.character.outfit}}, &s.character.hat);
-        }
-    }
-    s.progressBar = r.Bool("progressBar", true).value_or(true);
-    const char* numberText = "must be a mini-level number from 1";
-    s.showFrom = r.Integer("showFrom", kMiniLevelNumber, 1, numberText).value_or(1);
-    const std::optional<int32_t> unlockAt = r.Integer("unlockAt", kMiniLevelNumber, std::nullopt, numberText);
-    if (unlockAt) {
-        s.unlockAt = *unlockAt;
-        if (s.unlockAt < s.showFrom) r.Bad("unlockAt", "must not be below showFrom (" + std::to_string(s.showFrom) + ")");
-        else if (s.unlockAt > miniLevels)
-            r.Bad("unlockAt", "the day has " + std::to_string(miniLevels) + " boxes; the reward would never unlock");
-    }
-    if (!s.progressBar && r.Has("showFrom")) r.Bad("showFrom", "a reward without a progress bar shows only at unlockAt");
-    if (in.FailedSince(before)) return std::nullopt;
-    return s;
-}
-
-std::vector<RewardSpec> ReadRewards(const json& day, const std::string& file, int miniLevels, const FoodCatalogue& catalogue,
-                                    AssetErrors& errors) {
-    JsonReader in(file, errors);
-    ObjectReader r(in, day, "");
-    std::vector<RewardSpec> out;
-    // A day without rewards still runs its (empty) popups after every box.
-    r.Each("rewards", false, {0, 64}, "rewards", [&](const json& entry, const std::string& ptr) {
-        if (auto reward = ReadReward(in, entry, ptr, miniLevels, catalogue)) out.push_back(std::move(*reward));
-    });
-    return out;
-}
 
 // --- the popups ----------------------------------------------------------------------------------------
 
@@ -586,24 +484,16 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
 
 }  // namespace
 
-void AddDayRewardsAndGuidance(json& objects, const json& day, const std::string& file, const FoodCatalogue& catalogue,
-                              AssetErrors& errors) {
-    const json& levels = day["miniLevels"];  // a non-empty array, or the day's reader stopped before
-    const int miniLevels = static_cast<int>(levels.size());
-    const std::vector<RewardSpec> rewards = ReadRewards(day, file, miniLevels, catalogue, errors);
-    // Each box's food, as far as it reads (a broken mini-level is reported by the day's reader).
+void AddDayRewardsAndGuidance(json& objects, const DaySpec& day) {
+    // Each box's food (none for a special level).
     std::vector<std::vector<const FoodItemData*>> boxes;
-    for (const json& level : levels) {
+    for (const MiniLevelSpec& level : day.miniLevels) {
         std::vector<const FoodItemData*>& foods = boxes.emplace_back();
-        if (level.is_object() && level.contains("sets") && level["sets"].is_array())
-            for (const json& set : level["sets"])
-                if (set.is_object() && set.contains("food") && set["food"].is_string())
-                    if (const std::optional<FoodItemType> t = FoodItemTypeFromString(set["food"].get<std::string>()))
-                        if (const FoodItemData* f = catalogue.Find(*t); f && f->Type != FoodItemType::none) foods.push_back(f);
+        for (const SetSpec& set : level.sets) foods.push_back(set.food);
     }
-    objects.push_back(DayProgress(miniLevels));
+    objects.push_back(DayProgress(static_cast<int>(day.miniLevels.size())));
     objects.push_back(Guidance(boxes));
-    objects.push_back(Popups(rewards));
+    objects.push_back(Popups(day.rewards));
 }
 
 // --- the collection of every day's rewards ----------------------------------------------------------
@@ -626,7 +516,8 @@ std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalog
         if (entry.index < 1) continue;
         const std::optional<json> day = ReadJsonFile(assetsDir, entry.path, errors);
         if (!day || !day->is_object() || !day->contains("miniLevels") || !(*day)["miniLevels"].is_array()) continue;
-        days.push_back({entry.index, entry.path, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
+        days.push_back(
+            {entry.index, entry.path, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
     }
     return days;
 }

@@ -43,7 +43,7 @@ void CheckRewardNames(const std::filesystem::path& assetsDir, AssetErrors& error
 // A day file that does not read only loses its cards here: it reports its problems as a day.
 void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue);
 
-// Appends the objects to `objects` (the scene document's roots). `day` is the day file, already
-// checked but for its "rewards"; errors name `file` and the pointer into it.
-void AddDayRewardsAndGuidance(nlohmann::json& objects, const nlohmann::json& day, const std::string& file, const FoodCatalogue& catalogue,
-                              AssetErrors& errors);
+struct DaySpec;
+
+// Appends the objects to `objects` (the scene document's roots), for a day read whole.
+void AddDayRewardsAndGuidance(nlohmann::json& objects, const DaySpec& day);

@@ -38,16 +38,16 @@ public:
     JsonFields(const json& fields, std::string pointer, VisitScope& scope) : m_r(scope.in, fields, std::move(pointer)), m_s(scope) {}
 
     void Field(const char* name, int& v, const Range& range) override {
-        if (const json* j = Take(name)) Set(v, In().Integer(*j, m_r.At(name), range));
+        if (const json* j = Take(name)) Set(v, In().Integer(*j, At(name), range));
     }
     void Field(const char* name, float& v, const Range& range) override {
-        if (const json* j = Take(name)) Set(v, In().Number(*j, m_r.At(name), range));
+        if (const json* j = Take(name)) Set(v, In().Number(*j, At(name), range));
     }
     void Field(const char* name, glm::vec2& v, const Range& range) override {
-        if (const json* j = Take(name)) Set(v, In().Vector<2>(*j, m_r.At(name), range));
+        if (const json* j = Take(name)) Set(v, In().Vector<2>(*j, At(name), range));
     }
     void Field(const char* name, glm::vec3& v, const Range& range) override {
-        if (const json* j = Take(name)) Set(v, In().Vector<3>(*j, m_r.At(name), range));
+        if (const json* j = Take(name)) Set(v, In().Vector<3>(*j, At(name), range));
     }
     void Field(const char* name, std::vector<int>& v, const Range& range) override {
         List(name, v, "whole numbers", [&](const json& e, const std::string& at) { return In().Integer(e, at, range); });
@@ -59,17 +59,17 @@ public:
         });
     }
     void Field(const char* name, bool& v) override {
-        if (const json* j = Take(name)) Set(v, In().Bool(*j, m_r.At(name)));
+        if (const json* j = Take(name)) Set(v, In().Bool(*j, At(name)));
     }
     void Field(const char* name, std::string& v) override {
-        if (const json* j = Take(name)) Set(v, In().String(*j, m_r.At(name)));
+        if (const json* j = Take(name)) Set(v, In().String(*j, At(name)));
     }
     void Field(const char* name, glm::vec4& v) override {
-        if (const json* j = Take(name)) Set(v, In().Colour(*j, m_r.At(name)));
+        if (const json* j = Take(name)) Set(v, In().Colour(*j, At(name)));
     }
     void Field(const char* name, glm::quat& v) override {
         if (const json* j = Take(name))
-            if (const auto euler = In().Vector<3>(*j, m_r.At(name), kAnyNumber, "must be an array of 3 Euler angles in degrees"))
+            if (const auto euler = In().Vector<3>(*j, At(name), kAnyNumber, "must be an array of 3 Euler angles in degrees"))
                 Set(v, std::optional<glm::quat>(glm::quat(glm::radians(*euler))));
     }
     void Field(const char* name, std::vector<std::string>& v) override {
@@ -89,7 +89,7 @@ public:
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Bad(name, "must be the path of an object, or null");
         const std::string path = j->get<std::string>();
-        if (!CheckPath(m_r.At(name), path, nullptr)) return;
+        if (!CheckPath(At(name), path, nullptr)) return;
         if (m_s.apply && m_s.deferred) m_s.deferred->push_back([&v, path](const auto& find) { v = Ref<GameObject>(find(path)); });
     }
     void Field(const char* name, std::vector<Ref<GameObject>>& v) override {
@@ -112,7 +112,7 @@ public:
             if (e.is_boolean()) out.push_back(OperationArgument::Bool(e.get<bool>()));
             else if (e.is_number()) out.push_back(OperationArgument::Number(e.get<double>(), e.is_number_integer()));
             else if (e.is_string()) out.push_back(OperationArgument::String(e.get<std::string>()));
-            else return In().Error(m_r.At(name) + "/" + std::to_string(i), "must be true/false, a number or a string");
+            else return In().Error(At(name) + "/" + std::to_string(i), "must be true/false, a number or a string");
         }
         if (m_s.apply) v = std::move(out);
     }
@@ -145,7 +145,7 @@ protected:
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Bad(name, "must be the path of an object with a " + std::string(slot.typeName) + ", or null");
         const std::string path = j->get<std::string>();
-        if (!CheckPath(m_r.At(name), path, &slot.isType)) return;
+        if (!CheckPath(At(name), path, &slot.isType)) return;
         if (m_s.apply && m_s.deferred)
             m_s.deferred->push_back(
                 [isType = slot.isType, assign = slot.assign, path](const auto& find) { assign(FirstMatching(find(path), isType)); });
@@ -162,10 +162,10 @@ protected:
     void RecordList(const char* name, RecordsSlot& slot) override {
         const json* j = Take(name);
         if (!j) return;
-        if (!In().Array(*j, m_r.At(name), {}, "records")) return;
+        if (!In().Array(*j, At(name), {}, "records")) return;
         slot.resize(j->size());
         for (size_t i = 0; i < j->size(); ++i) {
-            const std::string ptr = m_r.At(name) + "/" + std::to_string(i);
+            const std::string ptr = At(name) + "/" + std::to_string(i);
             if (!(*j)[i].is_object()) {
                 In().Error(ptr, "must be an object");
                 continue;
@@ -178,6 +178,9 @@ protected:
 
 private:
     JsonReader& In() { return m_s.in; }
+    // A field's pointer, for messages. A build reads checked documents, where nothing is reported:
+    // it spells no pointers.
+    std::string At(const char* name) const { return m_s.apply ? std::string() : m_r.At(name); }
 
     static Component* FirstMatching(GameObject* o, const std::function<bool(Component*)>& isType) {
         if (!o) return nullptr;
@@ -206,10 +209,10 @@ private:
     bool Paths(const char* name, const std::function<bool(Component*)>* accepts, std::vector<std::string>& paths) {
         const json* j = Take(name);
         if (!j) return false;
-        if (!In().Array(*j, m_r.At(name), {}, "object paths")) return false;
+        if (!In().Array(*j, At(name), {}, "object paths")) return false;
         bool ok = true;
         for (size_t i = 0; i < j->size(); ++i) {
-            const std::string at = m_r.At(name) + "/" + std::to_string(i);
+            const std::string at = At(name) + "/" + std::to_string(i);
             const std::optional<std::string> path = In().String((*j)[i], at, false, "must be the path of an object");
             ok = path && CheckPath(at, *path, accepts) && ok;
             if (path) paths.push_back(*path);
@@ -226,12 +229,12 @@ private:
     void List(const char* name, std::vector<T>& v, const char* what, ReadOne readOne) {
         const json* j = Take(name);
         if (!j) return;
-        if (!In().Array(*j, m_r.At(name), {}, what)) return;
+        if (!In().Array(*j, At(name), {}, what)) return;
         std::vector<T> out;
         out.reserve(j->size());
         bool ok = true;
         for (size_t i = 0; i < j->size(); ++i) {
-            const auto e = readOne((*j)[i], m_r.At(name) + "/" + std::to_string(i));
+            const auto e = readOne((*j)[i], At(name) + "/" + std::to_string(i));
             if (e) out.push_back(*e);
             else ok = false;
         }
@@ -239,7 +242,7 @@ private:
     }
     const json* Take(const char* name) {
         const json* j = m_r.Optional(name);
-        if (j) m_used.insert(name);
+        if (j && !m_s.apply) m_used.insert(name);
         return j;
     }
     void Bad(const char* name, const std::string& what) { m_r.Bad(name, what); }
