@@ -166,7 +166,8 @@ async function openTab(env, name, url, { metrics, context, quiet = false } = {})
     for (;;) {
       const s = await tab.value('window.tiffin || null');
       if (s && s.exitCode !== null && s.exitCode !== undefined && s.exitCode !== 0) throw new Error(`${name}: the game stopped with exit code ${s.exitCode} while waiting for ${what}`);
-      const v = await tab.value(expr);
+      // The page may still be on its way in (no element yet): that is "not yet".
+      const v = await tab.value(`(() => { try { return ${expr}; } catch (e) { return null; } })()`);
       if (v) return v;
       if (Date.now() > until) throw new Error(`${name}: timed out after ${seconds} s waiting for ${what}; page state ${JSON.stringify(s)}`);
       await sleep(100);

@@ -16,6 +16,7 @@
 #else
 #include "app/window_module.h"
 #endif
+#include "platform/compat.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ CLI::Validator PositiveSeconds() {
         [](std::string& text) -> std::string {
             double value = 0.0;
             const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
             if (ec == std::errc() && ptr == end && std::isfinite(value) && value > 0.0) return {};
             return "Value " + text + " is not a number of seconds above 0";
         },
