@@ -40,6 +40,7 @@ using detail::ToPose;
 
 namespace {
 
+constexpr int kContactPoolSize = 512;  // touching pairs held in Bullet's pools
 constexpr float kSleepLinear = 0.05f;  // m/s
 constexpr float kSleepAngular = 0.15f;  // rad/s
 constexpr float kSleepTime = 0.6f;  // seconds below both before an island sleeps
@@ -327,6 +328,12 @@ struct PhysicsWorld::Impl {
         slowLinear = std::min(kSlowLinear, 0.5f * glm::length(settings.gravity) * kNominalStep / float(settings.subSteps));
 
         btDefaultCollisionConstructionInfo info;
+        // Bullet's pools are made for thousands of touching pairs and zeroed up front (4 MB, four
+        // million instructions at every start); ten autoplayed days never hold more than about
+        // sixty. Past the pool Bullet takes memory from the heap, so a bigger scene only costs a
+        // little speed.
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
         configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
         configuration->setConvexConvexMultipointIterations(3, 3);
         dispatcher = std::make_unique<Dispatcher>(configuration.get());
