@@ -94,8 +94,19 @@ protected:
     }
 };
 
+// A build without threads (the browser's) has only the inline writes.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TIFFIN_STORE_TEST_THREADS 0
+#else
+#define TIFFIN_STORE_TEST_THREADS 1
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Writes, SqliteStoreWritesTest,
+#if TIFFIN_STORE_TEST_THREADS
                          ::testing::Values(SqliteStore::Writes::OnWriterThread, SqliteStore::Writes::Inline),
+#else
+                         ::testing::Values(SqliteStore::Writes::Inline),
+#endif
                          [](const ::testing::TestParamInfo<SqliteStore::Writes>& info) {
                              return std::string(info.param == SqliteStore::Writes::Inline ? "Inline" : "OnWriterThread");
                          });
@@ -423,6 +434,7 @@ TEST_P(SqliteStoreWritesTest, FailedFlushKeepsTheValuesAndRetries) {
 
 // The game thread hands transactions over and goes on; one that fails comes back, with all those
 // handed over after it, at the next flush, and a retry writes them in their order.
+#if TIFFIN_STORE_TEST_THREADS
 TEST_F(SqliteStoreTest, TheWriterThreadReportsAFailureAtTheNextFlushAndLosesNothing) {
     m_writes = SqliteStore::Writes::OnWriterThread;
     auto store = Open(/*busyTimeoutMs=*/500);  // long enough that the failure comes after the second flush
@@ -445,6 +457,7 @@ TEST_F(SqliteStoreTest, TheWriterThreadReportsAFailureAtTheNextFlushAndLosesNoth
     EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("c", 3), Pair("d", 4)));
     EXPECT_THAT(store->Entries(), ElementsAre(Pair("c", 3), Pair("d", 4)));
 }
+#endif
 
 TEST_F(SqliteStoreTest, BusyFileAtOpenThrowsAndIsNotMovedAside) {
     {
@@ -468,6 +481,9 @@ TEST_P(SqliteStoreWritesTest, UnflushedKeysAreWrittenWhenTheStoreCloses) {
 }
 
 TEST_P(SqliteStoreWritesTest, FlushedValuesSurviveAKilledProcess) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "no process to kill in the browser";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
