@@ -99,6 +99,36 @@ TEST_F(DayRewardsTest, BrokenRewardsNameTheDayFileAndThePointer) {
     }
 }
 
+// The day is read in one pass: a broken set, a broken box layout name and a broken reward are all
+// reported by one read, and nothing is built.
+TEST_F(DayRewardsTest, OneReadReportsTheProblemsOfEveryPartOfTheDay) {
+    json day = ShippedDay(1);
+    day["miniLevels"][0]["sets"][0]["count"] = 0;
+    day["miniLevels"][1]["box"] = "bento_9";
+    day["rewards"][0]["unlockAt"] = 9;
+    std::optional<json> scene;
+    const AssetErrors errors = Expand(day, &scene);
+    EXPECT_FALSE(scene.has_value());
+    std::set<std::string> pointers;
+    for (const AssetError& e : errors.list())
+        if (e.file == "days/day_01.json") pointers.insert(e.pointer);
+    for (const char* p : {"/miniLevels/0/sets/0/count", "/miniLevels/1/box", "/rewards/0/unlockAt"})
+        EXPECT_TRUE(pointers.count(p)) << p << " in:\n" << errors.Joined();
+}
+
+// A reward's look takes every form of the colour grammar, as every other file does.
+TEST_F(DayRewardsTest, ALookTakesEveryFormOfAColour) {
+    json day = ShippedDay(1);
+    day["rewards"][0] = {{"name", "Sunny box"},
+                         {"kind", "LunchBox"},
+                         {"box", {{"colour", json::array({0.2, 0.6, 0.9, 1})}, {"lidColour", "#4DB6D080"}, {"insideColour", "#FFF6EC"}}},
+                         {"unlockAt", 2}};
+    std::optional<json> scene;
+    const AssetErrors errors = Expand(day, &scene);
+    EXPECT_TRUE(errors.empty()) << errors.Joined();
+    EXPECT_TRUE(scene.has_value());
+}
+
 TEST_F(DayRewardsTest, APopupRewardWithoutTheComponentOfItsKindStopsTheScene) {
     std::optional<json> scene;
     ASSERT_TRUE(Expand(ShippedDay(1), &scene).empty());
