@@ -29,13 +29,16 @@ void BoxFraming::VisitFields(FieldVisitor& v) {
     v.Field("closedMax", closedMax);
 }
 
-ScreenRect PlayArea::Region() const {
+std::vector<ScreenRect> PlayArea::Regions() const {
     const glm::vec2 screen = Screen::size();
     const ScreenRect safe = ScreenInsets::SafeRect();
     const float unit = Canvas::ScaleFactorFor(screen, Canvas::kReferenceResolution, 0.5f);
     const float bottom = safe.min.y + shelfBand * safe.size().y;
     const float side = sideMargin * screen.x;
-    return {{side, bottom}, {screen.x - side, std::max(bottom, std::min(safe.max.y, screen.y - top * unit))}};
+    std::vector<ScreenRect> regions{{{side, bottom}, {screen.x - side, std::max(bottom, std::min(safe.max.y, screen.y - top * unit))}}};
+    const float left = leftColumn * unit, right = screen.x - rightColumn * unit;
+    if (besideTop > 0.0f && right > left) regions.push_back({{left, bottom}, {right, std::max(bottom, screen.y - besideTop * unit)}});
+    return regions;
 }
 
 glm::vec3 BoxFraming::CameraPosition() const { return transform().position() + position; }
@@ -60,14 +63,21 @@ BoxFraming::Pose BoxFraming::FittedPose(const PlayArea& area, float lens, bool o
     const float ownPitch = std::atan2(-forward.y, forward.z);
     const float aspect = screen.x / screen.y;
     const float t = std::tan(glm::radians(lens) * 0.5f);
-    const ScreenRect region = area.Region();
-    const glm::vec2 low = region.min / screen * 2.0f - 1.0f, high = region.max / screen * 2.0f - 1.0f;
-    const glm::vec2 middle = (low + high) * 0.5f;
-    // Only up and down: a camera turned sideways would tilt the table and the shelf.
-    const float down = rayPitch - ownPitch + std::atan(middle.y * t);
-    const glm::quat turned = rotation * glm::angleAxis(down, glm::vec3(1.0f, 0.0f, 0.0f));
-    const std::optional<glm::vec3> at = FitCamera(corners, turned, lens, aspect, low, high);
-    return at ? Pose{*at, turned} : authored;
+    std::optional<Pose> best;
+    float nearest = std::numeric_limits<float>::max();
+    for (const ScreenRect& region : area.Regions()) {
+        const glm::vec2 low = region.min / screen * 2.0f - 1.0f, high = region.max / screen * 2.0f - 1.0f;
+        const glm::vec2 middle = (low + high) * 0.5f;
+        // Only up and down: a camera turned sideways would tilt the table and the shelf.
+        const float down = rayPitch - ownPitch + std::atan(middle.y * t);
+        const glm::quat turned = rotation * glm::angleAxis(down, glm::vec3(1.0f, 0.0f, 0.0f));
+        const std::optional<glm::vec3> at = FitCamera(corners, turned, lens, aspect, low, high);
+        // The nearer camera shows the box larger.
+        if (!at || glm::distance(*at, transform().position()) >= nearest) continue;
+        nearest = glm::distance(*at, transform().position());
+        best = Pose{*at, turned};
+    }
+    return best.value_or(authored);
 }
 
 void BoxFraming::Apply(Camera& camera) const {

@@ -12,6 +12,7 @@
 // no box frames (the showcase). On a screen wider than a 16:9 phone either lens is narrowed (see
 // WideScreenLens).
 #include <optional>
+#include <vector>
 #include <span>
 
 #include <glm/gtc/quaternion.hpp>
@@ -32,15 +33,19 @@ struct PlayArea {
     float shelfRow = 0.165f;  // the shelf row's middle, up from the bottom of the uncovered screen
     float shelfBand = 0.27f;  // kept for the shelf below the box
     float sideMargin = 0.04f;  // of the width, on each side
+    // On a wide screen the box may instead stand between the target picture (left) and the
+    // buttons (right), from just under the header: whichever of the two shows it larger.
+    float besideTop = 220.0f;  // 0: never beside them
+    float leftColumn = 640.0f, rightColumn = 450.0f;
 
     static PlayArea Phone() { return {}; }
     // A tablet's shelf takes less of its taller screen, and its view comes nearer the edges.
     static PlayArea Tablet() { return {425.0f, 0.165f, 0.235f, 0.025f}; }
     // The shut box waits for its tap below the day's progress bar.
-    static PlayArea Closed() { return {545.0f, 0.165f, 0.27f, 0.04f}; }
+    static PlayArea Closed() { return {545.0f, 0.165f, 0.27f, 0.04f, 0.0f}; }
 
-    // The region, in pixels, the box may take on the current screen.
-    ScreenRect Region() const;
+    // The regions, in pixels, the box may take on the current screen (one or two).
+    std::vector<ScreenRect> Regions() const;
 };
 
 class BoxFraming : public Component {

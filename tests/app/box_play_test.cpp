@@ -117,15 +117,15 @@ protected:
     int m_runs = 0;
 };
 
-// The lowest edge, in pixels from the bottom, of what is drawn at the top of the screen while a box
-// is played: the header and the undo and reload buttons.
-float TopWidgetsBottom() {
-    float bottom = static_cast<float>(Screen::height());
-    for (const char* path : {"DayUI/Undo", "DayUI/Reload", "PersistantObject/Screens/UICanvas/ActiveScreen/TopBar"})
+// What is drawn at the top of the screen while a box is played, in pixels: the header, the undo
+// and reload buttons, and the picture of what to pack.
+std::vector<ScreenRect> TopWidgets() {
+    std::vector<ScreenRect> rects;
+    for (const char* path : {"DayUI/Undo", "DayUI/Reload", "PersistantObject/Screens/UICanvas/ActiveScreen/TopBar", "Guidance/Target/Picture1"})
         for (Scene* scene : Engine::Get().scenes().loadedScenes())
             if (GameObject* o = scene->Find(path))
-                if (const RectTransform* rect = o->GetComponent<RectTransform>()) bottom = std::min(bottom, rect->screenRect().min.y);
-    return bottom;
+                if (const RectTransform* rect = o->GetComponent<RectTransform>()) rects.push_back(rect->screenRect());
+    return rects;
 }
 
 // The corners of the top face of a flat piece drawn as a unit mesh under `o`'s transform.
@@ -202,17 +202,20 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidC
                 projectors.m_Transformer->transform().SetPosition(slot->gameObject().GetComponentInChildren<PlacementPoint>(true)->transform().position());
                 for (const glm::vec3& corner : TopCorners(*marker)) seen(corner, name + " marker corner");
             }
-            // The open lid, corner by corner, stays below the header and the buttons and on screen.
-            const float top = TopWidgetsBottom();
+            // The open lid stays clear of the header, the buttons and the picture, and on screen.
             for (const char* part : {"Lid/LidBody", "Lid/LidLock"}) {
                 const GameObject& o = *box.gameObject().Find(part);
+                ScreenRect drawn{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(-std::numeric_limits<float>::max())};
                 for (int c = 0; c < 8; ++c) {
                     const glm::vec3 corner{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
                     const glm::vec2 at = ToScreen(o.transform().TransformPoint(corner));
-                    EXPECT_LT(at.y, top) << part << " corner " << c << " reaches under the header or the buttons";
-                    EXPECT_GT(at.x, 0.0f);
-                    EXPECT_LT(at.x, size.x);
+                    drawn = {glm::min(drawn.min, at), glm::max(drawn.max, at)};
                 }
+                EXPECT_GT(drawn.min.x, 0.0f) << part;
+                EXPECT_LT(drawn.max.x, size.x) << part;
+                for (const ScreenRect& widget : TopWidgets())
+                    EXPECT_FALSE(drawn.min.x < widget.max.x && widget.min.x < drawn.max.x && drawn.min.y < widget.max.y && widget.min.y < drawn.max.y)
+                        << part << " reaches under the widget at " << widget.min.x << "," << widget.min.y;
             }
         }
     }
