@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "box/food_item.h"
 #include "box/lunch_box.h"
@@ -76,14 +77,14 @@ struct DayWatcher {
     }
     static void OnSpawned(void* self, FoodItem*) { ++static_cast<DayWatcher*>(self)->itemsInBox; }
 
+    // Listens until Unsubscribe, or until the watcher goes.
     void Subscribe() {
-        GameManagerEvents::s_OnStateChanged_event.Subscribe(this, &OnState);
-        MiniLevelEvents::s_OnStateChanged_event.Subscribe(this, &OnMiniLevel);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(this, &OnSpawned);
+        m_listening.push_back(GameManagerEvents::s_OnStateChanged_event.Listen<&OnState>(this));
+        m_listening.push_back(MiniLevelEvents::s_OnStateChanged_event.Listen<&OnMiniLevel>(this));
+        m_listening.push_back(FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&OnSpawned>(this));
     }
-    void Unsubscribe() {
-        GameManagerEvents::s_OnStateChanged_event.Unsubscribe(this, &OnState);
-        MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(this, &OnMiniLevel);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(this, &OnSpawned);
-    }
+    void Unsubscribe() { m_listening.clear(); }
+
+private:
+    std::vector<Subscription> m_listening;
 };

@@ -38,18 +38,11 @@ void BoxSlot::VisitOperations(OperationVisitor& v) {
     v.Operation("CheckAndPlayPerfection", [this] { CheckAndPlayPerfection(); });
 }
 
-void BoxSlot::OnCreate() { FoodPlacerEvents::s_FoodSpwanedPoint_event.Subscribe<&BoxSlot::OnFoodPlacedPosition>(this); }
-
-void BoxSlot::OnDestroy() { FoodPlacerEvents::s_FoodSpwanedPoint_event.Unsubscribe<&BoxSlot::OnFoodPlacedPosition>(this); }
+void BoxSlot::OnCreate() { ListenUntilDestroyed<&BoxSlot::OnFoodPlacedPosition>(FoodPlacerEvents::s_FoodSpwanedPoint_event); }
 
 void BoxSlot::OnActivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&BoxSlot::OnFoodAdded>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&BoxSlot::ResetOnRelease>(this);
-}
-
-void BoxSlot::OnDeactivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&BoxSlot::OnFoodAdded>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&BoxSlot::ResetOnRelease>(this);
+    Listen<&BoxSlot::OnFoodAdded>(LunchBoxEvents::s_FoodItemAdded_event);
+    Listen<&BoxSlot::ResetOnRelease>(PlayerInputEvents::s_OnUserReleasedInp_event);
 }
 
 void BoxSlot::OnFirstFrame() {

@@ -43,8 +43,6 @@ class BoxSlot : public Component, public BoxSlotEvents {
 protected:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
-    void OnDestroy() override;
     void OnFirstFrame() override;
 
 private:

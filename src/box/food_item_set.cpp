@@ -16,15 +16,9 @@ void ShowModel(const Ref<FoodItem>& model, bool shown) {
 FoodItem* FoodItemSet::MyFoodItem() const { return m_MyFoodItem.Get(); }
 
 void FoodItemSet::OnActivate() {
-    s_FoodItemSet_Selected_event.Subscribe<&FoodItemSet::UnSelectFoodItemSet>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&FoodItemSet::UndoFakeRemoveFoodItem>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&FoodItemSet::ResetAllFakeRemoveFoodItems>(this);
-}
-
-void FoodItemSet::OnDeactivate() {
-    s_FoodItemSet_Selected_event.Unsubscribe<&FoodItemSet::UnSelectFoodItemSet>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&FoodItemSet::UndoFakeRemoveFoodItem>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&FoodItemSet::ResetAllFakeRemoveFoodItems>(this);
+    Listen<&FoodItemSet::UnSelectFoodItemSet>(s_FoodItemSet_Selected_event);
+    Listen<&FoodItemSet::UndoFakeRemoveFoodItem>(LunchBoxEvents::s_FoodItemRemoved_event);
+    Listen<&FoodItemSet::ResetAllFakeRemoveFoodItems>(FoodPlacerEvents::s_ReloadButtonClicked_event);
 }
 
 void FoodItemSet::OnFirstFrame() {

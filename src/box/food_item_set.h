@@ -44,7 +44,6 @@ class FoodItemSet : public Component, public FoodItemSetEvents {
 protected:
     void OnActivate() override;
     void OnFirstFrame() override;
-    void OnDeactivate() override;
 
 private:
     void ShowSelected(bool selected);

@@ -48,19 +48,11 @@ void LunchBox::VisitOperations(OperationVisitor& v) {
 }
 
 void LunchBox::OnActivate() {
-    FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&LunchBox::AddItems>(this);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe<&LunchBox::RemoveItems>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&LunchBox::RemoveAllFoodItems>(this);
-    LevelFoodSettingEvents::s_FoodSetsEmpty_event.Subscribe<&LunchBox::OnEmptyFoodSets>(this);
-    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Subscribe<&LunchBox::OnAllPlacementsCompleted>(this);
-}
-
-void LunchBox::OnDeactivate() {
-    FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&LunchBox::AddItems>(this);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe<&LunchBox::RemoveItems>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&LunchBox::RemoveAllFoodItems>(this);
-    LevelFoodSettingEvents::s_FoodSetsEmpty_event.Unsubscribe<&LunchBox::OnEmptyFoodSets>(this);
-    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Unsubscribe<&LunchBox::OnAllPlacementsCompleted>(this);
+    Listen<&LunchBox::AddItems>(FoodPlacerEvents::s_FoodItemSpawned_event);
+    Listen<&LunchBox::RemoveItems>(FoodPlacerEvents::s_UndoButtonClicked_event);
+    Listen<&LunchBox::RemoveAllFoodItems>(FoodPlacerEvents::s_ReloadButtonClicked_event);
+    Listen<&LunchBox::OnEmptyFoodSets>(LevelFoodSettingEvents::s_FoodSetsEmpty_event);
+    Listen<&LunchBox::OnAllPlacementsCompleted>(InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event);
 }
 
 void LunchBox::OnFirstFrame() {

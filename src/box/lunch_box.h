@@ -83,7 +83,6 @@ class LunchBox : public Component, public LunchBoxEvents {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

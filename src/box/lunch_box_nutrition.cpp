@@ -4,13 +4,8 @@
 #include "flow/events/box_events.h"
 
 void LunchBoxNutrition::OnActivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&LunchBoxNutrition::OnFoodItemAdded>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&LunchBoxNutrition::OnFoodItemRemoved>(this);
-}
-
-void LunchBoxNutrition::OnDeactivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&LunchBoxNutrition::OnFoodItemAdded>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&LunchBoxNutrition::OnFoodItemRemoved>(this);
+    Listen<&LunchBoxNutrition::OnFoodItemAdded>(LunchBoxEvents::s_FoodItemAdded_event);
+    Listen<&LunchBoxNutrition::OnFoodItemRemoved>(LunchBoxEvents::s_FoodItemRemoved_event);
 }
 
 void LunchBoxNutrition::OnFoodItemAdded(FoodItem* item) {

@@ -19,5 +19,4 @@ class LunchBoxNutrition : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };

@@ -18,12 +18,9 @@ void OverFlowCollider::VisitFields(FieldVisitor& v) {
     v.Field("overflow_FB", overflow_FB);
 }
 
-void OverFlowCollider::OnActivate() { LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&OverFlowCollider::RemoveItems>(this); }
+void OverFlowCollider::OnActivate() { Listen<&OverFlowCollider::RemoveItems>(LunchBoxEvents::s_FoodItemRemoved_event); }
 
-void OverFlowCollider::OnDeactivate() {
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&OverFlowCollider::RemoveItems>(this);
-    calledOnce = false;
-}
+void OverFlowCollider::OnDeactivate() { calledOnce = false; }
 
 void OverFlowCollider::OnFirstFrame() { m_MeshRenderer = gameObject().GetComponent<MeshRenderer>(); }
 

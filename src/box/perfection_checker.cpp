@@ -9,21 +9,13 @@
 
 void PerfectionChecker::OnCreate() {
     // Kept while inactive too, so a hidden region still knows which region is the active one.
-    s_PerfectionChecker_event.Subscribe<&PerfectionChecker::EnableRayHitting>(this);
+    ListenUntilDestroyed<&PerfectionChecker::EnableRayHitting>(s_PerfectionChecker_event);
 }
-
-void PerfectionChecker::OnDestroy() { s_PerfectionChecker_event.Unsubscribe<&PerfectionChecker::EnableRayHitting>(this); }
 
 void PerfectionChecker::OnActivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&PerfectionChecker::OnFoodAdded>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PerfectionChecker::ResetList>(this);
-    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Subscribe<&PerfectionChecker::OnFoodItemSetEmpty>(this);
-}
-
-void PerfectionChecker::OnDeactivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&PerfectionChecker::OnFoodAdded>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PerfectionChecker::ResetList>(this);
-    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Unsubscribe<&PerfectionChecker::OnFoodItemSetEmpty>(this);
+    Listen<&PerfectionChecker::OnFoodAdded>(LunchBoxEvents::s_FoodItemAdded_event);
+    Listen<&PerfectionChecker::ResetList>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&PerfectionChecker::OnFoodItemSetEmpty>(FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event);
 }
 
 void PerfectionChecker::OnFirstFrame() {

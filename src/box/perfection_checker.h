@@ -33,8 +33,6 @@ class PerfectionChecker : public Component, public PerfectionCheckerEvents {
 protected:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
-    void OnDestroy() override;
     void OnFirstFrame() override;
 
 private:

@@ -29,10 +29,8 @@ void Placement::VisitFields(FieldVisitor& v) {
 
 void Placement::OnActivate() {
     if (DropDestroyedItems()) CanBeStacked = true;
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&Placement::RemoveStackedFoodItem>(this);
+    Listen<&Placement::RemoveStackedFoodItem>(LunchBoxEvents::s_FoodItemRemoved_event);
 }
-
-void Placement::OnDeactivate() { LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&Placement::RemoveStackedFoodItem>(this); }
 
 void Placement::OnFirstFrame() { CanBeStacked = true; }
 

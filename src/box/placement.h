@@ -53,7 +53,6 @@ class Placement : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

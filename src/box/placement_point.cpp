@@ -26,18 +26,14 @@ void PlacementPoint::ChangeState(PlacementPointState state) {
 
 void PlacementPoint::OnActivate() {
     ChangeState(PlacementPointState::UnTriggered);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PlacementPoint::OnReleased>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&PlacementPoint::OnRemovedFoodItem>(this);
+    Listen<&PlacementPoint::OnReleased>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&PlacementPoint::OnRemovedFoodItem>(LunchBoxEvents::s_FoodItemRemoved_event);
     // The blocking items were forgotten when the point was hidden: the slot is free until the next
     // physics step finds them again.
     if (Parent) UnblockIfClear();
 }
 
-void PlacementPoint::OnDeactivate() {
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PlacementPoint::OnReleased>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&PlacementPoint::OnRemovedFoodItem>(this);
-    blockedFoods.clear();
-}
+void PlacementPoint::OnDeactivate() { blockedFoods.clear(); }
 
 void PlacementPoint::OnFirstFrame() {
     ChangeState(PlacementPointState::UnTriggered);

@@ -7,17 +7,10 @@
 #include "platform/game_object.h"
 
 void PlacementsHandler::OnActivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Subscribe<&PlacementsHandler::DisableAllPlacements>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&PlacementsHandler::ResetAllPlacements>(this);
-}
-
-void PlacementsHandler::OnDeactivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&PlacementsHandler::CheckAndEnablePlacements>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Unsubscribe<&PlacementsHandler::DisableAllPlacements>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&PlacementsHandler::ResetAllPlacements>(this);
+    Listen<&PlacementsHandler::CheckAndEnablePlacements>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<&PlacementsHandler::CheckAndEnablePlacements>(LunchBoxEvents::s_FoodItemRemoved_event);
+    Listen<&PlacementsHandler::DisableAllPlacements>(FoodItemSetEvents::s_FoodItemSet_Empty_event);
+    Listen<&PlacementsHandler::ResetAllPlacements>(FoodPlacerEvents::s_ReloadButtonClicked_event);
 }
 
 void PlacementsHandler::OnFirstFrame() {

@@ -22,6 +22,5 @@ class PlacementsHandler : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 };

@@ -49,23 +49,13 @@ void ScoreManager::OnPerfection(std::string praise) {
 }
 
 void ScoreManager::OnActivate() {
-    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&ScoreManager::ResetScore>(this);
-    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&ScoreManager::OnFoodItemAdded>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe<&ScoreManager::OnFoodItemRemoved>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&ScoreManager::OnBoxCompleted>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&ScoreManager::OnReload>(this);
-    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Subscribe<&ScoreManager::OnSetEmptied>(this);
-    PerfectionCheckerEvents::s_Perfection_event.Subscribe<&ScoreManager::OnPerfection>(this);
-}
-
-void ScoreManager::OnDeactivate() {
-    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&ScoreManager::ResetScore>(this);
-    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&ScoreManager::OnFoodItemAdded>(this);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe<&ScoreManager::OnFoodItemRemoved>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&ScoreManager::OnBoxCompleted>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&ScoreManager::OnReload>(this);
-    FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event.Unsubscribe<&ScoreManager::OnSetEmptied>(this);
-    PerfectionCheckerEvents::s_Perfection_event.Unsubscribe<&ScoreManager::OnPerfection>(this);
+    Listen<&ScoreManager::ResetScore>(LevelLoadSystemEvents::s_LoadLevelCompleted_Event);
+    Listen<&ScoreManager::OnFoodItemAdded>(LunchBoxEvents::s_FoodItemAdded_event);
+    Listen<&ScoreManager::OnFoodItemRemoved>(LunchBoxEvents::s_FoodItemRemoved_event);
+    Listen<&ScoreManager::OnBoxCompleted>(LunchBoxEvents::s_OnLunchBoxCompleted_event);
+    Listen<&ScoreManager::OnReload>(FoodPlacerEvents::s_ReloadButtonClicked_event);
+    Listen<&ScoreManager::OnSetEmptied>(FoodItemSetEvents::s_FoodItemSet_NumOfFoods_Empty_event);
+    Listen<&ScoreManager::OnPerfection>(PerfectionCheckerEvents::s_Perfection_event);
 }
 
 void CoinManager::UpdateCoins(int amount) {
@@ -73,8 +63,7 @@ void CoinManager::UpdateCoins(int amount) {
     m_CurrentCoins = CurrentCoins;
 }
 void CoinManager::ResetCoins() { CurrentCoins = m_CurrentCoins = 0; }
-void CoinManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&CoinManager::ResetCoins>(this); }
-void CoinManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&CoinManager::ResetCoins>(this); }
+void CoinManager::OnActivate() { Listen<&CoinManager::ResetCoins>(LevelLoadSystemEvents::s_LoadLevelCompleted_Event); }
 
 void GemManager::UpdateGems(int amount) {
     CurrentGems = SaturatingAdd(CurrentGems, amount);
@@ -82,5 +71,4 @@ void GemManager::UpdateGems(int amount) {
     s_GemsUpdated_event.Raise();
 }
 void GemManager::ResetGems() { CurrentGems = m_CurrentGems = 0; }
-void GemManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&GemManager::ResetGems>(this); }
-void GemManager::OnDeactivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&GemManager::ResetGems>(this); }
+void GemManager::OnActivate() { Listen<&GemManager::ResetGems>(LevelLoadSystemEvents::s_LoadLevelCompleted_Event); }

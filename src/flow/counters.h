@@ -31,7 +31,6 @@ class ScoreManager : public GenericSingleton<ScoreManager>, public ScoreManagerE
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void ResetScore();
@@ -57,7 +56,6 @@ class CoinManager : public GenericSingleton<CoinManager> {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void ResetCoins();
@@ -71,7 +69,6 @@ class GemManager : public GenericSingleton<GemManager>, public GemManagerEvents 
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void ResetGems();

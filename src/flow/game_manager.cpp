@@ -9,11 +9,7 @@ void GameManager::OnCreate() {
     PelraBanners::Show();
 }
 
-void GameManager::OnActivate() { LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&GameManager::OnLevelLoadCompleted>(this); }
-
-void GameManager::OnDeactivate() {
-    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&GameManager::OnLevelLoadCompleted>(this);
-}
+void GameManager::OnActivate() { Listen<&GameManager::OnLevelLoadCompleted>(LevelLoadSystemEvents::s_LoadLevelCompleted_Event); }
 
 void GameManager::OnFirstFrame() { ChangeGameState(GameState::Loading, 0.0f); }
 

@@ -19,7 +19,6 @@ class GameManager : public GenericSingleton<GameManager>, public GameManagerEven
 protected:
     void OnCreate() override;
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

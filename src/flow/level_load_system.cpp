@@ -16,13 +16,8 @@ void LevelLoadSystem::VisitOperations(OperationVisitor& v) {
 }
 
 void LevelLoadSystem::OnActivate() {
-    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&LevelLoadSystem::OnNextClick>(this);
-    FailScreenUIEvents::s_ContinueButtonClick_Event.Subscribe<&LevelLoadSystem::OnContinueClick>(this);
-}
-
-void LevelLoadSystem::OnDeactivate() {
-    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&LevelLoadSystem::OnNextClick>(this);
-    FailScreenUIEvents::s_ContinueButtonClick_Event.Unsubscribe<&LevelLoadSystem::OnContinueClick>(this);
+    Listen<&LevelLoadSystem::OnNextClick>(WinScreenUIEvents::s_NextButtonClicked_event);
+    Listen<&LevelLoadSystem::OnContinueClick>(FailScreenUIEvents::s_ContinueButtonClick_Event);
 }
 
 void LevelLoadSystem::OnFirstFrame() {

@@ -25,7 +25,6 @@ class LevelLoadSystem : public GenericSingleton<LevelLoadSystem>, public LevelLo
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

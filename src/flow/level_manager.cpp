@@ -36,13 +36,8 @@ MiniLevel* LevelManager::CurrentMiniLevel() {
 }
 
 void LevelManager::OnActivate() {
-    UnlockablePoperEvents::s_PopupsOpned_event.Subscribe<&LevelManager::OnPopupsOpened>(this);
-    UnlockablePoperEvents::s_AllPopupsClosed_event.Subscribe<&LevelManager::OnAllPopupsClosed>(this);
-}
-
-void LevelManager::OnDeactivate() {
-    UnlockablePoperEvents::s_PopupsOpned_event.Unsubscribe<&LevelManager::OnPopupsOpened>(this);
-    UnlockablePoperEvents::s_AllPopupsClosed_event.Unsubscribe<&LevelManager::OnAllPopupsClosed>(this);
+    Listen<&LevelManager::OnPopupsOpened>(UnlockablePoperEvents::s_PopupsOpned_event);
+    Listen<&LevelManager::OnAllPopupsClosed>(UnlockablePoperEvents::s_AllPopupsClosed_event);
 }
 
 void LevelManager::OnFirstFrame() {

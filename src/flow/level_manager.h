@@ -44,7 +44,6 @@ class LevelManager : public Component, public LevelManagerEvents {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

@@ -27,13 +27,8 @@ int SimpleSaveSystem::Read(const std::string& key) {
 }
 
 void SimpleSaveSystem::OnActivate() {
-    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Subscribe<&SimpleSaveSystem::ResetAllMemberSavables>(this);
-    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&SimpleSaveSystem::SaveOnNextClicked>(this);
-}
-
-void SimpleSaveSystem::OnDeactivate() {
-    LevelLoadSystemEvents::s_LoadLevelCompleted_Event.Unsubscribe<&SimpleSaveSystem::ResetAllMemberSavables>(this);
-    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&SimpleSaveSystem::SaveOnNextClicked>(this);
+    Listen<&SimpleSaveSystem::ResetAllMemberSavables>(LevelLoadSystemEvents::s_LoadLevelCompleted_Event);
+    Listen<&SimpleSaveSystem::SaveOnNextClicked>(WinScreenUIEvents::s_NextButtonClicked_event);
 }
 
 void SimpleSaveSystem::OnFirstFrame() {

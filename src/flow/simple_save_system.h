@@ -43,7 +43,6 @@ class SimpleSaveSystem : public GenericSingleton<SimpleSaveSystem>, public Simpl
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

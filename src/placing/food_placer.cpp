@@ -49,20 +49,17 @@ void FoodPlacer::VisitOperations(OperationVisitor& v) {
     v.Operation("ReloadButtonclicked", [this] { ReloadButtonclicked(); });
 }
 
-void FoodPlacer::Listen(bool on) {
-    FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Listen<&FoodPlacer::Set_Selected_FoodItemSet>(this, on);
-    PlacementProjectionEvents::s_OnPlaceFoodItem_event.Listen<kSpawnFree>(this, on);
-    PlacementProjectorEvents::s_OnPlaceFoodItem_event.Listen<kSpawnOnSlot>(this, on);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacer::ResetAudioPitch>(this, on);
-    PerfectionCheckerEvents::s_Perfection_event.Listen<&FoodPlacer::PlayerPerfectionFB>(this, on);
-    MiniLevelEvents::s_OnStateChanged_event.Listen<&FoodPlacer::OnMiniLvlState>(this, on);
-    LunchBoxEvents::s_OnStateChanged_event.Listen<&FoodPlacer::OnLunchBoxState>(this, on);
+void FoodPlacer::OnActivate() {
+    Listen<&FoodPlacer::Set_Selected_FoodItemSet>(FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event);
+    Listen<kSpawnFree>(PlacementProjectionEvents::s_OnPlaceFoodItem_event);
+    Listen<kSpawnOnSlot>(PlacementProjectorEvents::s_OnPlaceFoodItem_event);
+    Listen<&FoodPlacer::ResetAudioPitch>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&FoodPlacer::PlayerPerfectionFB>(PerfectionCheckerEvents::s_Perfection_event);
+    Listen<&FoodPlacer::OnMiniLvlState>(MiniLevelEvents::s_OnStateChanged_event);
+    Listen<&FoodPlacer::OnLunchBoxState>(LunchBoxEvents::s_OnStateChanged_event);
 }
 
-void FoodPlacer::OnActivate() { Listen(true); }
-
 void FoodPlacer::OnDeactivate() {
-    Listen(false);
     // Deactivation stops the routines, and with them the one that would reopen the gate.
     if (m_gateRoutines > 0) {
         m_gateRoutines = 0;

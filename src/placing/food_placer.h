@@ -88,8 +88,6 @@ protected:
     void OnFirstFrame() override;
 
 private:
-    // Every event it listens to, subscribed (on) or unsubscribed.
-    void Listen(bool on);
     // Copies the templates of the selected set's type at `position`; empty when nothing may be
     // created (no set, set empty, gate closed, no row or template for the type).
     std::vector<FoodItem*> Spawn(const glm::vec3& position, const glm::quat& placeRot);

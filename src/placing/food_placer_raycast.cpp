@@ -62,23 +62,19 @@ void FoodPlacerRaycast::VisitFields(FieldVisitor& v) {
     v.Field("ScrollBarCamera", ScrollBarCamera);
 }
 
-void FoodPlacerRaycast::Listen(bool on) {
+void FoodPlacerRaycast::OnActivate() {
     // Order matters within one event: release selects before the scroll record is cleared, and a
     // tap starts the record before the lid ray runs.
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_ToPlaceFoodItems>(this, on);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacerRaycast::Raycast_ToSelectFoodItemSet>(this, on);
-    PlayerInputEvents::s_OnUserTapInp_event.Listen<&FoodPlacerRaycast::InitialScrollTap>(this, on);
-    PlayerInputEvents::s_OnMouseXDrag_event.Listen<&FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar>(this, on);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Listen<&FoodPlacerRaycast::ClearScrollPos>(this, on);
-    PlayerInputEvents::s_OnUserTapInp_event.Listen<&FoodPlacerRaycast::Raycast_ToControlLunchBox>(this, on);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_PlacementPoints>(this, on);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&FoodPlacerRaycast::Raycast_PerfectionChecker>(this, on);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Listen<&FoodPlacerRaycast::Raycast_FoodItems>(this, on);
+    Listen<&FoodPlacerRaycast::Raycast_ToPlaceFoodItems>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_ToSelectFoodItemSet>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&FoodPlacerRaycast::InitialScrollTap>(PlayerInputEvents::s_OnUserTapInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar>(PlayerInputEvents::s_OnMouseXDrag_event);
+    Listen<&FoodPlacerRaycast::ClearScrollPos>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_ToControlLunchBox>(PlayerInputEvents::s_OnUserTapInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_PlacementPoints>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_PerfectionChecker>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&FoodPlacerRaycast::Raycast_FoodItems>(PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event);
 }
-
-void FoodPlacerRaycast::OnActivate() { Listen(true); }
-
-void FoodPlacerRaycast::OnDeactivate() { Listen(false); }
 
 void FoodPlacerRaycast::OnFrame() {
     GameObject* hand = handImage.Get();

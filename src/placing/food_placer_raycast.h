@@ -62,12 +62,9 @@ class FoodPlacerRaycast : public Component, public FoodPlacerRaycastEvents {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFrame() override;
 
 private:
-    // Every event it listens to, subscribed (on) or unsubscribed.
-    void Listen(bool on);
     bool Cast(const Camera* camera, const std::vector<std::string>& layers, RaycastHit& hit) const;
     void RecordScrollPos();
     void OpenBox(LunchBox& box);

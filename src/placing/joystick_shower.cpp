@@ -3,9 +3,7 @@
 #include "platform/game_object.h"
 #include "platform/joystick.h"
 
-void JoystickShower::OnActivate() { MiniLevelEvents::s_OnStateChanged_event.Subscribe<&JoystickShower::OnMiniLvlState>(this); }
-
-void JoystickShower::OnDeactivate() { MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&JoystickShower::OnMiniLvlState>(this); }
+void JoystickShower::OnActivate() { Listen<&JoystickShower::OnMiniLvlState>(MiniLevelEvents::s_OnStateChanged_event); }
 
 void JoystickShower::OnMiniLvlState(MiniLevelState state, MiniLevelType type) {
     if (state != MiniLevelState::WaitingForInput && state != MiniLevelState::Playing) return;

@@ -13,5 +13,4 @@ class JoystickShower : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };

@@ -27,32 +27,20 @@ void LevelFoodSetting::OnFirstFrame() {
 }
 
 void LevelFoodSetting::OnActivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Subscribe<&LevelFoodSetting::CheckForEmptySets>(this);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe<&LevelFoodSetting::ResetEmptyList>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&LevelFoodSetting::ResetEmptyList>(this);
+    Listen<&LevelFoodSetting::CheckForEmptySets>(LunchBoxEvents::s_FoodItemAdded_event);
+    Listen<&LevelFoodSetting::ResetEmptyList>(FoodPlacerEvents::s_UndoButtonClicked_event);
+    Listen<&LevelFoodSetting::ResetEmptyList>(FoodPlacerEvents::s_ReloadButtonClicked_event);
     Show(tutorial_SelectGobj, true);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&LevelFoodSetting::DisableSelectTutorial>(this);
-    FoodPlacerRaycastEvents::s_ScrollStarted_event
-        .Subscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event
-        .Subscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
-}
-
-void LevelFoodSetting::OnDeactivate() {
-    LunchBoxEvents::s_FoodItemAdded_event.Unsubscribe<&LevelFoodSetting::CheckForEmptySets>(this);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe<&LevelFoodSetting::ResetEmptyList>(this);
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&LevelFoodSetting::ResetEmptyList>(this);
-    // Already gone after the first selection; removing it again changes nothing.
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&LevelFoodSetting::DisableSelectTutorial>(this);
-    FoodPlacerRaycastEvents::s_ScrollStarted_event
-        .Unsubscribe<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event
-        .Unsubscribe<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(this);
+    Listen<&LevelFoodSetting::DisableSelectTutorial>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(
+        FoodPlacerRaycastEvents::s_ScrollStarted_event);
+    Listen<static_cast<void (LevelFoodSetting::*)(FoodItem*)>(&LevelFoodSetting::DisableScrollTutorial)>(
+        FoodPlacerEvents::s_SelectedFoodItem_event);
 }
 
 void LevelFoodSetting::DisableSelectTutorial(FoodItem*) {
     Show(tutorial_SelectGobj, false);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&LevelFoodSetting::DisableSelectTutorial>(this);
+    StopListening<&LevelFoodSetting::DisableSelectTutorial>(FoodPlacerEvents::s_SelectedFoodItem_event);
 }
 
 void LevelFoodSetting::DisableScrollTutorial() { Show(tutorial_ScrollGobj, false); }

@@ -45,7 +45,6 @@ class LevelFoodSetting : public Component, public LevelFoodSettingEvents {
 protected:
     void OnActivate() override;
     void OnFirstFrame() override;
-    void OnDeactivate() override;
 
 private:
     bool AllEmpty() const { return emptySets.size() == foodItemSets.size(); }

@@ -23,17 +23,14 @@ void PlacementProjection::OnActivate() {
     pps_ref = gameObject().GetComponentInParent<PlacementProjections>();
     foodItem = gameObject().GetComponent<FoodItem>();
     bordersTouching = false;
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&PlacementProjection::SendPlacementEvent_OnDrag>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PlacementProjection::SendPlacementEvent_OnRelease>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PlacementProjection::ResetPositions>(this);
+    Listen<&PlacementProjection::SendPlacementEvent_OnDrag>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&PlacementProjection::SendPlacementEvent_OnRelease>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&PlacementProjection::ResetPositions>(PlayerInputEvents::s_OnUserReleasedInp_event);
 }
 
 void PlacementProjection::OnDeactivate() {
     m_overSlotArea = false;
     if (pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&PlacementProjection::SendPlacementEvent_OnDrag>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PlacementProjection::SendPlacementEvent_OnRelease>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PlacementProjection::ResetPositions>(this);
 }
 
 void PlacementProjection::ChangeMaterialColor(const glm::vec4& materialColor) {

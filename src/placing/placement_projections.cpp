@@ -17,21 +17,12 @@ void PlacementProjections::VisitFields(FieldVisitor& v) {
 }
 
 void PlacementProjections::OnActivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&PlacementProjections::CheckAndSet_PP>(this);
-    FoodPlacerRaycastEvents::s_OnLunchBoxInsideGround_Hit_event.Subscribe<&PlacementProjections::EnableAndMove_PP>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&PlacementProjections::Disable_PP>(this);
-    FoodItemSetEvents::s_FoodItemSet_UnSelected_event.Subscribe<&PlacementProjections::ResetSelectedProjections>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&PlacementProjections::OnLunchBoxCompleted>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Subscribe<&PlacementProjections::Disable_PP>(this);
-}
-
-void PlacementProjections::OnDeactivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&PlacementProjections::CheckAndSet_PP>(this);
-    FoodPlacerRaycastEvents::s_OnLunchBoxInsideGround_Hit_event.Unsubscribe<&PlacementProjections::EnableAndMove_PP>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&PlacementProjections::Disable_PP>(this);
-    FoodItemSetEvents::s_FoodItemSet_UnSelected_event.Unsubscribe<&PlacementProjections::ResetSelectedProjections>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&PlacementProjections::OnLunchBoxCompleted>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Unsubscribe<&PlacementProjections::Disable_PP>(this);
+    Listen<&PlacementProjections::CheckAndSet_PP>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<&PlacementProjections::EnableAndMove_PP>(FoodPlacerRaycastEvents::s_OnLunchBoxInsideGround_Hit_event);
+    Listen<&PlacementProjections::Disable_PP>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&PlacementProjections::ResetSelectedProjections>(FoodItemSetEvents::s_FoodItemSet_UnSelected_event);
+    Listen<&PlacementProjections::OnLunchBoxCompleted>(LunchBoxEvents::s_OnLunchBoxCompleted_event);
+    Listen<&PlacementProjections::Disable_PP>(FoodItemSetEvents::s_FoodItemSet_Empty_event);
 }
 
 GameObject* PlacementProjections::SelectedPP_Gobj() const { return m_SelectedPP_Gobj.Get(); }

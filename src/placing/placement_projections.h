@@ -46,7 +46,6 @@ class PlacementProjections : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void HideSelected();

@@ -19,15 +19,13 @@ void PlacementProjector::VisitFields(FieldVisitor& v) { v.Field("meshRenderers",
 void PlacementProjector::OnActivate() {
     pps_ref = gameObject().GetComponentInParent<PlacementProjectors>();
     myFoodItem = gameObject().GetComponent<FoodItem>();
-    FoodPlacerRaycastEvents::s_OnPlacementPoint_hit_event.Subscribe<&PlacementProjector::SetPlacement>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Subscribe<&PlacementProjector::SendPlaceEvent_OnDrag>(this);
+    Listen<&PlacementProjector::SetPlacement>(FoodPlacerRaycastEvents::s_OnPlacementPoint_hit_event);
+    Listen<&PlacementProjector::SendPlaceEvent_OnDrag>(PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event);
 }
 
 void PlacementProjector::OnDeactivate() {
     bordersTouching = false;
     if (pps_ref) ChangeMaterialColor(pps_ref->GreenColor());
-    FoodPlacerRaycastEvents::s_OnPlacementPoint_hit_event.Unsubscribe<&PlacementProjector::SetPlacement>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Unsubscribe<&PlacementProjector::SendPlaceEvent_OnDrag>(this);
 }
 
 void PlacementProjector::ChangeMaterialColor(const glm::vec4& materialColor) {

@@ -17,23 +17,13 @@ void PlacementProjectors::VisitFields(FieldVisitor& v) {
 }
 
 void PlacementProjectors::OnActivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&PlacementProjectors::CheckAndSet_PP>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<kDisable>(this);
-    FoodItemSetEvents::s_FoodItemSet_UnSelected_event.Subscribe<&PlacementProjectors::ResetSelectedProjections>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<kDisableOnSelection>(this);
-    FoodPlacerRaycastEvents::s_OnPlacementPoint_Pos_event.Subscribe<&PlacementProjectors::EnableAndMove_PP>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&PlacementProjectors::OLunchBoxCompletd>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Subscribe<kDisable>(this);
-}
-
-void PlacementProjectors::OnDeactivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&PlacementProjectors::CheckAndSet_PP>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<kDisable>(this);
-    FoodItemSetEvents::s_FoodItemSet_UnSelected_event.Unsubscribe<&PlacementProjectors::ResetSelectedProjections>(this);
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<kDisableOnSelection>(this);
-    FoodPlacerRaycastEvents::s_OnPlacementPoint_Pos_event.Unsubscribe<&PlacementProjectors::EnableAndMove_PP>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&PlacementProjectors::OLunchBoxCompletd>(this);
-    FoodItemSetEvents::s_FoodItemSet_Empty_event.Unsubscribe<kDisable>(this);
+    Listen<&PlacementProjectors::CheckAndSet_PP>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<kDisable>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&PlacementProjectors::ResetSelectedProjections>(FoodItemSetEvents::s_FoodItemSet_UnSelected_event);
+    Listen<kDisableOnSelection>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<&PlacementProjectors::EnableAndMove_PP>(FoodPlacerRaycastEvents::s_OnPlacementPoint_Pos_event);
+    Listen<&PlacementProjectors::OLunchBoxCompletd>(LunchBoxEvents::s_OnLunchBoxCompleted_event);
+    Listen<kDisable>(FoodItemSetEvents::s_FoodItemSet_Empty_event);
 }
 
 GameObject* PlacementProjectors::SelectedPP_Gobj() const { return m_SelectedPP_Gobj.Get(); }

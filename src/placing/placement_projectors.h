@@ -42,7 +42,6 @@ class PlacementProjectors : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     Ref<GameObject> m_SelectedPP_Gobj;

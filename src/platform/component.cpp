@@ -26,6 +26,7 @@ void Component::SetEnabled(bool enabled) {
     } else if (m_active) {
         engine.SetComponentActive(*this, false);
         Engine::Guard(*this, [&] { OnDeactivate(); });
+        EndListening();
         engine.StopRoutines(*this);
     }
 }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/trace.h"
@@ -18,6 +19,20 @@ struct OperationArgument;
 class Transform;
 
 // A problem with what the scene data made of a component, found once the whole tree is built.
+// The class a member function belongs to: MemberOwner<&LunchBox::Close> is LunchBox.
+template <class M>
+struct MemberOwnerOf;
+template <class R, class C, class... A>
+struct MemberOwnerOf<R (C::*)(A...)> {
+    using type = C;
+};
+template <class R, class C, class... A>
+struct MemberOwnerOf<R (C::*)(A...) const> {
+    using type = C;
+};
+template <auto Member>
+using MemberOwner = typename MemberOwnerOf<decltype(Member)>::type;
+
 struct ContentProblem {
     std::string field;  // where, below the component's fields: "onClick/0/arguments/1"
     std::string what;
@@ -68,7 +83,8 @@ protected:
     //
     // Once, when it is first active: set up its own state; other components may not be created yet.
     virtual void OnCreate() {}
-    // Every time it becomes active: subscribe to events, start routines. Undone by OnDeactivate.
+    // Every time it becomes active: listen to events, start routines. Both end when it stops
+    // being active.
     virtual void OnActivate() {}
     // Once, at the start of its first frame: everything active is created, so find and read others.
     virtual void OnFirstFrame() {}
@@ -80,8 +96,8 @@ protected:
     virtual void OnPhysicsStep() {}
     // Every frame, after OnFrame and the routines: follow what they moved (cameras, markers, labels).
     virtual void OnLateFrame() {}
-    // Every time it stops being active, and before it is destroyed: unsubscribe what OnActivate
-    // subscribed. Its routines stop right after.
+    // Every time it stops being active, and before it is destroyed. Its subscriptions end and its
+    // routines stop right after.
     virtual void OnDeactivate() {}
     // Once, at the end of the frame it (or its object) was destroyed in, after OnDeactivate: let go
     // of what OnCreate took. It must start nothing.
@@ -93,11 +109,43 @@ protected:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
+    // Subscribes `Handler`, a member function of this component, to `event` until the component
+    // stops being active (right after its OnDeactivate): `Listen<&LunchBox::Close>(LevelFoodSettingEvents::s_FoodSetsEmpty_event)`.
+    // Called from OnActivate, or from a later hook or handler that starts listening on the way.
+    template <auto Handler, class E>
+    void Listen(E& event) {
+        using Owner = MemberOwner<Handler>;
+        m_listening.push_back(event.template Listen<Handler>(static_cast<Owner*>(this)));
+    }
+    // The same until the component is destroyed (right after its OnDestroy), through every
+    // deactivation: for a listener that must hear while it is inactive. Call it from a hook that
+    // runs once (OnCreate, OnFirstFrame).
+    template <auto Handler, class E>
+    void ListenUntilDestroyed(E& event) {
+        using Owner = MemberOwner<Handler>;
+        m_listeningForLife.push_back(event.template Listen<Handler>(static_cast<Owner*>(this)));
+    }
+    // Ends that subscription early (a handler that wants only the first raise); nothing when none.
+    template <auto Handler, class... Args>
+    void StopListening(Event<Args...>& event) {
+        using Owner = MemberOwner<Handler>;
+        const auto detach = Event<Args...>::template DetachOf<Handler, Owner>();
+        for (Subscription& s : m_listening)
+            if (s.Is(&event, static_cast<Owner*>(this), detach)) s.Reset();
+        std::erase_if(m_listening, [](const Subscription& s) { return !s.Active(); });
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class PhysicsScene;
 
+    // After OnDeactivate: every subscription of Listen ends; after OnDestroy, the rest.
+    void EndListening() { m_listening.clear(); }
+    void EndListeningForLife() { m_listeningForLife.clear(); }
+
+    std::vector<Subscription> m_listening;
+    std::vector<Subscription> m_listeningForLife;
     GameObject* m_object = nullptr;
     bool m_enabled = true;
     bool m_created = false;

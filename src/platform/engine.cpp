@@ -205,9 +205,11 @@ void Engine::FinishComponent(Component& c) {
     if (c.m_active) {
         SetComponentActive(c, false);
         Guard(c, [&] { c.OnDeactivate(); });
+        c.EndListening();
     }
     StopRoutines(c);
     if (c.m_created) Guard(c, [&] { c.OnDestroy(); });
+    c.EndListeningForLife();
     c.m_destroyed = true;
     c.m_destroyPending = true;
     Reindex(c);

@@ -12,9 +12,53 @@
 // are the game thread's own, so another thread must hand its news to the game thread instead.
 #include <atomic>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/trace.h"
+
+// One listener's entry in one event's list, held by the listener: resetting or dropping the handle
+// takes the entry out again, so that no subscription outlives the one who made it. Components
+// listen through Component::Listen, which keeps the handles until the component stops being active.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& o) noexcept : m_event(o.m_event), m_object(o.m_object), m_detach(std::exchange(o.m_detach, nullptr)) {}
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            m_event = o.m_event;
+            m_object = o.m_object;
+            m_detach = std::exchange(o.m_detach, nullptr);
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    // Unsubscribes now; a second call does nothing.
+    void Reset() {
+        if (Detach detach = std::exchange(m_detach, nullptr)) detach(m_event, m_object);
+    }
+    bool Active() const { return m_detach != nullptr; }
+
+private:
+    template <class...>
+    friend class Event;
+    friend class Component;
+    using Detach = void (*)(void* event, void* object);
+    Subscription(void* event, void* object, Detach detach) : m_event(event), m_object(object), m_detach(detach) {}
+    // The same event, listener and handler.
+    bool Is(const void* event, const void* object, Detach detach) const {
+        return m_detach == detach && m_event == event && m_object == object;
+    }
+
+    void* m_event = nullptr;
+    void* m_object = nullptr;
+    Detach m_detach = nullptr;
+};
 
 template <class... Args>
 class Event {
@@ -41,17 +85,31 @@ public:
         Remove({object, &MemberThunk<Handler, C>});
     }
 
-    // Subscribes (on) or unsubscribes, so that one list in a class's Listen(bool on), called with true
-    // from OnActivate and false from OnDeactivate, serves both and cannot drift apart.
+    // Subscribes and hands back the handle that unsubscribes.
     template <auto Handler, class C>
-    void Listen(C* object, bool on) {
-        if (on) Subscribe<Handler>(object);
-        else Unsubscribe<Handler>(object);
+    requires std::is_member_function_pointer_v<decltype(Handler)>
+    [[nodiscard]] Subscription Listen(C* object) {
+        Subscribe<Handler>(object);
+        return Subscription(this, object, &DetachMember<Handler, C>);
     }
 
     // Free-function handlers with an explicit identity object.
     void Subscribe(void* object, Thunk fn) { Add({object, fn}); }
     void Unsubscribe(void* object, Thunk fn) { Remove({object, fn}); }
+
+    // The handle of a free-function subscription. The handler of one is `Handler`, a function
+    // `void(void* object, Args...)`.
+    template <Thunk Handler>
+    [[nodiscard]] Subscription Listen(void* object) {
+        Subscribe(object, Handler);
+        return Subscription(this, object, &DetachFree<Handler>);
+    }
+
+    // The detach function of Listen<Handler> for class C: what identifies a handle (Component::StopListening).
+    template <auto Handler, class C>
+    static constexpr Subscription::Detach DetachOf() {
+        return &DetachMember<Handler, C>;
+    }
 
     void Raise(Args... args) {
         if (Trace::Enabled()) Trace::EventLine(m_name, TraceArgs(args...));
@@ -77,6 +135,14 @@ private:
     template <auto Handler, class C>
     static void MemberThunk(void* object, Args... args) {
         (static_cast<C*>(object)->*Handler)(args...);
+    }
+    template <auto Handler, class C>
+    static void DetachMember(void* event, void* object) {
+        static_cast<Event*>(event)->Unsubscribe<Handler>(static_cast<C*>(object));
+    }
+    template <Thunk Handler>
+    static void DetachFree(void* event, void* object) {
+        static_cast<Event*>(event)->Unsubscribe(object, Handler);
     }
 
     struct RaiseGuard {

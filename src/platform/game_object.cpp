@@ -53,6 +53,7 @@ void GameObject::PropagateActive(bool active) {
             if (!c.m_active) continue;
             engine.SetComponentActive(c, false);
             Engine::Guard(c, [&] { c.OnDeactivate(); });
+            c.EndListening();
         }
         engine.StopRoutines(*this);
         for (size_t i = 0; i < m_children.size(); ++i) {

@@ -16,13 +16,8 @@ void CameraSwitcher::VisitFields(FieldVisitor& v) {
 }
 
 void CameraSwitcher::OnActivate() {
-    LunchBoxEvents::s_OnStateChanged_event.Subscribe<&CameraSwitcher::OnLunchBoxStateChanged>(this);
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&CameraSwitcher::OnGameStateChanged>(this);
-}
-
-void CameraSwitcher::OnDeactivate() {
-    LunchBoxEvents::s_OnStateChanged_event.Unsubscribe<&CameraSwitcher::OnLunchBoxStateChanged>(this);
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&CameraSwitcher::OnGameStateChanged>(this);
+    Listen<&CameraSwitcher::OnLunchBoxStateChanged>(LunchBoxEvents::s_OnStateChanged_event);
+    Listen<&CameraSwitcher::OnGameStateChanged>(GameManagerEvents::s_OnStateChanged_event);
 }
 
 void CameraSwitcher::OnFirstFrame() { animator = gameObject().GetComponent<Animator>(); }

@@ -39,7 +39,6 @@ class CameraSwitcher : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

@@ -9,13 +9,7 @@ void EnvironmentManager::VisitFields(FieldVisitor& v) {
     v.Field("schoolenvironment1", schoolenvironment1);
 }
 
-void EnvironmentManager::OnActivate() {
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&EnvironmentManager::OnGameStateChanged>(this);
-}
-
-void EnvironmentManager::OnDeactivate() {
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&EnvironmentManager::OnGameStateChanged>(this);
-}
+void EnvironmentManager::OnActivate() { Listen<&EnvironmentManager::OnGameStateChanged>(GameManagerEvents::s_OnStateChanged_event); }
 
 void EnvironmentManager::OnGameStateChanged(GameState state) {
     if (state != GameState::ShowCaseLunchBoxes) return;

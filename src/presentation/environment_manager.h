@@ -18,5 +18,4 @@ class EnvironmentManager : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };

@@ -20,13 +20,8 @@ void ScreenFader::VisitFields(FieldVisitor& v) {
 }
 
 void ScreenFader::OnActivate() {
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe<&ScreenFader::OnMiniLevelStateChanged>(this);
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&ScreenFader::OnGameStateChanged>(this);
-}
-
-void ScreenFader::OnDeactivate() {
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&ScreenFader::OnMiniLevelStateChanged>(this);
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&ScreenFader::OnGameStateChanged>(this);
+    Listen<&ScreenFader::OnMiniLevelStateChanged>(MiniLevelEvents::s_OnStateChanged_event);
+    Listen<&ScreenFader::OnGameStateChanged>(GameManagerEvents::s_OnStateChanged_event);
 }
 
 void ScreenFader::OnMiniLevelStateChanged(MiniLevelState state, MiniLevelType) {

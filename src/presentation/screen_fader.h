@@ -34,5 +34,4 @@ class ScreenFader : public GenericSingleton<ScreenFader> {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };

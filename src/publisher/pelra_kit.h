@@ -25,6 +25,10 @@ public:
     void Unsubscribe(C* object) {
         m_event->template Unsubscribe<Handler>(object);
     }
+    template <auto Handler, class C>
+    [[nodiscard]] Subscription Listen(C* object) {
+        return m_event->template Listen<Handler>(object);
+    }
 
     void Raise(Args... args) { m_event->Raise(args...); }
     size_t ListenerCount() const { return m_event->ListenerCount(); }

@@ -61,9 +61,9 @@ void PelraManager::OnCreate() {
 }
 
 void PelraManager::OnActivate() {
-    Application::focusChanged.Subscribe<&PelraManager::OnApplicationFocus>(this);
-    Application::pauseChanged.Subscribe<&PelraManager::OnApplicationPause>(this);
-    Application::quitting.Subscribe<&PelraManager::OnApplicationQuit>(this);
+    Listen<&PelraManager::OnApplicationFocus>(Application::focusChanged);
+    Listen<&PelraManager::OnApplicationPause>(Application::pauseChanged);
+    Listen<&PelraManager::OnApplicationQuit>(Application::quitting);
 }
 
 void PelraManager::OnFirstFrame() {
@@ -72,12 +72,7 @@ void PelraManager::OnFirstFrame() {
     ShowBanners();
 }
 
-void PelraManager::OnDeactivate() {
-    DebugLog("OnDeactivate");
-    Application::focusChanged.Unsubscribe<&PelraManager::OnApplicationFocus>(this);
-    Application::pauseChanged.Unsubscribe<&PelraManager::OnApplicationPause>(this);
-    Application::quitting.Unsubscribe<&PelraManager::OnApplicationQuit>(this);
-}
+void PelraManager::OnDeactivate() { DebugLog("OnDeactivate"); }
 
 void PelraManager::OnDestroy() {
     DebugLog("OnDestroy");
@@ -86,36 +81,26 @@ void PelraManager::OnDestroy() {
 
 void PelraManager::SubscribeToPelraEvents() {
     DebugLog("SubscribeToPelraEvents");
-    PelraCore::PauseGameMusicEvent.Subscribe<&PelraManager::PelraCore_PauseGameMusicEvent>(this);
-    PelraCore::OnNewPelraSessionEvent.Subscribe<&PelraManager::PelraCore_OnNewPelraSessionEvent>(this);
-    PelraBanners::OnBannersReadyEvent.Subscribe<&PelraManager::PelraBanners_OnBannersReadyEvent>(this);
-    PelraBanners::OnStatusChangeEvent.Subscribe<&PelraManager::PelraBanners_OnStatusChangeEvent>(this);
-    PelraBanners::OnBannersModalViewShownEvent.Subscribe<&PelraManager::PelraBanners_OnBannersModalViewShownEvent>(this);
-    PelraBanners::OnBannersModalViewClosedEvent.Subscribe<&PelraManager::PelraBanners_OnBannersModalViewClosedEvent>(this);
-    PelraPromotion::ReadyEvent.Subscribe<&PelraManager::PelraPromotion_ReadyEvent>(this);
-    PelraRewardedAds::ReadyEvent.Subscribe<&PelraManager::PelraRewardedAds_ReadyEvent>(this);
-    PelraInterstitials::ReadyEvent.Subscribe<&PelraManager::PelraInterstitials_ReadyEvent>(this);
-    PelraPrivacySettings::OnRemoteConsentModeReadyEvent.Subscribe<&PelraManager::PelraPrivacySettings_OnRemoteConsentModeReadyEvent>(this);
-    Application::lowMemory.Subscribe<&PelraManager::OnApplicationLowMemory>(this);
+    ListenUntilDestroyed<&PelraManager::PelraCore_PauseGameMusicEvent>(PelraCore::PauseGameMusicEvent);
+    ListenUntilDestroyed<&PelraManager::PelraCore_OnNewPelraSessionEvent>(PelraCore::OnNewPelraSessionEvent);
+    ListenUntilDestroyed<&PelraManager::PelraBanners_OnBannersReadyEvent>(PelraBanners::OnBannersReadyEvent);
+    ListenUntilDestroyed<&PelraManager::PelraBanners_OnStatusChangeEvent>(PelraBanners::OnStatusChangeEvent);
+    ListenUntilDestroyed<&PelraManager::PelraBanners_OnBannersModalViewShownEvent>(PelraBanners::OnBannersModalViewShownEvent);
+    ListenUntilDestroyed<&PelraManager::PelraBanners_OnBannersModalViewClosedEvent>(PelraBanners::OnBannersModalViewClosedEvent);
+    ListenUntilDestroyed<&PelraManager::PelraPromotion_ReadyEvent>(PelraPromotion::ReadyEvent);
+    ListenUntilDestroyed<&PelraManager::PelraRewardedAds_ReadyEvent>(PelraRewardedAds::ReadyEvent);
+    ListenUntilDestroyed<&PelraManager::PelraInterstitials_ReadyEvent>(PelraInterstitials::ReadyEvent);
+    ListenUntilDestroyed<&PelraManager::PelraPrivacySettings_OnRemoteConsentModeReadyEvent>(
+        PelraPrivacySettings::OnRemoteConsentModeReadyEvent);
+    ListenUntilDestroyed<&PelraManager::OnApplicationLowMemory>(Application::lowMemory);
     Log::AddListener(this, [this](const std::string& message, const std::string& stackTrace, LogType type) {
         HandleException(message, stackTrace, type);
     });
 }
 
+// The kit's events let go of the manager right after OnDestroy (ListenUntilDestroyed).
 void PelraManager::UnsubscribePelraEvents() {
     DebugLog("UnsubscribePelraEvents");
-    PelraCore::PauseGameMusicEvent.Unsubscribe<&PelraManager::PelraCore_PauseGameMusicEvent>(this);
-    PelraCore::OnNewPelraSessionEvent.Unsubscribe<&PelraManager::PelraCore_OnNewPelraSessionEvent>(this);
-    PelraBanners::OnBannersReadyEvent.Unsubscribe<&PelraManager::PelraBanners_OnBannersReadyEvent>(this);
-    PelraBanners::OnStatusChangeEvent.Unsubscribe<&PelraManager::PelraBanners_OnStatusChangeEvent>(this);
-    PelraBanners::OnBannersModalViewShownEvent.Unsubscribe<&PelraManager::PelraBanners_OnBannersModalViewShownEvent>(this);
-    PelraBanners::OnBannersModalViewClosedEvent.Unsubscribe<&PelraManager::PelraBanners_OnBannersModalViewClosedEvent>(this);
-    PelraPromotion::ReadyEvent.Unsubscribe<&PelraManager::PelraPromotion_ReadyEvent>(this);
-    PelraRewardedAds::ReadyEvent.Unsubscribe<&PelraManager::PelraRewardedAds_ReadyEvent>(this);
-    PelraInterstitials::ReadyEvent.Unsubscribe<&PelraManager::PelraInterstitials_ReadyEvent>(this);
-    PelraPrivacySettings::OnRemoteConsentModeReadyEvent.Unsubscribe<&PelraManager::PelraPrivacySettings_OnRemoteConsentModeReadyEvent>(
-        this);
-    Application::lowMemory.Unsubscribe<&PelraManager::OnApplicationLowMemory>(this);
     Log::RemoveListener(this);
 }
 

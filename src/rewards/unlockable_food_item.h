@@ -15,7 +15,6 @@ class UnlockableFoodItem : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void OnProgressCompletedlyFilled();

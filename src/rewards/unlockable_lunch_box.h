@@ -18,7 +18,6 @@ class UnlockableLunchBox : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void OpenLunchBox();

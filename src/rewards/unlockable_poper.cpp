@@ -73,17 +73,13 @@ void UnlockablePoper::OnCreate() {
 }
 
 void UnlockablePoper::OnActivate() {
-    UnlockableProgressBarEvents::s_BarFilled_event.Subscribe<&UnlockablePoper::OnBarFilled>(this);
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockablePoper::OnBarFilledCompletely>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe<&UnlockablePoper::OnMiniLvlStateChanged>(this);
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe<&UnlockablePoper::SetCurrentMiniLvlNum>(this);
+    Listen<&UnlockablePoper::OnBarFilled>(UnlockableProgressBarEvents::s_BarFilled_event);
+    Listen<&UnlockablePoper::OnBarFilledCompletely>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
+    Listen<&UnlockablePoper::OnMiniLvlStateChanged>(MiniLevelEvents::s_OnStateChanged_event);
+    Listen<&UnlockablePoper::SetCurrentMiniLvlNum>(LevelManagerEvents::s_CurrentMiniLvlNum_event);
 }
 
 void UnlockablePoper::OnDeactivate() {
-    UnlockableProgressBarEvents::s_BarFilled_event.Unsubscribe<&UnlockablePoper::OnBarFilled>(this);
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockablePoper::OnBarFilledCompletely>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&UnlockablePoper::OnMiniLvlStateChanged>(this);
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe<&UnlockablePoper::SetCurrentMiniLvlNum>(this);
     // Deactivation stopped the routine with it.
     m_running = false;
 }

@@ -23,10 +23,7 @@ void UnlockableFoodItem::VisitFields(FieldVisitor& v) {
     v.Field("unlocked_FB", unlocked_FB);
 }
 void UnlockableFoodItem::OnActivate() {
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableFoodItem::OnProgressCompletedlyFilled>(this);
-}
-void UnlockableFoodItem::OnDeactivate() {
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableFoodItem::OnProgressCompletedlyFilled>(this);
+    Listen<&UnlockableFoodItem::OnProgressCompletedlyFilled>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
 }
 void UnlockableFoodItem::OnProgressCompletedlyFilled() {
     Play(claimed_FB);
@@ -39,10 +36,7 @@ void UnlockableSpecialCharacter::VisitFields(FieldVisitor& v) {
     v.Field("unlocked_FB", unlocked_FB);
 }
 void UnlockableSpecialCharacter::OnActivate() {
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(this);
-}
-void UnlockableSpecialCharacter::OnDeactivate() {
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(this);
+    Listen<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
 }
 void UnlockableSpecialCharacter::OnProgressCompletedlyFilled() {
     Play(claimed_FB);
@@ -55,12 +49,8 @@ void UnlockableLunchBox::VisitFields(FieldVisitor& v) {
     v.Field("unlocked_FB", unlocked_FB);
 }
 void UnlockableLunchBox::OnActivate() {
-    UnlockablePoperEvents::s_LunchboxUnlocked_event.Subscribe<&UnlockableLunchBox::OpenLunchBox>(this);
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Subscribe<&UnlockableLunchBox::EnableBox>(this);
-}
-void UnlockableLunchBox::OnDeactivate() {
-    UnlockablePoperEvents::s_LunchboxUnlocked_event.Unsubscribe<&UnlockableLunchBox::OpenLunchBox>(this);
-    UnlockableProgressBarEvents::s_BarFilledCompletely_event.Unsubscribe<&UnlockableLunchBox::EnableBox>(this);
+    Listen<&UnlockableLunchBox::OpenLunchBox>(UnlockablePoperEvents::s_LunchboxUnlocked_event);
+    Listen<&UnlockableLunchBox::EnableBox>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
 }
 void UnlockableLunchBox::OpenLunchBox() {
     animator = lunchBox ? lunchBox->GetComponent<Animator>() : nullptr;

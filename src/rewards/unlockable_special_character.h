@@ -15,7 +15,6 @@ class UnlockableSpecialCharacter : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void OnProgressCompletedlyFilled();

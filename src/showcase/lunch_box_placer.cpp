@@ -40,9 +40,7 @@ void LunchBoxPlacer::VisitFields(FieldVisitor& v) {
     v.Field("m_PlacingStopDist", m_PlacingStopDist);
 }
 
-void LunchBoxPlacer::OnActivate() { LevelManagerEvents::s_SendLunchBox_event.Subscribe<&LunchBoxPlacer::SetLuncboxes>(this); }
-
-void LunchBoxPlacer::OnDeactivate() { LevelManagerEvents::s_SendLunchBox_event.Unsubscribe<&LunchBoxPlacer::SetLuncboxes>(this); }
+void LunchBoxPlacer::OnActivate() { Listen<&LunchBoxPlacer::SetLuncboxes>(LevelManagerEvents::s_SendLunchBox_event); }
 
 void LunchBoxPlacer::ChangeState(LuncBoxPlacerState s) {
     if (s != State) state = State = s;

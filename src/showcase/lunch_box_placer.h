@@ -48,7 +48,6 @@ class LunchBoxPlacer : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFrame() override;
 
 private:

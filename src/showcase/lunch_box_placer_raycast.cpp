@@ -14,11 +14,7 @@
 void LunchBoxPlacerRaycast::VisitFields(FieldVisitor& v) { v.Field("m_RayDistance", m_RayDistance); }
 
 void LunchBoxPlacerRaycast::OnActivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&LunchBoxPlacerRaycast::RaycastToSetPlacePointForLunchBox>(this);
-}
-
-void LunchBoxPlacerRaycast::OnDeactivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&LunchBoxPlacerRaycast::RaycastToSetPlacePointForLunchBox>(this);
+    Listen<&LunchBoxPlacerRaycast::RaycastToSetPlacePointForLunchBox>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
 }
 
 void LunchBoxPlacerRaycast::OnFirstFrame() { lunchBoxPlacer_ref = gameObject().GetComponent<LunchBoxPlacer>(); }

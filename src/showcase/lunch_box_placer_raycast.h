@@ -21,6 +21,5 @@ class LunchBoxPlacerRaycast : public Component, public LunchBoxPlacerRaycastEven
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 };

@@ -11,13 +11,8 @@ void ShowCaseSet::VisitFields(FieldVisitor& v) {
 }
 
 void ShowCaseSet::OnActivate() {
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&ShowCaseSet::OnGameStateChanged>(this);
-    LunchBoxPlacerRaycastEvents::s_Selected_event.Subscribe<&ShowCaseSet::DisableTutorial>(this);
-}
-
-void ShowCaseSet::OnDeactivate() {
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&ShowCaseSet::OnGameStateChanged>(this);
-    LunchBoxPlacerRaycastEvents::s_Selected_event.Unsubscribe<&ShowCaseSet::DisableTutorial>(this);
+    Listen<&ShowCaseSet::OnGameStateChanged>(GameManagerEvents::s_OnStateChanged_event);
+    Listen<&ShowCaseSet::DisableTutorial>(LunchBoxPlacerRaycastEvents::s_Selected_event);
 }
 
 void ShowCaseSet::OnGameStateChanged(GameState gameState) {
@@ -28,5 +23,5 @@ void ShowCaseSet::OnGameStateChanged(GameState gameState) {
 
 void ShowCaseSet::DisableTutorial() {
     if (tapHereGobj) tapHereGobj->SetActive(false);
-    LunchBoxPlacerRaycastEvents::s_Selected_event.Unsubscribe<&ShowCaseSet::DisableTutorial>(this);
+    StopListening<&ShowCaseSet::DisableTutorial>(LunchBoxPlacerRaycastEvents::s_Selected_event);
 }

@@ -20,5 +20,4 @@ class ShowCaseSet : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };

@@ -25,11 +25,7 @@ void InsideBoxPlacementColliders::VisitFields(FieldVisitor& v) {
 }
 
 void InsideBoxPlacementColliders::OnActivate() {
-    LunchBoxEvents::s_OnStateChanged_event.Subscribe<&InsideBoxPlacementColliders::OnBoxStateChanged>(this);
-}
-
-void InsideBoxPlacementColliders::OnDeactivate() {
-    LunchBoxEvents::s_OnStateChanged_event.Unsubscribe<&InsideBoxPlacementColliders::OnBoxStateChanged>(this);
+    Listen<&InsideBoxPlacementColliders::OnBoxStateChanged>(LunchBoxEvents::s_OnStateChanged_event);
 }
 
 void InsideBoxPlacementColliders::OnFirstFrame() {

@@ -40,7 +40,6 @@ class InsideBoxPlacementColliders : public Component, public InsideBoxPlacementC
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

@@ -57,11 +57,7 @@ void SpecialItemTransforms::VisitFields(FieldVisitor& v) {
 
 void SpecialItemTransforms::OnActivate() {
     specialItem_ref = gameObject().GetComponent<SpecialItem>();
-    if (SpecialItem* item = specialItem_ref.Get()) item->OnStateChanged_event.Subscribe<&SpecialItemTransforms::OnItemStateChanged>(this);
-}
-
-void SpecialItemTransforms::OnDeactivate() {
-    if (SpecialItem* item = specialItem_ref.Get()) item->OnStateChanged_event.Unsubscribe<&SpecialItemTransforms::OnItemStateChanged>(this);
+    if (SpecialItem* item = specialItem_ref.Get()) Listen<&SpecialItemTransforms::OnItemStateChanged>(item->OnStateChanged_event);
 }
 
 void SpecialItemTransforms::OnItemStateChanged(SpecialItemState s) {

@@ -61,7 +61,6 @@ class SpecialItemTransforms : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 };
 
 // Marks the home container of a special level's items.

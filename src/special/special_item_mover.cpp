@@ -15,13 +15,8 @@ void SpecialItemMover::VisitFields(FieldVisitor& v) {
 }
 
 void SpecialItemMover::OnActivate() {
-    PlayerInputEvents::s_JoystickInp_event.Subscribe<&SpecialItemMover::SetJoystickValues>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&SpecialItemMover::ResetJoystickValues>(this);
-}
-
-void SpecialItemMover::OnDeactivate() {
-    PlayerInputEvents::s_JoystickInp_event.Unsubscribe<&SpecialItemMover::SetJoystickValues>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&SpecialItemMover::ResetJoystickValues>(this);
+    Listen<&SpecialItemMover::SetJoystickValues>(PlayerInputEvents::s_JoystickInp_event);
+    Listen<&SpecialItemMover::ResetJoystickValues>(PlayerInputEvents::s_OnUserReleasedInp_event);
 }
 
 void SpecialItemMover::OnFirstFrame() { specialItemPlacer_ref = gameObject().GetComponent<SpecialItemPlacer>(); }

@@ -26,7 +26,6 @@ class SpecialItemMover : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
 };

@@ -64,17 +64,10 @@ void SpecialItemPlacer::VisitFields(FieldVisitor& v) {
 }
 
 void SpecialItemPlacer::OnActivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacer::PickupItem>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&SpecialItemPlacer::ReleasePickedItem>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Subscribe<&SpecialItemPlacer::PlaceItems>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&SpecialItemPlacer::OnLunchBoxCompleted>(this);
-}
-
-void SpecialItemPlacer::OnDeactivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacer::PickupItem>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&SpecialItemPlacer::ReleasePickedItem>(this);
-    PlayerInputEvents::s_OnUserReleasedInp_event.Unsubscribe<&SpecialItemPlacer::PlaceItems>(this);
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&SpecialItemPlacer::OnLunchBoxCompleted>(this);
+    Listen<&SpecialItemPlacer::PickupItem>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&SpecialItemPlacer::ReleasePickedItem>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&SpecialItemPlacer::PlaceItems>(PlayerInputEvents::s_OnUserReleasedInp_event);
+    Listen<&SpecialItemPlacer::OnLunchBoxCompleted>(LunchBoxEvents::s_OnLunchBoxCompleted_event);
 }
 
 void SpecialItemPlacer::OnFirstFrame() { ChangeState(SpecialItemPlacerState::NoItem); }

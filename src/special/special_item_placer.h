@@ -86,7 +86,6 @@ class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
 

@@ -35,15 +35,9 @@ void SpecialItemPlacerRaycast::VisitFields(FieldVisitor& v) {
 }
 
 void SpecialItemPlacerRaycast::OnActivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::SnapOnInitialClick>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::RaycastToPickOneItem>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&SpecialItemPlacerRaycast::RaycastOnPlacementCollider>(this);
-}
-
-void SpecialItemPlacerRaycast::OnDeactivate() {
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::SnapOnInitialClick>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::RaycastToPickOneItem>(this);
-    PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&SpecialItemPlacerRaycast::RaycastOnPlacementCollider>(this);
+    Listen<&SpecialItemPlacerRaycast::SnapOnInitialClick>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&SpecialItemPlacerRaycast::RaycastToPickOneItem>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
+    Listen<&SpecialItemPlacerRaycast::RaycastOnPlacementCollider>(PlayerInputEvents::s_OnUserTapandHoldingInp_event);
 }
 
 void SpecialItemPlacerRaycast::OnFirstFrame() { specialItemPlacer_ref = gameObject().GetComponent<SpecialItemPlacer>(); }

@@ -28,6 +28,5 @@ class SpecialItemPlacerRaycast : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 };

@@ -14,12 +14,10 @@ void ActiveScreenUI::VisitFields(FieldVisitor& v) {
 }
 
 void ActiveScreenUI::OnActivate() {
-    ScoreManagerEvents::s_ScoreUpdated_event.Subscribe<&ActiveScreenUI::UpdateScoreText>(this);
+    Listen<&ActiveScreenUI::UpdateScoreText>(ScoreManagerEvents::s_ScoreUpdated_event);
     // Score resets raise nothing, so a freshly shown bar starts from 0 on its own.
     screen_widgets::SetText(m_Score_Text, "0");
     screen_widgets::SetText(m_Level_Text, "Level- " + std::to_string(SimpleSaveSystem::Read(SimpleSaveSystem::s_DayNum_Key)));
 }
-
-void ActiveScreenUI::OnDeactivate() { ScoreManagerEvents::s_ScoreUpdated_event.Unsubscribe<&ActiveScreenUI::UpdateScoreText>(this); }
 
 void ActiveScreenUI::UpdateScoreText() { screen_widgets::SetText(m_Score_Text, std::to_string(ScoreManager::Instance()->CurrentScore)); }

@@ -14,7 +14,6 @@ class ActiveScreenUI : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void UpdateScoreText();

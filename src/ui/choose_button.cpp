@@ -10,9 +10,7 @@ void ChooseButton::VisitOperations(OperationVisitor& v) {
     v.Operation("ChooseButtonClicked", [this] { ChooseButtonClicked(); });
 }
 
-void ChooseButton::OnActivate() { s_OnChooseButtonClick_event.Subscribe<&ChooseButton::DisableSelectionImage>(this); }
-
-void ChooseButton::OnDeactivate() { s_OnChooseButtonClick_event.Unsubscribe<&ChooseButton::DisableSelectionImage>(this); }
+void ChooseButton::OnActivate() { Listen<&ChooseButton::DisableSelectionImage>(s_OnChooseButtonClick_event); }
 
 void ChooseButton::ChooseButtonClicked() {
     // Every active choose button, this one included, drops its mark first.

@@ -19,7 +19,6 @@ class ChooseButton : public Component, public ChooseButtonEvents {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void DisableSelectionImage();

@@ -12,11 +12,7 @@ void CoinScreenUI::VisitFields(FieldVisitor& v) { v.Field("m_Coins_Text", m_Coin
 
 void CoinScreenUI::OnActivate() {
     UpdateCoinsText_OnNextClicked();
-    SimpleSaveSystemEvents::s_SaveSystemUpdated_event.Subscribe<&CoinScreenUI::UpdateCoinsText_OnNextClicked>(this);
-}
-
-void CoinScreenUI::OnDeactivate() {
-    SimpleSaveSystemEvents::s_SaveSystemUpdated_event.Unsubscribe<&CoinScreenUI::UpdateCoinsText_OnNextClicked>(this);
+    Listen<&CoinScreenUI::UpdateCoinsText_OnNextClicked>(SimpleSaveSystemEvents::s_SaveSystemUpdated_event);
 }
 
 void CoinScreenUI::UpdateCoinsText_OnNextClicked() {

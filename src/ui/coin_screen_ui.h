@@ -14,7 +14,6 @@ class CoinScreenUI : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void UpdateCoinsText_OnNextClicked();

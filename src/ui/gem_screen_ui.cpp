@@ -6,8 +6,4 @@
 
 void GemScreenUI::VisitFields(FieldVisitor& v) { v.Field("m_Gems_Text", m_Gems_Text); }
 
-void GemScreenUI::OnActivate() { WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&GemScreenUI::UpdateGemsText_OnNextClicked>(this); }
-
-void GemScreenUI::OnDeactivate() {
-    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&GemScreenUI::UpdateGemsText_OnNextClicked>(this);
-}
+void GemScreenUI::OnActivate() { Listen<&GemScreenUI::UpdateGemsText_OnNextClicked>(WinScreenUIEvents::s_NextButtonClicked_event); }

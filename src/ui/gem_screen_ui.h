@@ -13,7 +13,6 @@ class GemScreenUI : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void UpdateGemsText_OnNextClicked() {}

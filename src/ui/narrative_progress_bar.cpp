@@ -39,17 +39,11 @@ void NarrativeProgressBar::VisitFields(FieldVisitor& v) {
 }
 
 void NarrativeProgressBar::OnActivate() {
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe<&NarrativeProgressBar::SetCurrentIndex>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe<&NarrativeProgressBar::OnMiniLvlState>(this);
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&NarrativeProgressBar::OnGameStateChanged>(this);
+    Listen<&NarrativeProgressBar::SetCurrentIndex>(LevelManagerEvents::s_CurrentMiniLvlNum_event);
+    Listen<&NarrativeProgressBar::OnMiniLvlState>(MiniLevelEvents::s_OnStateChanged_event);
+    Listen<&NarrativeProgressBar::OnGameStateChanged>(GameManagerEvents::s_OnStateChanged_event);
     UpdateProgressBar();
     RefreshCaption();
-}
-
-void NarrativeProgressBar::OnDeactivate() {
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe<&NarrativeProgressBar::SetCurrentIndex>(this);
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&NarrativeProgressBar::OnMiniLvlState>(this);
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&NarrativeProgressBar::OnGameStateChanged>(this);
 }
 
 void NarrativeProgressBar::OnFrame() {

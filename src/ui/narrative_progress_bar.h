@@ -28,7 +28,6 @@ class NarrativeProgressBar : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFrame() override;
 
 private:

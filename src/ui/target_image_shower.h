@@ -18,7 +18,6 @@ class TargetImageShower : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void OnMiniLvlState(MiniLevelState state, MiniLevelType type);
@@ -26,7 +25,6 @@ private:
     void SetCurrentMiniLvlNum(int number) { m_miniLevel = number; }
     GameObject* Shown() const;
 
-    bool m_watchingLevels = false;
     bool m_shownOnce = false;
     int m_miniLevel = 1;
 };

@@ -24,7 +24,6 @@ class TutorialRegularLvl : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:

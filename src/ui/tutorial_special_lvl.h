@@ -14,13 +14,11 @@ class TutorialSpecialLvl : public Component {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
     void OnFirstFrame() override;
 
 private:
     void EnableTutorail();
     void DisableTutorial();
 
-    bool m_waitingForStart = false;  // still subscribed to the layer start
     bool m_shown = false;
 };

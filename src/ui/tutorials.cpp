@@ -29,13 +29,8 @@ void TutorialRegularLvl::VisitFields(FieldVisitor& v) {
 }
 
 void TutorialRegularLvl::OnActivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Subscribe<&TutorialRegularLvl::CheckFoodItemSet>(this);
-    FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&TutorialRegularLvl::DisableTutorail>(this);
-}
-
-void TutorialRegularLvl::OnDeactivate() {
-    FoodPlacerEvents::s_SelectedFoodItem_event.Unsubscribe<&TutorialRegularLvl::CheckFoodItemSet>(this);
-    FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&TutorialRegularLvl::DisableTutorail>(this);
+    Listen<&TutorialRegularLvl::CheckFoodItemSet>(FoodPlacerEvents::s_SelectedFoodItem_event);
+    Listen<&TutorialRegularLvl::DisableTutorail>(FoodPlacerEvents::s_FoodItemSpawned_event);
 }
 
 void TutorialRegularLvl::OnFirstFrame() { animator = gameObject().GetComponent<Animator>(); }
@@ -80,18 +75,8 @@ void TutorialSpecialLvl::VisitFields(FieldVisitor& v) { v.Field("specialItemsTut
 
 void TutorialSpecialLvl::OnActivate() {
     // Once shown, the hint stays given: coming back active does not offer it again.
-    if (!m_shown) {
-        InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Subscribe<&TutorialSpecialLvl::EnableTutorail>(this);
-        m_waitingForStart = true;
-    }
-    SpecialItemPlacerEvents::s_SpecialItemPicked_event.Subscribe<&TutorialSpecialLvl::DisableTutorial>(this);
-}
-
-void TutorialSpecialLvl::OnDeactivate() {
-    if (m_waitingForStart)
-        InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Unsubscribe<&TutorialSpecialLvl::EnableTutorail>(this);
-    m_waitingForStart = false;
-    SpecialItemPlacerEvents::s_SpecialItemPicked_event.Unsubscribe<&TutorialSpecialLvl::DisableTutorial>(this);
+    if (!m_shown) { Listen<&TutorialSpecialLvl::EnableTutorail>(InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event); }
+    Listen<&TutorialSpecialLvl::DisableTutorial>(SpecialItemPlacerEvents::s_SpecialItemPicked_event);
 }
 
 void TutorialSpecialLvl::OnFirstFrame() {
@@ -101,8 +86,7 @@ void TutorialSpecialLvl::OnFirstFrame() {
 void TutorialSpecialLvl::EnableTutorail() {
     if (!specialItemsTuts.empty()) SetShown(specialItemsTuts.front(), true);
     m_shown = true;
-    m_waitingForStart = false;
-    InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Unsubscribe<&TutorialSpecialLvl::EnableTutorail>(this);
+    StopListening<&TutorialSpecialLvl::EnableTutorail>(InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event);
 }
 
 void TutorialSpecialLvl::DisableTutorial() {
@@ -122,21 +106,10 @@ GameObject* TargetImageShower::Shown() const {
 }
 
 void TargetImageShower::OnActivate() {
-    if (!m_shownOnce) {
-        MiniLevelEvents::s_OnStateChanged_event.Subscribe<&TargetImageShower::OnMiniLvlState>(this);
-        m_watchingLevels = true;
-    }
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Subscribe<&TargetImageShower::Disable>(this);
-    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Subscribe<&TargetImageShower::Disable>(this);
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe<&TargetImageShower::SetCurrentMiniLvlNum>(this);
-}
-
-void TargetImageShower::OnDeactivate() {
-    if (m_watchingLevels) MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&TargetImageShower::OnMiniLvlState>(this);
-    m_watchingLevels = false;
-    LunchBoxEvents::s_OnLunchBoxCompleted_event.Unsubscribe<&TargetImageShower::Disable>(this);
-    InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event.Unsubscribe<&TargetImageShower::Disable>(this);
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe<&TargetImageShower::SetCurrentMiniLvlNum>(this);
+    if (!m_shownOnce) Listen<&TargetImageShower::OnMiniLvlState>(MiniLevelEvents::s_OnStateChanged_event);
+    Listen<&TargetImageShower::Disable>(LunchBoxEvents::s_OnLunchBoxCompleted_event);
+    Listen<&TargetImageShower::Disable>(InsideBoxPlacementCollidersEvents::s_AllPlacementsCompleted_event);
+    Listen<&TargetImageShower::SetCurrentMiniLvlNum>(LevelManagerEvents::s_CurrentMiniLvlNum_event);
 }
 
 void TargetImageShower::OnMiniLvlState(MiniLevelState state, MiniLevelType type) {
@@ -146,8 +119,7 @@ void TargetImageShower::OnMiniLvlState(MiniLevelState state, MiniLevelType type)
     } else if (state == MiniLevelState::Playing) {
         if (GameObject* picture = Shown()) picture->SetActive(true);
         m_shownOnce = true;
-        m_watchingLevels = false;
-        MiniLevelEvents::s_OnStateChanged_event.Unsubscribe<&TargetImageShower::OnMiniLvlState>(this);
+        StopListening<&TargetImageShower::OnMiniLvlState>(MiniLevelEvents::s_OnStateChanged_event);
     }
 }
 

@@ -21,15 +21,9 @@ void UIManager::VisitFields(FieldVisitor& v) {
 void UIManager::VisitOperations(OperationVisitor& v) { v.Operation("ShowDisplayUIScreen", this, &UIManager::ShowDisplayUIScreen); }
 
 void UIManager::OnActivate() {
-    GameManagerEvents::s_OnStateChanged_event.Subscribe<&UIManager::CheckGameStateAndEnableUI>(this);
-    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe<&UIManager::DisableAllDisplay>(this);
-    FailScreenUIEvents::s_ContinueButtonClick_Event.Subscribe<&UIManager::DisableAllDisplay>(this);
-}
-
-void UIManager::OnDeactivate() {
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&UIManager::CheckGameStateAndEnableUI>(this);
-    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe<&UIManager::DisableAllDisplay>(this);
-    FailScreenUIEvents::s_ContinueButtonClick_Event.Unsubscribe<&UIManager::DisableAllDisplay>(this);
+    Listen<&UIManager::CheckGameStateAndEnableUI>(GameManagerEvents::s_OnStateChanged_event);
+    Listen<&UIManager::DisableAllDisplay>(WinScreenUIEvents::s_NextButtonClicked_event);
+    Listen<&UIManager::DisableAllDisplay>(FailScreenUIEvents::s_ContinueButtonClick_Event);
 }
 
 GameObject* UIManager::ScreenOf(UIScreenType screenType) const {

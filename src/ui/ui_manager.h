@@ -27,7 +27,6 @@ class UIManager : public GenericSingleton<UIManager> {
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     void CheckGameStateAndEnableUI(GameState state);
