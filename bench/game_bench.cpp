@@ -1,8 +1,8 @@
 // The whole game played by the autoplay bot headless, as a player's phone would run it: game
 // seconds per wall second, the cost of each frame's logic and physics (bot included) by what the
 // frame showed (a day loading, a regular box, a special box, the unlock popups, the day-end
-// showcase), with the worst frame of each kind and when it came, and the process's peak memory. Frames are timed on the thread's own CPU clock, so a busy machine that
-// takes the processor away does not count against the game.
+// showcase), with the worst frame of each kind and when it came, and the process's peak memory. Frames are timed on the thread's own CPU
+// clock, so a busy machine that takes the processor away does not count against the game.
 //
 //   game_bench [--days N] [--assets DIR] [--seed N]    (default: the ten days)
 //   game_bench --benchmark-day                          (the first day only)

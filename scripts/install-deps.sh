@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3 clang-format clang-tidy
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libglm-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev

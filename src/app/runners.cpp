@@ -64,7 +64,8 @@ nlohmann::ordered_json CollectionJson(const KeyValueStore& store, const std::str
     } catch (const std::exception&) {}  // a broken catalogue: numbers only
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const int32_t key : reward_collection::Claimed(store)) {
-        const auto it = std::find_if(rewards.begin(), rewards.end(), [key](const GameReward& r) { return reward_collection::RewardKey(r.name) == key; });
+        const auto it = std::find_if(rewards.begin(), rewards.end(),
+                                     [key](const GameReward& r) { return reward_collection::RewardKey(r.name) == key; });
         if (it != rewards.end()) names.push_back(it->name);
         else names.push_back(std::to_string(key));
     }

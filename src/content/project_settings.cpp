@@ -134,7 +134,8 @@ void ReadInterstitialLocations(ObjectReader& a, ProjectSettings& out) {
         if (!name) return;
         if (Listed(AdPlaySequenceSystem::kPackingLocations, *name))
             return a.in().Error(ptr, "\"" + *name + "\" comes while a box is being packed; interstitials show only at breaks");
-        if (!Listed(AdPlaySequenceSystem::kBreakLocations, *name)) return a.in().Error(ptr, "unknown interstitial location \"" + *name + "\"");
+        if (!Listed(AdPlaySequenceSystem::kBreakLocations, *name))
+            return a.in().Error(ptr, "unknown interstitial location \"" + *name + "\"");
         if (std::find(locations.begin(), locations.end(), *name) != locations.end())
             return a.in().Error(ptr, "location \"" + *name + "\" is listed twice");
         locations.push_back(*name);

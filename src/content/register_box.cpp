@@ -3,7 +3,6 @@
 #include "box/food_item.h"
 #include "box/food_item_collision.h"
 #include "box/lunch_box.h"
-#include "box/tidy_packing.h"
 #include "box/lunch_box_nutrition.h"
 #include "box/lunch_box_part.h"
 #include "box/over_flow_collider.h"
@@ -11,6 +10,7 @@
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "box/placements_handler.h"
+#include "box/tidy_packing.h"
 #include "content/component_registry.h"
 
 void RegisterBoxComponents(ComponentRegistry& r) {

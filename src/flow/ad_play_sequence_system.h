@@ -23,7 +23,7 @@ class AdPlaySequenceSystem : public GenericSingleton<AdPlaySequenceSystem> {
     // being packed, when a player would not accept one.
     static constexpr std::array<std::string_view, 4> kBreakLocations{"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"};
     static constexpr std::array<std::string_view, 5> kPackingLocations{"openBox", "undo", "reload", "twoSlotsCompleted",
-                                                                        "threeItemsFinished"};
+                                                                       "threeItemsFinished"};
 
     Routine AdSequenceInter_ActionCompleted(std::string location, std::function<void()> completed);
     Routine AdSequenceInter_ActionCompleted(float delay, std::string location, std::function<void()> completed);

@@ -10,10 +10,10 @@
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
-#include "special/inside_box_placement_colliders.h"
-#include "special/special_item.h"
 #include "showcase/lunch_box_place_offset.h"
 #include "showcase/lunch_box_place_point.h"
+#include "special/inside_box_placement_colliders.h"
+#include "special/special_item.h"
 
 const char* ToString(LuncBoxPlacerState s) {
     switch (s) {

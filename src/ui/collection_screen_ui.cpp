@@ -1,12 +1,12 @@
 #include "ui/collection_screen_ui.h"
 
+#include "flow/reward_collection.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
 #include "platform/operations.h"
-#include "flow/reward_collection.h"
 
 namespace {
 void Show(const Ref<GameObject>& o, bool shown) {

@@ -3,9 +3,9 @@
 // what Reload leaves on screen, and the shelf at both of its ends.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
-#include <array>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,14 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "box/food_item.h"
+#include "box/food_item_set.h"
 #include "box/lunch_box.h"
 #include "box/lunch_box_part.h"
 #include "box/over_flow_collider.h"
 #include "box/placement.h"
 #include "box/placement_point.h"
 #include "content/showcase_content.h"
-#include "presentation/box_framing.h"
-#include "box/food_item_set.h"
 #include "placing/food_placer.h"
 #include "placing/placement_projections.h"
 #include "placing/placement_projections_data.h"
@@ -38,6 +37,7 @@
 #include "platform/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/virtual_camera.h"
+#include "presentation/box_framing.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -192,14 +192,16 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidC
                 const Ray ray = camera.ScreenPointToRay(at);
                 ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, 50.0f, boxLayers));
                 const LunchBoxPart* part = hit.gameObject().GetComponent<LunchBoxPart>();
-                EXPECT_TRUE(part && part->Part() == LunchBoxParts::BoxInsideGround) << name << " is hidden behind " << hit.gameObject().name;
+                EXPECT_TRUE(part && part->Part() == LunchBoxParts::BoxInsideGround)
+                    << name << " is hidden behind " << hit.gameObject().name;
                 EXPECT_NEAR(glm::distance(glm::vec2(hit.point.x, hit.point.z), glm::vec2(centre.x, centre.z)), 0.0f, 0.05f);
                 // The slot's highlight and the marker over it, corner by corner. The marker's root
                 // goes where the placing ray puts it: on the slot's point.
                 for (const glm::vec3& corner : TopCorners(*slot->gameObject().Find("Highlight"))) seen(corner, name + " highlight corner");
                 const GameObject* marker = markerFor(*slot);
                 ASSERT_NE(marker, nullptr) << "no marker for " << name;
-                projectors.m_Transformer->transform().SetPosition(slot->gameObject().GetComponentInChildren<PlacementPoint>(true)->transform().position());
+                projectors.m_Transformer->transform().SetPosition(
+                    slot->gameObject().GetComponentInChildren<PlacementPoint>(true)->transform().position());
                 for (const glm::vec3& corner : TopCorners(*marker)) seen(corner, name + " marker corner");
             }
             // The open lid stays clear of the header, the buttons and the picture, and on screen.
@@ -462,9 +464,11 @@ TEST_F(BoxPlayTest, TheShelfBringsItsFirstAndLastSetIntoFullViewAndNeverScrollsT
 }
 
 TEST_F(BoxPlayTest, AUsedUpSetLeavesTheShelfAndTheRestGlideTogetherWithoutAGap) {
-    StartDay(json::array({{{"type", "RegularLevel"},
-                           {"box", "bento_4x3"},
-                           {"sets", json::array({{{"food", "Apple"}, {"count", 1}}, {{"food", "Tomato"}, {"count", 1}}, {{"food", "Kiwi"}, {"count", 1}}})}}}));
+    StartDay(json::array(
+        {{{"type", "RegularLevel"},
+          {"box", "bento_4x3"},
+          {"sets",
+           json::array({{{"food", "Apple"}, {"count", 1}}, {{"food", "Tomato"}, {"count", 1}}, {{"food", "Kiwi"}, {"count", 1}}})}}}));
     OpenBox();
     const std::vector<FoodItemSet*> sets = Sets();
     ASSERT_EQ(sets.size(), 3u);
@@ -531,7 +535,8 @@ namespace {
 // The warning above the rim, on the shipped box and food: packed as the player packs it, nothing
 // sticks out; food piled up (as drops that tumble onto other food leave it) shows it.
 TEST_F(BoxPlayTest, FoodPackedInItsSlotsStaysUnderTheRimAndAPileOverItShowsTooFull) {
-    StartDay(json::array({{{"type", "RegularLevel"}, {"box", "bento_divided_4x3"}, {"sets", json::array({{{"food", "Sushi3"}, {"count", 4}}})}}}));
+    StartDay(json::array(
+        {{{"type", "RegularLevel"}, {"box", "bento_divided_4x3"}, {"sets", json::array({{{"food", "Sushi3"}, {"count", 4}}})}}}));
     OpenBox();
     FoodItemSet& sushi = *Sets()[0];
     Tap(ColliderCentre(sushi.gameObject()));

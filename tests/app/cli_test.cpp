@@ -74,7 +74,8 @@ TEST(Cli, ProgressPrintsTheKeysAndResetDeletesThem) {
     ASSERT_EQ(RunTiffin({"--headless", "--frames", "30", "--data-dir", d.str()}).exitCode, 0);
     RunResult r = RunTiffin({"progress", "--data-dir", d.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(json::parse(r.out), json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1,"Collection":[]})"));
+    EXPECT_EQ(json::parse(r.out),
+              json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1,"Collection":[]})"));
 
     r = RunTiffin({"progress", "--reset", "--data-dir", d.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -103,7 +104,8 @@ TEST(Cli, ReadingProgressNeverWritesAndReadsAReadOnlySave) {
     r = RunTiffinUnprivileged({"progress", "--data-dir", save.string()});
     fs::permissions(save, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(json::parse(r.out), json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1,"Collection":[]})"));
+    EXPECT_EQ(json::parse(r.out),
+              json::parse(R"({"GlobalLevelNumber":1,"DayNumber":1,"SceneIndex":1,"Coins":0,"MiniLevelNumber":1,"Collection":[]})"));
     EXPECT_EQ(ReadFile((save / "save.sqlite").string()), bytes);
     EXPECT_EQ(files(), filesBefore) << "no journal or lock file is left";
 }

@@ -28,14 +28,20 @@ protected:
         SqliteStore store(data.path());
         reward_collection::Claim(store, "Taco");
         reward_collection::Claim(store, "Sunny box");
-        if (wearTheBox) reward_collection::WearBox(store, "Sunny box", {glm::vec3(1, 0.8f, 0.2f), glm::vec3(1, 0.6f, 0.2f), glm::vec3(1, 1, 0.9f)});
+        if (wearTheBox)
+            reward_collection::WearBox(store, "Sunny box", {glm::vec3(1, 0.8f, 0.2f), glm::vec3(1, 0.6f, 0.2f), glm::vec3(1, 1, 0.9f)});
         store.FlushAndWait();
     }
     CollectionScreenUI& Screen() {
         CollectionScreenUI* ui = nullptr;
         for (Scene* s : engine().scenes().loadedScenes())
             if (GameObject* o = s->Find("PersistantObject/Screens/UICanvas/Collection")) ui = o->GetComponent<CollectionScreenUI>();
-        if (!ui) ui = engine().scenes().persistentScene().Find("PersistantObject/Screens/UICanvas/Collection")->GetComponent<CollectionScreenUI>();
+        if (!ui)
+            ui = engine()
+                     .scenes()
+                     .persistentScene()
+                     .Find("PersistantObject/Screens/UICanvas/Collection")
+                     ->GetComponent<CollectionScreenUI>();
         return *ui;
     }
     const CollectionEntry& Entry(const std::string& name) {

@@ -172,9 +172,10 @@ TEST_F(OfflineKitTest, OnlyABreakWithNoFingerDownShowsOneAndTheRestAreAnsweredAt
             EXPECT_EQ(PelraInterstitials::Show(c.location, [&] { ++closed; }), c.shown);
             if (!c.shown) {
                 EXPECT_EQ(closed, 1) << "answered at once";
-                EXPECT_EQ(log.Messages(LogType::Debug, std::string("PelraInterstitials.Show location=") + c.location + " shown=false" + c.why)
-                              .size(),
-                          1u);
+                EXPECT_EQ(
+                    log.Messages(LogType::Debug, std::string("PelraInterstitials.Show location=") + c.location + " shown=false" + c.why)
+                        .size(),
+                    1u);
             }
             OfflinePublisherKit::Reset();
         }

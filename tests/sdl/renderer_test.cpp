@@ -174,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, ShadowSwitches,
 
 int PixelsThatDiffer(const Picture& a, const Picture& b) {
     int n = 0;
-    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-        n += std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0 ? 1 : 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) n += std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0 ? 1 : 0;
     return n;
 }
 
@@ -209,31 +208,32 @@ TEST_P(WorldChanges, DrawTheWorldAgainWhileAStillOneIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renderers, WorldChanges,
-    ::testing::Values(
-        WorldChange{"FoodMoves",
-                    [](RendererTest& t) {
-                        auto& tomato = static_cast<WorldChanges&>(t).Tomato().transform();
-                        tomato.SetLocalPosition(tomato.localPosition() + glm::vec3(0.2f, 0.0f, 0.0f));
-                    }},
-        WorldChange{"FoodRecoloured",
-                    [](RendererTest& t) {
-                        static_cast<WorldChanges&>(t).Tomato().SetPropertyBlockColor("_Color", {0.1f, 0.9f, 0.2f, 1.0f});
-                    }},
-        WorldChange{"FoodHidden", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().SetEnabled(false); }},
-        WorldChange{"FoodCastsNoShadow", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().castShadows = false; }},
-        WorldChange{"CameraMoves",
-                    [](RendererTest& t) {
-                        auto& cam = static_cast<WorldChanges&>(t).MainCamera().transform();
-                        cam.SetLocalPosition(cam.localPosition() + glm::vec3(0.0f, 0.3f, 0.0f));
-                    }},
-        WorldChange{"BackgroundColour",
-                    [](RendererTest& t) { static_cast<WorldChanges&>(t).MainCamera().backgroundColor = {0.2f, 0.2f, 0.6f, 1.0f}; }},
-        WorldChange{"LightDims", [](RendererTest& t) { static_cast<WorldChanges&>(t).Sun().intensity = 0.4f; }},
-        WorldChange{"LightTurns",
-                    [](RendererTest& t) {
-                        auto& sun = static_cast<WorldChanges&>(t).Sun().transform();
-                        sun.SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) * sun.localRotation());
-                    }}),
+    ::testing::Values(WorldChange{"FoodMoves",
+                                  [](RendererTest& t) {
+                                      auto& tomato = static_cast<WorldChanges&>(t).Tomato().transform();
+                                      tomato.SetLocalPosition(tomato.localPosition() + glm::vec3(0.2f, 0.0f, 0.0f));
+                                  }},
+                      WorldChange{"FoodRecoloured",
+                                  [](RendererTest& t) {
+                                      static_cast<WorldChanges&>(t).Tomato().SetPropertyBlockColor("_Color", {0.1f, 0.9f, 0.2f, 1.0f});
+                                  }},
+                      WorldChange{"FoodHidden", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().SetEnabled(false); }},
+                      WorldChange{"FoodCastsNoShadow", [](RendererTest& t) { static_cast<WorldChanges&>(t).Tomato().castShadows = false; }},
+                      WorldChange{"CameraMoves",
+                                  [](RendererTest& t) {
+                                      auto& cam = static_cast<WorldChanges&>(t).MainCamera().transform();
+                                      cam.SetLocalPosition(cam.localPosition() + glm::vec3(0.0f, 0.3f, 0.0f));
+                                  }},
+                      WorldChange{"BackgroundColour",
+                                  [](RendererTest& t) {
+                                      static_cast<WorldChanges&>(t).MainCamera().backgroundColor = {0.2f, 0.2f, 0.6f, 1.0f};
+                                  }},
+                      WorldChange{"LightDims", [](RendererTest& t) { static_cast<WorldChanges&>(t).Sun().intensity = 0.4f; }},
+                      WorldChange{"LightTurns",
+                                  [](RendererTest& t) {
+                                      auto& sun = static_cast<WorldChanges&>(t).Sun().transform();
+                                      sun.SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) * sun.localRotation());
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, AMovedCasterRedrawsItsPartOfTheShadowMapAsAWholeRedrawWould) {

@@ -18,7 +18,7 @@ RunResult RunTiffinUnprivileged(const std::vector<std::string>& args);
 // A copy of the built game, its build stamp and the shipped assets that any user may read, in a
 // folder any user may enter; made once per test process and removed at its exit.
 struct UnprivilegedCopy {
-    std::string game;    // the binary; its assets are beside it, as an installed game keeps them
+    std::string game;  // the binary; its assets are beside it, as an installed game keeps them
     std::string assets;  // the copy of the shipped assets
 };
 const UnprivilegedCopy& UnprivilegedGame();

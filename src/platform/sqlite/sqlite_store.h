@@ -53,7 +53,7 @@ public:
 
     enum class Writes {
         OnWriterThread,  // a flush only hands its transaction over; the writer thread commits it
-        Inline,          // a flush commits before it returns
+        Inline,  // a flush commits before it returns
     };
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     static constexpr Writes kDefaultWrites = Writes::Inline;
