@@ -1,11 +1,10 @@
 // The reward popups' components, the day's progress bar and the guidance hints that scene files
 // may name.
 #include "content/component_registry.h"
-#include "rewards/unlockable_food_item.h"
 #include "rewards/unlockable_lunch_box.h"
 #include "rewards/unlockable_poper.h"
 #include "rewards/unlockable_progress_bar.h"
-#include "rewards/unlockable_special_character.h"
+#include "rewards/unlockable_reward.h"
 #include "ui/hand_movement.h"
 #include "ui/level_progress_bar.h"
 #include "ui/narrative_pb_slot.h"

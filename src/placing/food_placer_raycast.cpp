@@ -23,13 +23,6 @@
 
 namespace {
 
-uint32_t MaskOf(const std::vector<std::string>& layers) {
-    uint32_t mask = 0;
-    for (const std::string& name : layers)
-        if (const int layer = Layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
-    return mask;
-}
-
 // The component of the thing that was hit: on the collider's object, or above it when the
 // collider is one of several shapes under it.
 template <class T>
@@ -85,7 +78,7 @@ void FoodPlacerRaycast::OnFrame() {
 bool FoodPlacerRaycast::Cast(const Camera* camera, const std::vector<std::string>& layers, RaycastHit& hit) const {
     if (!camera) return false;
     const auto ray = camera->ScreenPointToRay(Input::mousePosition());
-    return Physics::Raycast(ray.origin, ray.direction, hit, m_RayDistance, MaskOf(layers));
+    return Physics::Raycast(ray.origin, ray.direction, hit, m_RayDistance, Layers::GetMask(layers));
 }
 
 glm::vec3 FoodPlacerRaycast::GetWorldSnapPos() const {

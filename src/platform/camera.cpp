@@ -51,10 +51,7 @@ float Camera::aspect() const {
 
 uint32_t Camera::cullingMask() const {
     if (cullingLayers.empty()) return 0xffffffffu;
-    uint32_t mask = 0;
-    for (const std::string& name : cullingLayers)
-        if (const int layer = Layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
-    return mask;
+    return Layers::GetMask(cullingLayers);
 }
 
 glm::vec2 Camera::HalfExtents() const {

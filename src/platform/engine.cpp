@@ -386,9 +386,15 @@ void Engine::Frame(double dt) {
         m_physicsAccumulator -= m_config.physicsStep;
         m_inPhysicsStep = true;
         RunHook(m_physicsHooks, &Component::OnPhysicsStep);
-        // A copy: a system may go away while it runs.
-        for (size_t k = 0; k < m_stepSystems.size(); ++k) m_stepSystems[k]->Simulate(m_config.physicsStep);
-        for (size_t k = 0; k < m_stepSystems.size(); ++k) m_stepSystems[k]->DispatchTriggers();
+        // Systems may come and go while one runs (a trigger handler unloads a scene): each pass walks
+        // a copy of the list and skips those gone meanwhile, so none is missed or reached after it went.
+        const auto registered = [this](StepSystem* s) {
+            return std::find(m_stepSystems.begin(), m_stepSystems.end(), s) != m_stepSystems.end();
+        };
+        for (StepSystem* s : std::vector<StepSystem*>(m_stepSystems))
+            if (registered(s)) s->Simulate(m_config.physicsStep);
+        for (StepSystem* s : std::vector<StepSystem*>(m_stepSystems))
+            if (registered(s)) s->DispatchTriggers();
         m_inPhysicsStep = false;
     }
     if (m_physicsAccumulator < 0) m_physicsAccumulator = 0;

@@ -21,12 +21,9 @@ public:
         static const std::string empty;
         return layer >= 0 && layer < 32 ? Names()[layer] : empty;
     }
-    static uint32_t GetMask(std::initializer_list<std::string_view> names) {
-        uint32_t mask = 0;
-        for (auto n : names)
-            if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
-        return mask;
-    }
+    // The mask of the named layers; names that are no layer add nothing.
+    static uint32_t GetMask(std::initializer_list<std::string_view> names) { return MaskOf(names); }
+    static uint32_t GetMask(const std::vector<std::string>& names) { return MaskOf(names); }
 
     // Row i: the layers that layer i collides with (symmetric). Everything collides by default.
     static void SetCollisionMatrix(const std::array<uint32_t, 32>& rows) { Matrix() = rows; }
@@ -40,6 +37,14 @@ public:
     }
 
 private:
+    template <class Names>
+    static uint32_t MaskOf(const Names& names) {
+        uint32_t mask = 0;
+        for (const auto& n : names)
+            if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
+        return mask;
+    }
+
     static std::array<std::string, 32>& Names() {
         static std::array<std::string, 32> names = [] {
             std::array<std::string, 32> n;

@@ -15,10 +15,9 @@
 #include "platform/operations.h"
 #include "platform/ui/button.h"
 #include "publisher/pelra_manager.h"
-#include "rewards/unlockable_food_item.h"
 #include "rewards/unlockable_lunch_box.h"
 #include "rewards/unlockable_progress_bar.h"
-#include "rewards/unlockable_special_character.h"
+#include "rewards/unlockable_reward.h"
 
 namespace {
 void SetShown(const Ref<Button>& button, bool shown) {
@@ -125,7 +124,6 @@ double UnlockablePoper::RaiseUnlocked(UnlockableItemType type) {
 Routine UnlockablePoper::ShowPopUps() {
     m_running = true;
     currentIndex = 0;
-    Log::Info("passed");
     s_PopupsOpned_event.Raise();
     // An empty list still closes, so the day never waits for ever.
     if (itemPops.empty()) {

@@ -4,9 +4,8 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
-#include "rewards/unlockable_food_item.h"
 #include "rewards/unlockable_lunch_box.h"
-#include "rewards/unlockable_special_character.h"
+#include "rewards/unlockable_reward.h"
 
 namespace {
 void Play(const Ref<FeedbackPlayer>& fb) {
@@ -17,28 +16,15 @@ void Play(const Ref<FeedbackPlayer>& fb) {
 // The bar events are static: whichever bar completes, every reward on screen reacts. The popups
 // show one reward at a time, so that is the one on screen.
 
-void UnlockableFoodItem::VisitFields(FieldVisitor& v) {
-    v.Field("foodItem", foodItem);
+void UnlockableReward::VisitFields(FieldVisitor& v) {
+    v.Field(m_shownField, shown);
     v.Field("claimed_FB", claimed_FB);
     v.Field("unlocked_FB", unlocked_FB);
 }
-void UnlockableFoodItem::OnActivate() {
-    Listen<&UnlockableFoodItem::OnProgressCompletedlyFilled>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
+void UnlockableReward::OnActivate() {
+    Listen<&UnlockableReward::OnProgressCompletedlyFilled>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
 }
-void UnlockableFoodItem::OnProgressCompletedlyFilled() {
-    Play(claimed_FB);
-    Play(unlocked_FB);
-}
-
-void UnlockableSpecialCharacter::VisitFields(FieldVisitor& v) {
-    v.Field("specialCharacter", specialCharacter);
-    v.Field("claimed_FB", claimed_FB);
-    v.Field("unlocked_FB", unlocked_FB);
-}
-void UnlockableSpecialCharacter::OnActivate() {
-    Listen<&UnlockableSpecialCharacter::OnProgressCompletedlyFilled>(UnlockableProgressBarEvents::s_BarFilledCompletely_event);
-}
-void UnlockableSpecialCharacter::OnProgressCompletedlyFilled() {
+void UnlockableReward::OnProgressCompletedlyFilled() {
     Play(claimed_FB);
     Play(unlocked_FB);
 }

@@ -14,13 +14,6 @@
 
 namespace {
 
-uint32_t MaskOf(const std::vector<std::string>& layers) {
-    uint32_t mask = 0;
-    for (const std::string& name : layers)
-        if (const int layer = Layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
-    return mask;
-}
-
 int CodeOf(const GameObject& o) {
     const PlacementLayerCode* code = o.GetComponentInParent<PlacementLayerCode>();
     return code ? code->LayerCode().Code : 0;
@@ -60,7 +53,7 @@ void SpecialItemPlacerRaycast::RaycastToPickOneItem() {
     const Camera* camera = Camera::main();
     if (!placer || !camera || placer->State != SpecialItemPlacerState::NoItem) return;
     RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, m_RayDistance, MaskOf(specialItem_Layer))) return;
+    if (!Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit, m_RayDistance, Layers::GetMask(specialItem_Layer))) return;
     if (hit.gameObject().layer() != Layers::NameToLayer(TagsAndLayers::SpecialItem_layer)) return;
     SpecialItem* item = hit.gameObject().GetComponentInParent<SpecialItem>();
     if (!item || item->State != SpecialItemState::Unpicked) return;
@@ -86,7 +79,7 @@ void SpecialItemPlacerRaycast::RaycastOnPlacementCollider() {
     }
     placer->ShowAimWhere(ray);
     RaycastHit hit;
-    if (!Physics::Raycast(ray, hit, length, MaskOf(placementCollider_layer))) {
+    if (!Physics::Raycast(ray, hit, length, Layers::GetMask(placementCollider_layer))) {
         item->ChangeState(SpecialItemState::Picked);
         return;
     }

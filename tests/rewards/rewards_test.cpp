@@ -22,10 +22,11 @@
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
 #include "publisher/pelra_manager.h"
-#include "rewards/unlockable_food_item.h"
 #include "rewards/unlockable_lunch_box.h"
 #include "rewards/unlockable_poper.h"
 #include "rewards/unlockable_progress_bar.h"
+#include "rewards/unlockable_reward.h"
+#include "support/offline_kit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -68,7 +69,6 @@ TEST(TargetFill, EqualStepsPerMiniLevelRoundedHalvesToEven) {
 class RewardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OfflinePublisherKit::Install({});
         engine.SetStore(std::make_unique<SqliteStore>(data.path()));
         GameObject& managers = engine.CreateObject("Managers");
         gm = &managers.AddComponent<GameManager>();
@@ -77,10 +77,7 @@ protected:
         managers.AddComponent<PelraManager>();
         Trace::CaptureToString(&trace);
     }
-    void TearDown() override {
-        Trace::CaptureToString(nullptr);
-        OfflinePublisherKit::Reset();
-    }
+    void TearDown() override { Trace::CaptureToString(nullptr); }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
@@ -168,6 +165,7 @@ protected:
     }
 
     TempDir data;
+    OfflineKitForTest kit;
     Engine engine;
     std::string trace;
     GameManager* gm = nullptr;
