@@ -6,20 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(json::parse(line));
-    return out;
-}
 
 // A readable line per trace entry that tells the special box's story.
 std::string Story(const json& l) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(json::parse(line));
-    return out;
-}
 
 // The lines of the first day only: up to the load of the next day scene.
 std::vector<json> FirstDay(const std::vector<json>& lines) {

@@ -21,6 +21,7 @@
 #include "platform/physics.h"
 #include "platform/trace.h"
 #include "support/headless_world.h"
+#include "support/json_lines.h"
 
 // Runs an action in the per-frame phase, where clicks and routines act: after that frame's physics,
 // before its destruction sweep.
@@ -94,9 +95,7 @@ protected:
     // `filter`.
     std::vector<std::string> Events(const std::string& filter = "") const {
         std::vector<std::string> out;
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
+        for (const nlohmann::json& j : JsonLines(trace)) {
             if (j["kind"] != "event") continue;
             const std::string name = j["name"];
             if (name.find(filter) == std::string::npos) continue;
@@ -106,9 +105,7 @@ protected:
     }
     // Frame and time of the first raise of `name` with `args` (any args when null); frame -1 if none.
     std::pair<int, double> WhenRaised(const std::string& name, const nlohmann::json& args = nullptr) const {
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
+        for (const nlohmann::json& j : JsonLines(trace)) {
             if (j["kind"] == "event" && j["name"] == name && (args.is_null() || j["args"] == args))
                 return {j["frame"].get<int>(), j["t"].get<double>()};
         }

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/offline_kit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 class LevelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OfflinePublisherKit::Install({});
         auto store = std::make_unique<SqliteStore>(data.path());
         store->onWrite = [this](std::string_view key, int value) {
             if (key != "MiniLevelNumber") return;
@@ -34,7 +34,6 @@ protected:
         managers.AddComponent<CoinManager>();
         managers.AddComponent<AdPlaySequenceSystem>().ShowAds = false;
     }
-    void TearDown() override { OfflinePublisherKit::Reset(); }
 
     // A day of `boxes` boxes (entry 0 is the placeholder), worth 40 coins.
     LevelManager& Day(int boxes) {
@@ -70,6 +69,7 @@ protected:
     }
 
     TempDir data;
+    OfflineKitForTest kit;
     Engine engine;
     std::vector<int> miniLevelSaves;
     std::vector<int64_t> miniLevelSaveFrames;

@@ -21,6 +21,7 @@
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
 #include "publisher/pelra_manager.h"
+#include "support/offline_kit.h"
 
 namespace {
 
@@ -288,10 +289,7 @@ TEST(FoodPlacerButtons, UndoAndReloadWaitForAnInterstitialFromTheSecondLevelOn) 
 }
 
 TEST_F(FoodPlacerTest, SecondPressesDuringARunningAdvertisementLeaveNothingBehind) {
-    struct KitGuard {
-        ~KitGuard() { OfflinePublisherKit::Reset(); }
-    } kitGuard;
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
+    const OfflineKitForTest kit({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
     engine.CreateObject("Pelra").AddComponent<PelraManager>();
     Managers(true, 2);
 
@@ -316,10 +314,7 @@ TEST_F(FoodPlacerTest, SecondPressesDuringARunningAdvertisementLeaveNothingBehin
 TEST_F(FoodPlacerTest, AnUndoOrReloadThatArrivesOnceTheBoxClosesDoesNothing) {
     // The box finishes while the undo's interstitial plays; the undo must not then take food out of
     // the finished box (its shelf is gone and would never get the model back).
-    struct KitGuard {
-        ~KitGuard() { OfflinePublisherKit::Reset(); }
-    } kitGuard;
-    OfflinePublisherKit::Install({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
+    const OfflineKitForTest kit({.adsMode = OfflineAdsMode::Simulated, .interstitialSeconds = 1.0});
     engine.CreateObject("Pelra").AddComponent<PelraManager>();
     Managers(true, 2);
     LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Opened);

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "publisher/log_capture.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/offline_kit.h"
 
 namespace {
 
@@ -26,15 +27,12 @@ OfflineKitConfig Config(OfflineAdsMode mode, double seconds = 3.0, std::filesyst
 
 // Installs a kit for one test and resets every static of the kit afterwards.
 struct KitScope {
-    explicit KitScope(OfflineKitConfig config = {}) {
-        OfflinePublisherKit::Install(std::move(config));
-        PelraManager::SetDebugLogEnabled(true);
-    }
+    explicit KitScope(OfflineKitConfig config = {}) : kit(std::move(config)) { PelraManager::SetDebugLogEnabled(true); }
     ~KitScope() {
         PelraManager::SetDebugLogEnabled(false);
-        OfflinePublisherKit::Reset();
         Application::ClearLastOpenedURL();
     }
+    OfflineKitForTest kit;
 };
 
 class PelraManagerTest : public testing::Test {

@@ -14,6 +14,7 @@
 
 #include "app/game_app.h"
 #include "platform/trace.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 class GameFixture : public ::testing::Test {
@@ -41,12 +42,7 @@ protected:
     void Frames(int n) { engine().RunFrames(n, kFrame); }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
 
-    std::vector<nlohmann::json> TraceLines() const {
-        std::vector<nlohmann::json> out;
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-        return out;
-    }
+    std::vector<nlohmann::json> TraceLines() const { return JsonLines(trace); }
     // The first trace line after `from` (an index) matching kind and name/key/what; -1 if none.
     int FindLine(const std::string& kind, const std::string& name, const nlohmann::json& args = nullptr, int from = 0) const {
         const auto lines = TraceLines();

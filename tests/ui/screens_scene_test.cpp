@@ -23,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/offline_kit.h"
 #include "support/temp_dir.h"
 #include "ui/ui_manager.h"
 
@@ -52,7 +53,6 @@ ComponentRegistry GameAndUi() {
 class ScreensSceneTest : public ::testing::Test {
 protected:
     ScreensSceneTest() {
-        OfflinePublisherKit::Install({});
         Input::SetSource(script);
         engine.SetStore(std::make_unique<SqliteStore>(data.path()));
         SceneManager& scenes = engine.scenes();
@@ -68,10 +68,7 @@ protected:
             }
         });
     }
-    ~ScreensSceneTest() override {
-        Input::Reset();
-        OfflinePublisherKit::Reset();
-    }
+    ~ScreensSceneTest() override { Input::Reset(); }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
@@ -89,6 +86,7 @@ protected:
     }
 
     TempDir data;
+    OfflineKitForTest kit;
     Engine engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     ComponentRegistry registry = GameAndUi();

@@ -21,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/offline_kit.h"
 #include "support/temp_dir.h"
 #include "ui/active_screen_ui.h"
 #include "ui/choose_button.h"
@@ -52,7 +53,6 @@ private:
 class ScreensTest : public ::testing::Test {
 protected:
     ScreensTest() {
-        OfflinePublisherKit::Install({});
         Input::SetSource(script);
         engine.SetStore(std::make_unique<SqliteStore>(data.path()));
         gm = &engine.CreateObject("GameManager").AddComponent<GameManager>();
@@ -101,10 +101,7 @@ protected:
         // The game's start: Loading, and the loading screen up.
         engine.RunFrames(3, kFrame);
     }
-    ~ScreensTest() override {
-        Input::Reset();
-        OfflinePublisherKit::Reset();
-    }
+    ~ScreensTest() override { Input::Reset(); }
 
     // Screens start hidden, so their components wake only when the manager shows them.
     static GameObject& MakeScreen(GameObject& root, const char* name) {
@@ -150,6 +147,7 @@ protected:
     glm::vec2 ScreenPos(const Ref<Image>& image) const { return image->gameObject().GetComponent<RectTransform>()->screenPosition(); }
 
     TempDir data;
+    OfflineKitForTest kit;
     Engine engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     GameManager* gm = nullptr;
