@@ -184,7 +184,8 @@ float ExactEntry(const btCollisionObject* object, const btVector3& from, const b
 
 float ExactNearest(btDiscreteDynamicsWorld& world, const btVector3& from, const btVector3& to) {
     float best = 2.0f;
-    for (int i = 0; i < world.getNumCollisionObjects(); ++i) best = std::min(best, ExactEntry(world.getCollisionObjectArray()[i], from, to));
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+        best = std::min(best, ExactEntry(world.getCollisionObjectArray()[i], from, to));
     return best;
 }
 

@@ -159,7 +159,8 @@ Routine LevelManager::StartMiniLevels() {
         if (MiniLevel* m = CurrentMiniLevel()) m->ChangeState(MiniLevelState::Completed);
         // The box counts from here: its progress is stored at once, so that a game closed during
         // the transition below resumes at the next box instead of packing this one again.
-        if (CurrentMiniLvlNum + 1 <= kLastStoredMiniLevel) Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum + 1);
+        if (CurrentMiniLvlNum + 1 <= kLastStoredMiniLevel)
+            Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum + 1);
         SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
         co_await Wait(1.0);
 

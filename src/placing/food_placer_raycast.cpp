@@ -139,8 +139,8 @@ void FoodPlacerRaycast::RecordScrollPos() {
 
 bool FoodPlacerRaycast::ShelfCameraToTake() const {
     if (ScrollBarCamera.Get() != Camera::main()) return false;  // taken already
-    return Engine::Get().FindObjectOfType<ThreeDScrollBar>([](const ThreeDScrollBar& shelf) { return shelf.ThreeDScrollCamera() != nullptr; }) !=
-           nullptr;
+    return Engine::Get().FindObjectOfType<ThreeDScrollBar>(
+               [](const ThreeDScrollBar& shelf) { return shelf.ThreeDScrollCamera() != nullptr; }) != nullptr;
 }
 
 void FoodPlacerRaycast::Raycast_ToScrollThreeDScrollBar(float mouseX) {

@@ -6,11 +6,11 @@
 #include "box/food_item_set.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/physics.h"
 #include "platform/ray.h"
 #include "platform/screen.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 

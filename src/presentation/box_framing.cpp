@@ -46,8 +46,7 @@ glm::vec3 BoxFraming::CameraPosition() const { return transform().position() + p
 BoxFraming::Pose BoxFraming::FittedPose(const PlayArea& area, float lens, bool open) const {
     const glm::vec3 lo = open ? openMin : closedMin, hi = open ? openMax : closedMax;
     std::array<glm::vec3, 8> corners;
-    for (int c = 0; c < 8; ++c)
-        corners[c] = transform().TransformPoint({c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z});
+    for (int c = 0; c < 8; ++c) corners[c] = transform().TransformPoint({c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z});
     const Pose authored{CameraPosition(), rotation};
     const glm::vec2 screen = Screen::size();
     if (screen.x <= 0.0f || screen.y <= 0.0f || lens <= 0.0f) return authored;

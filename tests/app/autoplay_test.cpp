@@ -195,7 +195,7 @@ TEST(Autoplay, TenDaysGoRoundTheTenDayScenes) {
         const std::string location = text.substr(prefix.size(), text.find(' ', prefix.size()) - prefix.size());
         EXPECT_TRUE(breaks.count(location)) << text;
         EXPECT_GE(l["t"].get<double>(), 180.0) << text;
-        if (!shownAt.empty()) EXPECT_GE(l["t"].get<double>() - shownAt.back(), 180.0) << text;
+        if (!shownAt.empty()) { EXPECT_GE(l["t"].get<double>() - shownAt.back(), 180.0) << text; }
         shownAt.push_back(l["t"]);
         if (dayLoads <= 3) ++shownInThreeDays;
     }

@@ -29,8 +29,8 @@ struct Shape {
     int width, height;
     float dpi;
 };
-const Shape kShapes[] = {{"9:21 phone", 1080, 2520, 420},    {"16:9 phone", 720, 1280, 320},       {"3:4 tablet", 1536, 2048, 264},
-                         {"4:3 tablet", 2048, 1536, 264},    {"16:10 tablet", 2560, 1600, 320},    {"1:1 foldable", 1768, 1768, 420},
+const Shape kShapes[] = {{"9:21 phone", 1080, 2520, 420}, {"16:9 phone", 720, 1280, 320},    {"3:4 tablet", 1536, 2048, 264},
+                         {"4:3 tablet", 2048, 1536, 264}, {"16:10 tablet", 2560, 1600, 320}, {"1:1 foldable", 1768, 1768, 420},
                          {"tall phone", 1080, 2340, 440}};
 
 constexpr float kBannerPoints = 50.0f;  // what the offline kit's banner takes

@@ -35,8 +35,7 @@ TEST_F(PublisherSetupTest, TheShippedPacingShowsInterstitialsOnlyAtBreaksAfterAQ
     Start(AdsMode::Instant);
     Frames(1);
     const OfflineKitConfig& config = OfflinePublisherKit::Config();
-    EXPECT_EQ(config.interstitialLocations,
-              (std::vector<std::string>{"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"}));
+    EXPECT_EQ(config.interstitialLocations, (std::vector<std::string>{"boxFinished", "nextBoxTransition", "unlockedItem", "boxClaimed"}));
     EXPECT_GE(config.firstInterstitialAfter, 180.0);
     EXPECT_GE(config.minSecondsBetweenInterstitials, 180.0);
     ASSERT_TRUE(config.pointerDown) << "the kit asks whether a finger is down";

@@ -44,8 +44,11 @@ nlohmann::json Points(const Camera& camera, const std::vector<MeshRenderer*>& pa
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_probe() {
     static std::string text;
-    nlohmann::json j{{"screen", {Screen::width(), Screen::height()}}, {"box", nlohmann::json::array()}, {"food", nlohmann::json::array()},
-                     {"slots", 0}, {"slotsUsed", 0}};
+    nlohmann::json j{{"screen", {Screen::width(), Screen::height()}},
+                     {"box", nlohmann::json::array()},
+                     {"food", nlohmann::json::array()},
+                     {"slots", 0},
+                     {"slotsUsed", 0}};
     const Engine* engine = Engine::TryGet();
     const Camera* camera = Camera::main();
     if (engine && camera) {

@@ -23,8 +23,8 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "platform/screen.h"
+#include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
 
 extern "C" {

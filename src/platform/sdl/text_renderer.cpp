@@ -87,8 +87,7 @@ const TextRenderer::Texture* TextRenderer::Get(const std::string& whole, int pix
     if (text.size() < whole.size() && m_warnedCut.insert(std::hash<std::string_view>{}(whole)).second)
         Log::Warning("A label of " + std::to_string(CharacterCount(whole)) + " characters is drawn cut at " +
                      std::to_string(TextLabel::kMaxRenderedChars) + ": \"" + std::string(FirstCharacters(whole, 24)) + "...\"");
-    std::string key =
-        std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|';
+    std::string key = std::to_string(pixelSize) + '|' + std::to_string(wrapWidth) + '|' + std::to_string(static_cast<int>(align)) + '|';
     key += text;
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         it->second.lastUsed = m_frame;
