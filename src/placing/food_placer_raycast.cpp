@@ -174,9 +174,9 @@ void FoodPlacerRaycast::Raycast_ToSelectFoodItemSet() {
     // is not the one under the finger.
     RaycastHit hit;
     const auto ray = camera->ScreenPointToRay(Input::mousePosition());
-    const uint32_t mask = MaskOf(m_FoodItemSet_layer) | MaskOf(m_LunchBox_layer) | MaskOf(m_FoodItem_layer);
+    const uint32_t mask = Layers::GetMask(m_FoodItemSet_layer) | Layers::GetMask(m_LunchBox_layer) | Layers::GetMask(m_FoodItem_layer);
     if (!Physics::Raycast(ray.origin, ray.direction, hit, m_RayDistance, mask)) return;
-    if (!(MaskOf(m_FoodItemSet_layer) & (1u << hit.gameObject().layer()))) return;
+    if (!(Layers::GetMask(m_FoodItemSet_layer) & (1u << hit.gameObject().layer()))) return;
     FoodItemSet* set = HitComponent<FoodItemSet>(hit);
     if (!set || HasScrolled()) return;
     if (set->IsSelected()) {

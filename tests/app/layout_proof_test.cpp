@@ -77,7 +77,6 @@ protected:
         SCOPED_TRACE(what);
         Frames(2);
         const glm::vec2 size = Screen::size();
-        const ScreenRect screen{glm::vec2(0.0f), size};
         const ScreenRect banner{glm::vec2(0.0f), {size.x, kBannerPoints * Screen::density()}};
         // The header: the top bar while a day is played, the coin counter at the day's end.
         std::vector<std::pair<const GameObject*, ScreenRect>> header;
@@ -99,7 +98,7 @@ protected:
                 << name << " reaches off the screen: " << r.min.x << "," << r.min.y << " to " << r.max.x << "," << r.max.y;
             EXPECT_FALSE(Overlap(r, banner)) << name << " lies under the banner (bottom at " << r.min.y << ")";
             for (const auto& [top, rect] : header)
-                if (!Under(o, top)) EXPECT_FALSE(Overlap(r, rect)) << name << " lies under the header " << top->name;
+                if (!Under(o, top)) { EXPECT_FALSE(Overlap(r, rect)) << name << " lies under the header " << top->name; }
             if (w.text && !w.text->text().empty()) {
                 const float pixels = w.text->fontSize * ui_layout::FrameOf(o).unit.y;
                 EXPECT_GE(pixels, kSmallestTextPoints * Screen::density() - 0.5f) << name << " \"" << w.text->text() << "\" is too small";
