@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <vector>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "content/json_file.h"
 #include "content/json_reader.h"

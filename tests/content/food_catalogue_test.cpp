@@ -2,8 +2,8 @@
 // what was there.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -342,14 +342,16 @@ TEST(FoodCatalogue, ValidationRefusesFoodThatLooksLikeAnotherOrLikeTheFloorFromA
         {"two onigiri alike", [](json& d) { ShippedFood(d, "OniGiri3")["look"] = ShippedFood(d, "OniGiri1")["look"]; },
          "looks the same from above as \"OniGiri1\""},
         // A filling on the front, under the rice's top, does not tell them apart.
-        {"a hidden filling", [](json& d) {
+        {"a hidden filling",
+         [](json& d) {
              json look = ShippedFood(d, "OniGiri1")["look"];
              look.push_back({{"mesh", "Sphere"}, {"position", {0, 0.2, 0}}, {"scale", {0.1, 0.1, 0.1}}, {"colour", "#FF0000"}});
              ShippedFood(d, "OniGiri3")["look"] = look;
          },
          "looks the same from above as \"OniGiri1\""},
         {"a white egg alone", [](json& d) { ShippedFood(d, "BoiledEgg")["look"].erase(2); }, "shows only the colours of the box floor"},
-        {"nuts the table's colour", [](json& d) {
+        {"nuts the table's colour",
+         [](json& d) {
              for (json& p : ShippedFood(d, "Cashews")["look"]) p["colour"] = "#F0D4B0";
          },
          "shows only the colours of the box floor and the table"},
@@ -363,5 +365,7 @@ TEST(FoodCatalogue, ValidationRefusesFoodThatLooksLikeAnotherOrLikeTheFloorFromA
     }
     TempDir dir;
     AssetErrors errors;
-    EXPECT_TRUE(ValidateEdited(dir, [](json&) {}, errors)) << errors.Joined();
+    EXPECT_TRUE(ValidateEdited(
+        dir, [](json&) {}, errors))
+        << errors.Joined();
 }
