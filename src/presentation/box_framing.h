@@ -12,8 +12,8 @@
 // no box frames (the showcase). On a screen wider than a 16:9 phone either lens is narrowed (see
 // WideScreenLens).
 #include <optional>
-#include <vector>
 #include <span>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>

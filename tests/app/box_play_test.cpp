@@ -121,7 +121,8 @@ protected:
 // and reload buttons, and the picture of what to pack.
 std::vector<ScreenRect> TopWidgets() {
     std::vector<ScreenRect> rects;
-    for (const char* path : {"DayUI/Undo", "DayUI/Reload", "PersistantObject/Screens/UICanvas/ActiveScreen/TopBar", "Guidance/Target/Picture1"})
+    for (const char* path :
+         {"DayUI/Undo", "DayUI/Reload", "PersistantObject/Screens/UICanvas/ActiveScreen/TopBar", "Guidance/Target/Picture1"})
         for (Scene* scene : Engine::Get().scenes().loadedScenes())
             if (GameObject* o = scene->Find(path))
                 if (const RectTransform* rect = o->GetComponent<RectTransform>()) rects.push_back(rect->screenRect());
@@ -216,7 +217,8 @@ TEST_F(BoxPlayTest, EveryBoxLayoutShowsEverySlotAndMarkerOverItsWallsWithTheLidC
                 EXPECT_GT(drawn.min.x, 0.0f) << part;
                 EXPECT_LT(drawn.max.x, size.x) << part;
                 for (const ScreenRect& widget : TopWidgets())
-                    EXPECT_FALSE(drawn.min.x < widget.max.x && widget.min.x < drawn.max.x && drawn.min.y < widget.max.y && widget.min.y < drawn.max.y)
+                    EXPECT_FALSE(drawn.min.x < widget.max.x && widget.min.x < drawn.max.x && drawn.min.y < widget.max.y &&
+                                 widget.min.y < drawn.max.y)
                         << part << " reaches under the widget at " << widget.min.x << "," << widget.min.y;
             }
         }
