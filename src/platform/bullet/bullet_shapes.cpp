@@ -65,8 +65,7 @@ std::unique_ptr<btConvexHullShape> MakePrism(int axis, float radius, float halfH
     }
     hull->recalcLocalAabb();
     hull->setMargin(kHullMargin);
-    if (cache) cache->InitializeFeatures(*hull, 1u + unsigned(axis), glm::vec3(radius, halfHeight, 0.0f), kHullMargin);
-    else hull->initializePolyhedralFeatures();
+    if (!cache) hull->initializePolyhedralFeatures();  // else when a contact needs them (EnsureFeatures)
     return hull;
 }
 
@@ -251,8 +250,10 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale, ShapeCache* ca
             built.thinnest = std::min({half.x, half.y, half.z});
             box->setMargin(SafeMargin(built.thinnest));
             // Faces for clipping against prisms; box against box keeps Bullet's exact test.
-            if (cache) cache->InitializeFeatures(*box, 0u, half, box->getMargin());
-            else box->initializePolyhedralFeatures();
+            if (!cache) box->initializePolyhedralFeatures();  // else when a contact needs them
+            built.featuresKind = 0u;
+            built.featuresDimensions = half;
+            built.featuresMargin = box->getMargin();
             built.volume = 8.0f * half.x * half.y * half.z;
             built.shape = std::move(box);
             break;
@@ -283,13 +284,23 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale, ShapeCache* ca
             const float r = std::max(std::abs(desc.radius) * RadialScale(absScale, axis), kMinExtent);
             const float halfHeight = std::max(std::abs(desc.height) * absScale[axis] * 0.5f, kMinExtent);
             built.shape = MakePrism(axis, r, halfHeight, cache);
+            built.featuresKind = 1u + unsigned(axis);
+            built.featuresDimensions = glm::vec3(r, halfHeight, 0.0f);
+            built.featuresMargin = kHullMargin;
             built.thinnest = std::min(r, halfHeight);
             built.volume = glm::pi<float>() * r * r * 2.0f * halfHeight;
             built.round = true;
             break;
         }
     }
+    if (cache && (desc.type == ShapeType::Box || desc.type == ShapeType::Cylinder)) built.featuresFrom = cache;
     return built;
+}
+
+void BuiltShape::EnsureFeatures() {
+    if (!featuresFrom) return;
+    featuresFrom->InitializeFeatures(static_cast<btPolyhedralConvexShape&>(*shape), featuresKind, featuresDimensions, featuresMargin);
+    featuresFrom = nullptr;
 }
 
 }  // namespace physics::detail

@@ -24,6 +24,8 @@ inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 inline Pose ToPose(const btTransform& t) { return Pose{ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
 
+class ShapeCache;
+
 // A collision shape built for one collider, scaled, with what the body needs to know about it.
 struct BuiltShape {
     std::unique_ptr<btConvexInternalShape> shape;
@@ -31,6 +33,15 @@ struct BuiltShape {
     float volume = 0.0f;  // for spreading a body's mass over its colliders
     float thinnest = 0.0f;  // smallest half extent, for continuous collision
     bool round = false;  // rolls: gets rolling friction
+
+    // Built with a cache, a box or prism gets its polyhedral features only when a contact first
+    // needs them: a shape that never touches anything solid (a shelf set resized every frame of
+    // an animation) never pays for them. Contacts call this before they are computed.
+    void EnsureFeatures();
+    ShapeCache* featuresFrom = nullptr;  // set while the features are still to come
+    uint32_t featuresKind = 0;
+    glm::vec3 featuresDimensions{0.0f};
+    float featuresMargin = 0.0f;
 };
 
 // The polyhedral features of box and prism shapes (faces, edges, a hull computed by Bullet) cost

@@ -157,10 +157,23 @@ public:
     }
 };
 
+// The polyhedral features of an object's shapes, made before a contact of it is computed.
+void EnsureFeatures(const btCollisionObject* object) {
+    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    if (!tag) return;
+    if (tag->trigger) {
+        tag->trigger->built.EnsureFeatures();
+    } else if (tag->body) {
+        for (ColliderData* c : tag->body->solids) c->built.EnsureFeatures();
+    }
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;
+    EnsureFeatures(o0);
+    EnsureFeatures(o1);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -774,6 +787,8 @@ struct PhysicsWorld::Impl {
                     pair.m_algorithm = dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
                     if (!pair.m_algorithm) continue;
                 }
+                EnsureFeatures(o0);
+                EnsureFeatures(o1);
                 // Fresh points only: a trigger reports what overlaps now, not what did.
                 manifolds.resize(0);
                 pair.m_algorithm->getAllContactManifolds(manifolds);

@@ -30,7 +30,8 @@ void ExpectSameFeatures(const btConvexPolyhedron& a, const btConvexPolyhedron& b
     EXPECT_EQ(a.mE, b.mE);
 }
 
-const btConvexPolyhedron& Features(const detail::BuiltShape& built) {
+const btConvexPolyhedron& Features(detail::BuiltShape& built) {
+    built.EnsureFeatures();  // made when a contact first needs them
     const auto* shape = static_cast<const btPolyhedralConvexShape*>(built.shape.get());
     EXPECT_NE(shape->getConvexPolyhedron(), nullptr);
     return *shape->getConvexPolyhedron();
@@ -51,9 +52,9 @@ TEST(ShapeCache, EachDistinctShapeIsComputedOnceAndCopiedExactly) {
     detail::ShapeCache cache;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shape type " << int(c.shape.type) << " axis " << c.shape.axis);
-        const detail::BuiltShape fresh = detail::BuildShape(c.shape, c.scale);
-        const detail::BuiltShape first = detail::BuildShape(c.shape, c.scale, &cache);
-        const detail::BuiltShape again = detail::BuildShape(c.shape, c.scale, &cache);
+        detail::BuiltShape fresh = detail::BuildShape(c.shape, c.scale);
+        detail::BuiltShape first = detail::BuildShape(c.shape, c.scale, &cache);
+        detail::BuiltShape again = detail::BuildShape(c.shape, c.scale, &cache);
         ExpectSameFeatures(Features(fresh), Features(first));
         ExpectSameFeatures(Features(fresh), Features(again));
     }
@@ -64,14 +65,15 @@ TEST(ShapeCache, EachDistinctShapeIsComputedOnceAndCopiedExactly) {
 TEST(ShapeCache, SavedFeaturesBuildTheSameShapesInALaterLaunchWithoutComputing) {
     const ColliderShape shapes[] = {ColliderShape::Box({0.32f, 0.12f, 0.2f}, {}), ColliderShape::Cylinder(0.1f, 0.3f, 2, {})};
     detail::ShapeCache first;
-    for (const ColliderShape& shape : shapes) detail::BuildShape(shape, glm::vec3(1.0f), &first);
+    for (const ColliderShape& shape : shapes) detail::BuildShape(shape, glm::vec3(1.0f), &first).EnsureFeatures();
     const std::string bytes = first.Save();
 
     detail::ShapeCache later;
     ASSERT_TRUE(later.Load(bytes));
     for (const ColliderShape& shape : shapes) {
-        const detail::BuiltShape fresh = detail::BuildShape(shape, glm::vec3(1.0f));
-        ExpectSameFeatures(Features(fresh), Features(detail::BuildShape(shape, glm::vec3(1.0f), &later)));
+        detail::BuiltShape fresh = detail::BuildShape(shape, glm::vec3(1.0f));
+        detail::BuiltShape cached = detail::BuildShape(shape, glm::vec3(1.0f), &later);
+        ExpectSameFeatures(Features(fresh), Features(cached));
     }
     EXPECT_EQ(later.computed(), 0u);
     EXPECT_EQ(later.Save(), bytes);
