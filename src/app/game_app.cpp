@@ -132,6 +132,12 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);
     FoodItem::SetDataResolver([&catalogue](FoodItemType t) { return catalogue.Find(t); });
     InstallPublisherKit(options, m_settings);
+    // Read only if a damaged save needs its global level number worked out again.
+    SimpleSaveSystem::SetDayLengths([assetsDir = options.assetsDir, list = m_settings.buildList](int sceneIndex) {
+        for (const BuildEntry& entry : list)
+            if (entry.index == sceneIndex) return DayBoxCount(assetsDir, entry.path);
+        return 0;
+    });
 }
 
 GameApp::~GameApp() {
@@ -142,6 +148,7 @@ GameApp::~GameApp() {
     Prefabs::SetBuilder(nullptr);
     Animator::SetControllerLoader(nullptr);
     FoodItem::SetDataResolver(nullptr);
+    SimpleSaveSystem::SetDayLengths(nullptr);
     UninstallPublisherKit();
 }
 

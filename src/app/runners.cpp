@@ -179,7 +179,14 @@ int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool r
     return RunGuarded([&] {
         if (!reset) {
             // Reading progress never writes: a missing directory stays missing, a read-only save reads.
-            std::printf("%s\n", ProgressJson(SavedEntries(SqliteStore::ReadSaved(dataDir)), assetsDir).c_str());
+            const SqliteStore::Saved saved = SqliteStore::ReadSaved(dataDir);
+            std::printf("%s\n", ProgressJson(SavedEntries(saved.entries), assetsDir).c_str());
+            // What the game will mend at its next start, key by key, in plain words.
+            for (const std::string& damaged : saved.damaged)
+                std::fprintf(stderr, "tiffin: %s: the game drops it and gives the key its default\n", damaged.c_str());
+            for (const auto& [key, value] : saved.entries)
+                if (const std::string problem = SimpleSaveSystem::ValueProblem(key, value); !problem.empty())
+                    std::fprintf(stderr, "tiffin: save key \"%s\" %s: the game gives it its default\n", key.c_str(), problem.c_str());
             return exit_code::kOk;
         }
         Log::SetConsoleLevel(LogType::Log);

@@ -516,6 +516,13 @@ json Placer(const std::set<FoodItemType>& foods) {
 
 bool IsDayFile(const std::string& path) { return path.rfind("days/", 0) == 0; }
 
+int DayBoxCount(const fs::path& assetsDir, const std::string& file) {
+    AssetErrors ignored;
+    const auto doc = IsDayFile(file) ? ReadJsonFile(assetsDir, file, ignored) : std::nullopt;
+    if (!doc || !doc->is_object() || !doc->contains("miniLevels") || !(*doc)["miniLevels"].is_array()) return 0;
+    return static_cast<int>((*doc)["miniLevels"].size());
+}
+
 namespace {
 
 // --- a day, built --------------------------------------------------------------------------------------

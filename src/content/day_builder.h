@@ -18,6 +18,8 @@ inline constexpr float kCellSize = 0.4f;
 
 // Whether a build-list path names a day file rather than a plain scene file.
 bool IsDayFile(const std::string& path);
+// How many boxes the day file holds (0 when it is no readable day).
+int DayBoxCount(const std::filesystem::path& assetsDir, const std::string& file);
 
 // Reads a day file whole and builds its scene document; errors name the day file (or the box
 // layout) and the JSON pointer. Nothing is returned when there is an error.

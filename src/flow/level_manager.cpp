@@ -98,9 +98,14 @@ Routine LevelManager::StartMiniLevels() {
     co_await Wait(0.1);
     const int count = static_cast<int>(miniLevels.size());
     const int stored = SimpleSaveSystem::Read(SimpleSaveSystem::s_MiniLvlNum_Key);
-    // A damaged save: 0 is the placeholder entry and below it is no entry at all.
-    if (stored < 1) Log::Warning("Stored MiniLevelNumber " + std::to_string(stored) + " is no box of the day; starting at its first box");
-    CurrentMiniLvlNum = std::clamp(stored, 1, std::max(1, count));
+    // A damaged save: 0 is the placeholder entry, below it is no entry at all, and beyond the end
+    // of the list (the end itself means the day was played) lies no box this day has. The day
+    // starts at its first box rather than grant the coins of boxes never packed.
+    if (stored < 1 || stored > std::max(1, count)) {
+        Log::Warning("Save key \"MiniLevelNumber\" is " + std::to_string(stored) + ", no box of this day: it starts at its first box");
+        Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, 1);
+    }
+    CurrentMiniLvlNum = stored < 1 || stored > std::max(1, count) ? 1 : stored;
     s_CurrentMiniLvlNum_event.Raise(CurrentMiniLvlNum);
     PackBoxesOfEarlierRun();
 
@@ -158,9 +163,10 @@ Routine LevelManager::StartMiniLevels() {
 
         if (MiniLevel* m = CurrentMiniLevel()) m->ChangeState(MiniLevelState::Completed);
         // The box counts from here: its progress is stored at once, so that a game closed during
-        // the transition below resumes at the next box instead of packing this one again.
-        if (CurrentMiniLvlNum + 1 <= kLastStoredMiniLevel)
-            Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum + 1);
+        // the transition below resumes at the next box instead of packing this one again. Every
+        // number is stored, however long the day, and the global level number goes in the same
+        // flush, so that it stays exact.
+        Engine::Get().store().SetInt(SimpleSaveSystem::s_MiniLvlNum_Key, CurrentMiniLvlNum + 1);
         SimpleSaveSystem::Instance()->SaveGlobalLvlNum();
         co_await Wait(1.0);
 

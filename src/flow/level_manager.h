@@ -37,9 +37,6 @@ class LevelManager : public Component, public LevelManagerEvents {
     int CoinsReward() const { return coinsRewardAmount; }
     MiniLevel* CurrentMiniLevel();
 
-    // Numbers above this are not stored: a restart late in a long day resumes at this box.
-    static constexpr int kLastStoredMiniLevel = 5;
-
     void VisitFields(FieldVisitor& v) override;
 
 protected:

@@ -98,7 +98,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveHoldsAndNoProgressIsLost) {
         }
         std::map<std::string, int> now;
         try {
-            for (const auto& [key, value] : SqliteStore::ReadSaved(data)) now[key] = value;
+            for (const auto& [key, value] : SqliteStore::ReadSaved(data).entries) now[key] = value;
         } catch (const std::exception& e) {
             ++corrupt;
             ADD_FAILURE() << "after kill " << i << ": " << e.what();

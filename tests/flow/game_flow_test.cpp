@@ -151,7 +151,7 @@ TEST_F(GameFlowTest, AStoredSceneIndexThatIsNoDaySceneLoadsDayOne) {
     Start();
     store().SetInt("SceneIndex", 42);
     Frames(30);
-    EXPECT_GE(FindLine("log", "Stored SceneIndex 42 is not a day scene; loading day scene 1"), 0);
+    EXPECT_GE(FindLine("log", R"(Save key "SceneIndex" is 42, not a day scene from 1 to 10: it takes its default, 1)"), 0);
     EXPECT_EQ(engine().scenes().activeScene()->buildIndex(), 1);
     EXPECT_EQ(gm().State, GameState::NewDayLoaded);
 }

@@ -112,10 +112,10 @@ TEST_F(LevelManagerTest, ABoxsProgressIsStoredInTheFrameItCompletes) {
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(miniLevelSaveFrames[i + 1], listener.completedAt[i]) << "box " << i + 1;
 }
 
-TEST_F(LevelManagerTest, ALongDayStoresNoNumberAboveFive) {
+TEST_F(LevelManagerTest, ALongDayStoresEveryBoxSoThatARestartResumesWhereItStopped) {
     Day(7);
     Play(120);
-    EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5})) << "6, 7 and 8 are not stored";
+    EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "created, then after each box, 6 and beyond too";
     EXPECT_EQ(engine.store().GetInt("GlobalLevelNumber", 0), 8);
     EXPECT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "support/game_fixture.h"
+#include "support/run_binary.h"
 #include "ui/win_screen_ui.h"
 
 namespace {
@@ -69,14 +70,15 @@ protected:
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
 };
 
-// A stored mini-level number at or past the day's end (quit or killed on the win screen) comes
-// back to the win screen with the day's coins; Next saves them once and the next day is played.
+// A stored mini-level number at the day's end (quit or killed on the win screen) comes back to the
+// win screen with the day's coins; Next saves them once and the next day is played. (Past the end
+// is damage: see BadStoredValuesStartASoundDayAndStoreTheCorrection.)
 TEST_F(StoredProgressTest, ADayStoredAsPlayedShowsItsWinScreenAndGoesOnToTheNextDay) {
     struct Case {
         int miniLevel;  // 0: the day's own count, looked up after the load
         int coins;
     };
-    for (const Case c : {Case{0, 100}, Case{99, 0}, Case{INT_MAX, 7}}) {
+    for (const Case c : {Case{0, 100}, Case{0, 0}}) {
         SCOPED_TRACE("MiniLevelNumber " + std::to_string(c.miniLevel));
         // Day01's count, from a first boot of the same assets.
         Boot({});
@@ -121,15 +123,18 @@ TEST_F(StoredProgressTest, BadStoredValuesStartASoundDayAndStoreTheCorrection) {
         int sceneIndexAfter;
     };
     const Case cases[] = {
-        {{{"MiniLevelNumber", 0}}, "Stored MiniLevelNumber 0 is no box of the day; starting at its first box", "Day01", 1},
-        {{{"MiniLevelNumber", -1}}, "Stored MiniLevelNumber -1 is no box of the day; starting at its first box", "Day01", 1},
+        {{{"MiniLevelNumber", 0}}, R"(Save key "MiniLevelNumber" is 0, below 1: it takes its default, 1)", "Day01", 1},
+        {{{"MiniLevelNumber", -1}}, R"(Save key "MiniLevelNumber" is -1, below 1: it takes its default, 1)", "Day01", 1},
         {{{"MiniLevelNumber", INT_MIN}, {"SceneIndex", 3}},
-         "Stored MiniLevelNumber -2147483648 is no box of the day; starting at its first box",
+         R"(Save key "MiniLevelNumber" is -2147483648, below 1: it takes its default, 1)",
          "Day03",
          3},
-        {{{"SceneIndex", -5}}, "Stored SceneIndex -5 is not a day scene; loading day scene 1", "Day01", 1},
-        {{{"SceneIndex", 0}}, "Stored SceneIndex 0 is not a day scene; loading day scene 1", "Day01", 1},
-        {{{"SceneIndex", INT_MAX}}, "Stored SceneIndex 2147483647 is not a day scene; loading day scene 1", "Day01", 1},
+        {{{"SceneIndex", -5}}, R"(Save key "SceneIndex" is -5, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
+        {{{"SceneIndex", 0}}, R"(Save key "SceneIndex" is 0, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
+        {{{"SceneIndex", INT_MAX}}, R"(Save key "SceneIndex" is 2147483647, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
+        // Beyond the day's end (which would mean the day was played): not the coins of boxes never packed.
+        {{{"MiniLevelNumber", 1000000000}}, R"(Save key "MiniLevelNumber" is 1000000000, no box of this day: it starts at its first box)",
+         "Day01", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
@@ -151,7 +156,10 @@ TEST_F(StoredProgressTest, BadStoredValuesStartASoundDayAndStoreTheCorrection) {
 
 // Counters at the top of their range stay there: no wrap to a negative coin total or day.
 TEST_F(StoredProgressTest, CountersAtTheTopOfTheirRangeSaturate) {
-    Boot({{"DayNumber", INT_MAX}, {"Coins", INT_MAX - 5}, {"GlobalLevelNumber", INT_MAX}, {"SceneIndex", 10}, {"MiniLevelNumber", 99}});
+    // The day saved as played to its end: its coins and the win screen come back at once.
+    const int dayEnd = static_cast<int>(
+        nlohmann::json::parse(ReadFile(std::string(TIFFIN_SOURCE_ASSETS) + "/days/day_10.json"))["miniLevels"].size() + 1);
+    Boot({{"DayNumber", INT_MAX}, {"Coins", INT_MAX - 5}, {"GlobalLevelNumber", INT_MAX}, {"SceneIndex", 10}, {"MiniLevelNumber", dayEnd}});
     Seconds(2.0);
     ASSERT_EQ(GameManager::Instance()->State, GameState::DayCompleted);
     ASSERT_GT(CoinManager::Instance()->CurrentCoins, 5);

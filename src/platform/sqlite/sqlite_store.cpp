@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #if defined(__linux__)
@@ -49,6 +50,26 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path out = path;
     out += std::string(suffix);
     return out;
+}
+
+// What is wrong with one row of kv, in plain words naming its key (`save key "Coins" holds text,
+// not a number`), or nothing when it is a sound entry.
+std::optional<std::string> RowProblem(sqlite3_stmt* row) {
+    const int keyType = sqlite3_column_type(row, 0);
+    if (keyType != SQLITE_TEXT)
+        return std::string("a save entry whose key is ") + (keyType == SQLITE_BLOB ? "raw bytes" : "a number") + ", not text";
+    const std::string key = "save key \"" + std::string(ColumnText(row, 0)) + "\" ";
+    switch (sqlite3_column_type(row, 1)) {
+        case SQLITE_INTEGER: break;
+        case SQLITE_FLOAT: return key + "holds a fractional number, not a whole one";
+        case SQLITE_TEXT: return key + "holds text, not a number";
+        case SQLITE_BLOB: return key + "holds raw bytes, not a number";
+        default: return key + "holds nothing";
+    }
+    const int64_t value = sqlite3_column_int64(row, 1);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return key + "holds " + std::to_string(value) + ", beyond a 32-bit whole number";
+    return std::nullopt;
 }
 
 // SQLite's companions of a database file that belong with it when it moves.
@@ -136,6 +157,7 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
     try {
         // Nothing is written before the file has proved to be ours: a file moved aside keeps its bytes.
         bool fresh = true;
+        std::vector<std::string> damaged;
         {
             Statement quickCheck = Prepare("PRAGMA quick_check");
             int code = sqlite3_step(quickCheck.get());
@@ -176,16 +198,15 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
             if (count != 2 || !hasKey || !hasValue)
                 throw InvalidFile{"table kv does not have the columns key TEXT PRIMARY KEY, value INTEGER"};
 
+            // A damaged entry costs only itself: it is dropped (the game gives its key the default)
+            // and the rest of the save is kept.
             Statement rows = Prepare("SELECT key, value FROM kv");
             while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
-                if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) throw InvalidFile{"a key is not text"};
-                const std::string key(ColumnText(rows.get(), 0));
-                if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER)
-                    throw InvalidFile{"the value of key '" + key + "' is not an integer"};
-                const int64_t value = sqlite3_column_int64(rows.get(), 1);
-                if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-                    throw InvalidFile{"the value of key '" + key + "' is not a 32-bit integer"};
-                m_values.emplace(key, int(value));
+                if (const auto problem = RowProblem(rows.get())) {
+                    damaged.push_back(*problem + ": dropped it and kept the rest of the save");
+                    continue;
+                }
+                m_values.emplace(std::string(ColumnText(rows.get(), 0)), int(sqlite3_column_int64(rows.get(), 1)));
             }
             check(code, "cannot read");
         }
@@ -201,8 +222,14 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
             // Always take the write lock once, so that a store we could read but not write fails
             // here, at start-up, rather than at the first flush.
             MakeReady(fresh);
+            // The damaged entries go in a write of their own: the rest of the save is untouched.
+            if (!damaged.empty())
+                Exec("DELETE FROM kv WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' OR "
+                     "value NOT BETWEEN -2147483648 AND 2147483647");
         }
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (m_onWarning)
+            for (const std::string& warning : damaged) m_onWarning(warning);
     } catch (const InvalidFile& invalid) {
         m_values.clear();
         whyInvalid = invalid.why;
@@ -280,7 +307,7 @@ void SqliteStore::MoveAside(const std::string& why) {
 
 // --- the store ----------------------------------------------------------------------------------
 
-std::vector<std::pair<std::string, int>> SqliteStore::ReadSaved(const fs::path& dataDir) {
+SqliteStore::Saved SqliteStore::ReadSaved(const fs::path& dataDir) {
     const fs::path path = dataDir / kFileName;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -328,20 +355,18 @@ std::vector<std::pair<std::string, int>> SqliteStore::ReadSaved(const fs::path& 
         }
         fail("no table kv", IsInvalidFileCode(code) ? code : SQLITE_CORRUPT);
     }
-    std::vector<std::pair<std::string, int>> out;
+    Saved out;
     while ((code = sqlite3_step(rows)) == SQLITE_ROW) {
-        const int64_t value = sqlite3_column_int64(rows, 1);
-        if (sqlite3_column_type(rows, 0) != SQLITE_TEXT || sqlite3_column_type(rows, 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-            sqlite3_finalize(rows);
-            fail("a key or value of the wrong type", SQLITE_CORRUPT);
+        if (const auto problem = RowProblem(rows)) {
+            out.damaged.push_back(*problem);
+            continue;
         }
-        out.emplace_back(std::string(ColumnText(rows, 0)), static_cast<int>(value));
+        out.entries.emplace_back(std::string(ColumnText(rows, 0)), static_cast<int>(sqlite3_column_int64(rows, 1)));
     }
     sqlite3_finalize(rows);
     if (code != SQLITE_DONE) fail("cannot read", code);
     sqlite3_close_v2(db);
-    std::sort(out.begin(), out.end());
+    std::sort(out.entries.begin(), out.entries.end());
     return out;
 }
 

@@ -14,8 +14,9 @@
 // The journal is WAL with synchronous=FULL: a commit is one append and one fsync of the -wal file,
 // and a committed flush survives the process being killed or the phone losing power.
 //
-// A file that is not a valid store (not a database, corrupt, another schema, values that are not
-// 32-bit integers) is moved aside to save.sqlite.corrupt-N (the first free N, its -wal/-journal
+// An entry that is damaged (a key that is not text, a value that is not a 32-bit whole number) is
+// dropped with a warning naming it, and the rest of the save is kept: the game gives the key its
+// default. A file that is not a valid store (not a database, corrupt, another schema) is moved aside to save.sqlite.corrupt-N (the first free N, its -wal/-journal
 // moved along as save.sqlite.corrupt-N-wal...), reported through movedAsideTo() and the warning
 // callback, and the store starts empty. Anything else that stops the file from being opened, read or
 // written (directory not creatable or not writable, I/O error, disk full, busy past the timeout)
@@ -73,9 +74,14 @@ public:
 
     // The stored entries of the save in dataDir, read without writing anything there: no directory
     // or file is created, no journal replayed into the file, nothing moved aside (a read-only
-    // save can be read). No save file: no entries. Throws StorageError when the file cannot be
+    // save can be read). No save file: no entries. Damaged entries are left out and described
+    // (`save key "Coins" holds text, not a number`). Throws StorageError when the file cannot be
     // read or is not a valid store.
-    static std::vector<std::pair<std::string, int>> ReadSaved(const std::filesystem::path& dataDir);
+    struct Saved {
+        std::vector<std::pair<std::string, int>> entries;  // sorted by key
+        std::vector<std::string> damaged;
+    };
+    static Saved ReadSaved(const std::filesystem::path& dataDir);
 
     int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;

@@ -336,14 +336,46 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidDatabase{"ExtraColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER, note TEXT)"},
         InvalidDatabase{"TextValueColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT)"},
         InvalidDatabase{"KeyNotPrimary", "CREATE TABLE kv (key TEXT, value INTEGER)"},
-        InvalidDatabase{"ViewNamedKv", "CREATE TABLE t (key TEXT, value INTEGER); CREATE VIEW kv AS SELECT * FROM t"},
-        InvalidDatabase{"TextValue", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 'lots')"},
-        InvalidDatabase{"RealValue", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 1.5)"},
-        InvalidDatabase{"NullValue", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', NULL)"},
-        InvalidDatabase{"BlobKey", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES (x'00ff', 1)"},
-        InvalidDatabase{"ValueBeyond32Bits",
-                        "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('a', 4294967296)"}),
+        InvalidDatabase{"ViewNamedKv", "CREATE TABLE t (key TEXT, value INTEGER); CREATE VIEW kv AS SELECT * FROM t"}),
     [](const ::testing::TestParamInfo<InvalidDatabase>& info) { return std::string(info.param.name); });
+
+// One damaged entry costs only itself: it is dropped with a warning that names it, in the file too,
+// and every other key is kept.
+TEST_F(SqliteStoreTest, ADamagedEntryIsDroppedAndTheRestOfTheSaveIsKept) {
+    struct Case {
+        const char* row;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"('a', 'lots')", "save key \"a\" holds text, not a number"},
+        {"('a', 1.5)", "save key \"a\" holds a fractional number, not a whole one"},
+        {"('a', NULL)", "save key \"a\" holds nothing"},
+        {"('a', x'00ff')", "save key \"a\" holds raw bytes, not a number"},
+        {"(x'00ff', 1)", "a save entry whose key is raw bytes, not text"},
+        {"('a', 4294967296)", "save key \"a\" holds 4294967296, beyond a 32-bit whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        {
+            RawDb raw(SavePath());
+            raw.Exec(std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES ('Coins', 40), ") + c.row);
+        }
+        m_warnings.clear();
+        {
+            auto store = Open();
+            EXPECT_EQ(store->movedAsideTo(), "");
+            ASSERT_EQ(m_warnings.size(), 1u);
+            EXPECT_THAT(m_warnings[0], HasSubstr(c.warning));
+            EXPECT_THAT(store->Entries(), ElementsAre(Pair("Coins", 40)));
+            const SqliteStore::Saved saved = SqliteStore::ReadSaved(m_dir);
+            EXPECT_THAT(saved.entries, ElementsAre(Pair("Coins", 40)));
+            EXPECT_TRUE(saved.damaged.empty()) << "the damaged entry left the file too";
+        }
+        EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("Coins", 40)));
+    }
+}
 
 TEST_F(SqliteStoreTest, TruncatedDatabaseIsMovedAside) {
     {
