@@ -1,11 +1,15 @@
 #include "app/asset_stamp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace fs = std::filesystem;
 
@@ -13,16 +17,38 @@ namespace {
 
 constexpr const char* kStampFile = "assets.stamp";
 constexpr const char* kBinaryStampSuffix = ".assets.stamp";
-constexpr const char* kHeader = "tiffin asset stamp 1";
+constexpr const char* kHeader = "tiffin asset stamp 2";
 
-bool AppendEntry(std::ostringstream& out, const fs::path& file, const std::string& label) {
+// The game binary by size and time: its rules are what the assets passed, and reading all of it at
+// every launch would cost more than the check it saves.
+bool AppendBinary(std::ostringstream& out, const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (ec) return false;
     const auto time = fs::last_write_time(file, ec);
     if (ec) return false;
     // Some standard libraries count file times in 128 bits, which streams do not print.
-    out << size << ' ' << static_cast<long long>(time.time_since_epoch().count()) << ' ' << label << '\n';
+    out << size << ' ' << static_cast<long long>(time.time_since_epoch().count()) << " <game>\n";
+    return true;
+}
+
+// An asset file by the hash of its bytes: an edit that keeps the size and the time still shows.
+bool AppendFile(std::ostringstream& out, const fs::path& file, const std::string& label, XXH3_state_t& state,
+                std::vector<char>& buffer) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (!f) return false;
+    XXH3_64bits_reset(&state);
+    size_t size = 0;
+    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) {
+        XXH3_64bits_update(&state, buffer.data(), n);
+        size += n;
+    }
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    if (!read) return false;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(XXH3_64bits_digest(&state)));
+    out << size << ' ' << hash << ' ' << label << '\n';
     return true;
 }
 
@@ -35,7 +61,7 @@ std::string TakeAssetStamp(const std::string& assetsDir) {
     std::ostringstream out;
     out << kHeader << '\n' << TIFFIN_VERSION << '\n' << root.generic_string() << '\n';
     // New rules in a rebuilt game may refuse what the old one accepted.
-    if (const fs::path exe = fs::canonical("/proc/self/exe", ec); ec || !AppendEntry(out, exe, "<game>")) return {};
+    if (const fs::path exe = fs::canonical("/proc/self/exe", ec); ec || !AppendBinary(out, exe)) return {};
     std::vector<std::string> files;
     // Symbolic links to folders are not followed (a loop must not hang the launch): assets with
     // one are never trusted and are validated at every launch.
@@ -46,11 +72,12 @@ std::string TakeAssetStamp(const std::string& assetsDir) {
     }
     if (ec) return {};
     std::sort(files.begin(), files.end());
+    XXH3_state_t state;
+    std::vector<char> buffer(64 * 1024);
     for (const std::string& rel : files)
-        if (!AppendEntry(out, root / rel, rel)) return {};
+        if (!AppendFile(out, root / rel, rel, state, buffer)) return {};
     return out.str();
 }
-
 std::string DataDirStampFile(const std::string& dataDir) { return (fs::path(dataDir) / kStampFile).string(); }
 
 std::string BinaryStampFile() {
@@ -91,4 +118,10 @@ bool WriteWholeFile(const std::string& file, const std::string& bytes) {
     if (!ec) return true;
     fs::remove(temp, ec);
     return false;
+}
+
+void DropAssetStamps(const std::string& dataDir, const std::string& stamp) {
+    std::error_code ec;
+    fs::remove(DataDirStampFile(dataDir), ec);
+    if (const std::string beside = BinaryStampFile(); AssetStampMatches(beside, stamp)) fs::remove(beside, ec);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A launch trusts assets that passed validation and have not changed since: the stamp lists the
-// size and modification time of every asset file (and the game binary's, whose rules they passed),
+// size and a hash of the bytes of every asset file (so an edit that keeps a file's size and time
+// still shows), the game binary's size and time (whose rules they passed),
 // the version and the assets' path. A validating launch keeps it in the data directory; the build,
 // which validates the shipped assets with each binary that launches the game, leaves one beside
 // that binary, so that even the first launch trusts them. A launch whose stamp matches neither
@@ -17,6 +18,10 @@ std::string DataDirStampFile(const std::string& dataDir);
 std::string BinaryStampFile();
 // Whether `file` holds exactly `stamp`.
 bool AssetStampMatches(const std::string& file, const std::string& stamp);
+// Forgets the stamps that vouch for `stamp` (the data directory's, and the one beside the binary if
+// it is this one), so that the next launch validates: assets that failed at run time are not to
+// be trusted again.
+void DropAssetStamps(const std::string& dataDir, const std::string& stamp);
 // Records `stamp` in `file` after a successful validation, whole or not at all. False when it could
 // not be written (best effort: then the assets are validated again next time).
 bool StoreAssetStamp(const std::string& file, const std::string& stamp);

@@ -100,7 +100,8 @@ CheckedAssets CheckAssets(const RunOptions& options) {
 GameApp::GameApp(const RunOptions& options) : GameApp(options, CheckAssets(options)) {}
 
 GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(options), m_settings(std::move(assets.settings)) {
-    const std::string& stamp = assets.stamp;
+    m_stamp = assets.stamp;
+    const std::string& stamp = m_stamp;
     const bool trusted = assets.trusted;
 
     Application::SetDevKeys(options.devKeys);
@@ -154,5 +155,13 @@ GameApp::~GameApp() {
 
 void GameApp::Boot() {
     m_engine->scenes().LoadImmediate(0);
+    CheckScenes();
     ApplyPublisherLinks(m_settings);
+}
+
+void GameApp::CheckScenes() {
+    const std::exception_ptr failure = m_engine->scenes().buildFailure();
+    if (!failure) return;
+    DropAssetStamps(m_options.dataDir, m_stamp);
+    std::rethrow_exception(failure);
 }

@@ -33,8 +33,12 @@ public:
     const std::string& storeNotice() const { return m_storeNotice; }
     bool firstRun() const { return m_firstRun; }
 
-    // Boots the bootstrap scene (build index 0).
+    // Boots the bootstrap scene (build index 0). Throws AssetLoadError (exit 3) when it cannot be built.
     void Boot();
+    // A scene that could not be built at run time leaves the player nothing to play: it is an
+    // asset error (AssetLoadError, exit 3, naming the file), and the assets' stamp is dropped so
+    // that the next launch validates them. Runners call it after every frame.
+    void CheckScenes();
 
 private:
     RunOptions m_options;
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<PhysicsScene> m_physics;  // after the engine: goes first
     std::string m_shapesFile;  // the shapes' features kept across launches
     std::string m_storeNotice;
+    std::string m_stamp;
     bool m_firstRun = false;
 };
 

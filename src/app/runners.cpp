@@ -125,6 +125,14 @@ int RunHeadless(const RunOptions& options) {
         DayWatcher watcher;
         watcher.printProgress = options.autoplay;
         watcher.Subscribe();
+        // However the run ends (a scene that cannot be built throws out of it), nothing listens on.
+        struct Unwatch {
+            DayWatcher& watcher;
+            ~Unwatch() {
+                watcher.Unsubscribe();
+                Input::SetSource(nullptr);
+            }
+        } unwatch{watcher};
         std::shared_ptr<AutoplayBot> bot;
         if (options.autoplay) {
             bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
@@ -150,9 +158,8 @@ int RunHeadless(const RunOptions& options) {
                 break;
             }
             engine.Frame(kFrame);
+            app.CheckScenes();
         }
-        watcher.Unsubscribe();
-        Input::SetSource(nullptr);
         engine.store().FlushAndWait();
 
         const KeyValueStore& store = engine.store();

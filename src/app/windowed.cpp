@@ -196,6 +196,7 @@ bool WindowedGame::Step(double dt, bool draw) {
         return true;
     }
     engine.Frame(offscreen() ? kOffscreenFrame : dt);
+    m_app->CheckScenes();
     m_effects->Update(engine.time(), engine.deltaTime());
     if (draw) Draw();
     else m_drawn = false;

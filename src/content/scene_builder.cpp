@@ -487,10 +487,18 @@ SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegist
     return [assetsDir = std::move(assetsDir), &registry, files](Scene& scene, const BuildEntry& entry) {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
-        auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
-        if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
-        if (!errors.empty()) throw AssetLoadError(std::move(errors));
-        BuildScene(*doc, ctx, scene);
+        try {
+            auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
+            if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
+            if (!errors.empty()) throw AssetLoadError(std::move(errors));
+            BuildScene(*doc, ctx, scene);
+        } catch (const AssetLoadError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // Whatever stops a build is the file's fault: name it.
+            errors.Add(entry.path, "", std::string("the scene cannot be built: ") + e.what());
+            throw AssetLoadError(std::move(errors));
+        }
     };
 }
 

@@ -74,6 +74,7 @@ std::unique_ptr<Scene> SceneManager::Build(const BuildEntry& entry) {
         } catch (const std::exception& e) {
             // Nothing half-built stays behind: the scene loads empty and says why.
             Log::Error("Scene \"" + entry.name + "\" could not be built: " + e.what());
+            if (!m_buildFailure) m_buildFailure = std::current_exception();
             Engine& engine = Engine::Get();
             for (size_t i = 0; i < scene->m_roots.size(); ++i) engine.DestroyImmediate(*scene->m_roots[i]);
             scene = std::make_unique<Scene>(entry.name, entry.index);

@@ -2,6 +2,7 @@
 // Scenes and their loading: a build list (0 bootstrap, 1..10 day scenes), asynchronous single loads
 // by build index, additive loads and unloads by name, and objects that survive loads.
 #include <functional>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
     Scene& persistentScene() { return *m_persistent; }
     std::vector<Scene*> loadedScenes() const;  // persistent scene last
     Scene* FindScene(std::string_view name) const;
+    // The first failure to build a scene (the builder's exception): the scene was loaded empty,
+    // which no player can play on. The application ends the run on it.
+    std::exception_ptr buildFailure() const { return m_buildFailure; }
 
 private:
     friend class Engine;
@@ -95,4 +99,5 @@ private:
     Scene* m_active = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> m_pending;
     int64_t m_frame = 0;
+    std::exception_ptr m_buildFailure;
 };

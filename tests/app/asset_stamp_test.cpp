@@ -6,6 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/asset_stamp.h"
 #include "support/run_binary.h"
@@ -28,7 +32,7 @@ std::string GameIn(const fs::path& dir, bool ownCopy = false) {
     return game.string();
 }
 
-TEST(AssetStamp, ChangesWithAnyFilesSizeTimeOrPresence) {
+TEST(AssetStamp, ChangesWithAnyFilesBytesOrPresenceNotWithItsTime) {
     TempDir d;
     fs::create_directories(d.path() / "assets" / "days");
     const fs::path day = d.path() / "assets" / "days" / "day_01.json";
@@ -43,7 +47,12 @@ TEST(AssetStamp, ChangesWithAnyFilesSizeTimeOrPresence) {
     EXPECT_TRUE(AssetStampMatches(file, TakeAssetStamp(assets)));
 
     fs::last_write_time(day, fs::last_write_time(day) + std::chrono::seconds(1));
-    EXPECT_FALSE(AssetStampMatches(file, TakeAssetStamp(assets))) << "touched";
+    EXPECT_TRUE(AssetStampMatches(file, TakeAssetStamp(assets))) << "touched, its bytes the same";
+    // An editor or a copy tool that keeps the size and the time: the bytes still tell.
+    const auto time = fs::last_write_time(day);
+    { std::ofstream(day) << "[]"; }
+    fs::last_write_time(day, time);
+    EXPECT_FALSE(AssetStampMatches(file, TakeAssetStamp(assets))) << "edited, its size and time kept";
     StoreAssetStamp(file, TakeAssetStamp(assets));
     { std::ofstream(d.path() / "assets" / "days" / "day_02.json") << "{}"; }
     EXPECT_FALSE(AssetStampMatches(file, TakeAssetStamp(assets))) << "a file added";
@@ -87,6 +96,26 @@ TEST(AssetStamp, AFileBrokenAfterItsAssetsWereValidatedStillEndsWithCodeThreeNam
         { std::ofstream(day) << good; }
         r = RunBinary(game, launch);
         EXPECT_EQ(r.exitCode, 0) << r.err;
+
+        // Edits that keep each file's size and time (touch -r, a copy tool) are caught too, in the
+        // bootstrap as in a day.
+        for (const char* rel : {"scenes/bootstrap.json", "days/day_01.json"}) {
+            SCOPED_TRACE(rel);
+            const fs::path path = assets / rel;
+            const std::string bytes = ReadFile(path.string());
+            const auto time = fs::last_write_time(path);
+            std::string broken = bytes;
+            const size_t at = broken.find("\"type\"");
+            ASSERT_NE(at, std::string::npos);
+            broken.replace(at, 6, "\"typo\"");
+            { std::ofstream(path, std::ios::binary) << broken; }
+            fs::last_write_time(path, time);
+            r = RunBinary(game, launch);
+            EXPECT_EQ(r.exitCode, 3) << r.err;
+            EXPECT_NE(r.err.find(rel), std::string::npos) << r.err;
+            { std::ofstream(path, std::ios::binary) << bytes; }
+            fs::last_write_time(path, time);
+        }
     }
 }
 
@@ -114,6 +143,53 @@ TEST(AssetStamp, AStampThatCannotBeWrittenBesideTheBinaryIsANoteNotAFailure) {
     EXPECT_NE(r.out.find("all asset files are valid"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("note: the assets' stamp could not be written to " + game + ".assets.stamp"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(game + ".assets.stamp"));
+}
+
+}  // namespace
+
+namespace {
+
+// A scene that cannot be built when its turn comes (its file broken after the launch checked it)
+// leaves the player nothing to play: the run ends with code 3 naming the file, and the stamp that
+// vouched for the assets is gone, so that the next launch validates them.
+TEST(AssetStamp, ADaySceneThatCannotBeBuiltInPlayEndsTheRunWithCodeThree) {
+    TempDir d;
+    const fs::path assets = d.path() / "assets";
+    fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    const std::string data = (d.path() / "data").string();
+    const std::string trace = (d.path() / "t.jsonl").string();
+    const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "2", "--assets", assets.string(),
+                                           "--data-dir",  data,         "--trace",    trace};
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // Once the first box of day 1 is done, day 2's file breaks.
+    for (int i = 0; i < 6000 && ReadFile(trace).find("\"key\":\"GlobalLevelNumber\",\"value\":2") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(fs::exists(DataDirStampFile(data))) << "the launch validated and stamped the assets";
+    { std::ofstream(assets / "days" / "day_02.json") << "{ broken"; }
+    std::string err;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << err;
+    EXPECT_NE(err.find("days/day_02.json"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(DataDirStampFile(data))) << "the next launch validates";
 }
 
 }  // namespace
