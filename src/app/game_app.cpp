@@ -15,6 +15,7 @@
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
+#include "content/flow_checks.h"
 #include "content/day_rewards.h"
 #include "content/food_catalogue.h"
 #include "content/json_file.h"
@@ -55,6 +56,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         // The later checks walk the tree the scene check has vouched for (its depth above all).
         if (errors.list().size() != mark) continue;
         ValidateShowcase(*doc, entry.path, errors);
+        CheckSceneFlow(*doc, entry.path, settings.buildList, errors);
         controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
         if (scratch && errors.list().size() == mark) {
             Scene trial(entry.name, entry.index);
@@ -74,6 +76,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         const size_t mark = errors.list().size();
         ValidatePrefab(*doc, rel, ctx, errors);
         if (errors.list().size() == mark) controllers.CheckDocument(*doc, rel, ComponentRegistry::Game(), errors);
+        if (errors.list().size() == mark) CheckSceneFlow(*doc, rel, settings.buildList, errors);
     }
     controllers.CheckAll(errors);
     scratch.reset();

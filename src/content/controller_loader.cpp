@@ -75,10 +75,45 @@ public:
             if (!ctl->FindState(ctl->defaultState)) r.Bad("defaultState", "names no state: " + Quoted(ctl->defaultState));
         }
         Transitions(r, *ctl);
+        if (!m_in.FailedSince(m_start)) TimelessLoops(*ctl);
         return m_in.FailedSince(m_start) ? nullptr : ctl;
     }
 
 private:
+    // Transitions taken with no condition once a state has played for no time at all (an exit
+    // time of 0, or a clip that lasts no time) that lead back where they started would pass from
+    // state to state every frame for ever: whatever waits for the animation never sees it end.
+    void TimelessLoops(const AnimatorController& ctl) {
+        const auto timeless = [&ctl](const AnimatorTransition& t, const std::string& from) {
+            if (!t.conditions.empty() || !t.exitTime) return false;
+            const AnimatorState* state = ctl.FindState(from);
+            const AnimationClip* clip = state ? ctl.FindClip(state->clip) : nullptr;
+            return *t.exitTime * (clip ? clip->duration : 0.0f) <= 0.0f;
+        };
+        // From each state, follow timeless transitions (those from any state too); a state met
+        // again closes a loop, reported at the transition that closes it.
+        for (const AnimatorState& start : ctl.states) {
+            std::set<std::string> seen{start.name};
+            std::string at = start.name;
+            for (size_t steps = 0; steps <= ctl.states.size(); ++steps) {
+                size_t next = ctl.transitions.size();
+                for (size_t i = 0; i < ctl.transitions.size() && next == ctl.transitions.size(); ++i) {
+                    const AnimatorTransition& t = ctl.transitions[i];
+                    const bool applies = t.from == at || (t.from == AnimatorController::kAnyState && t.to != at);
+                    if (applies && timeless(t, at)) next = i;
+                }
+                if (next == ctl.transitions.size()) break;
+                at = ctl.transitions[next].to;
+                if (seen.insert(at).second) continue;
+                if (at != start.name) break;  // a loop elsewhere: found when the walk starts there
+                m_in.Error("/transitions/" + std::to_string(next), "the states loop back to \"" + start.name +
+                                                                     "\" with no time spent in any of them: give a state an exit time "
+                                                                     "above 0, a clip that lasts, or a condition");
+                return;
+            }
+        }
+    }
+
     // A string field; a missing one is reported with `message` too, at the field.
     std::optional<std::string> Named(ObjectReader& r, const char* key, std::string_view message, bool nonEmpty = false) {
         if (!r.Has(key)) {

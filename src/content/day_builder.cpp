@@ -1,5 +1,6 @@
 #include "content/day_builder.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <map>

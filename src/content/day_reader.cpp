@@ -1,5 +1,8 @@
 #include "content/day_reader.h"
 
+#include "content/limits.h"
+#include "platform/ui/text_label.h"
+
 #include <set>
 
 #include "content/json_file.h"
@@ -68,8 +71,8 @@ void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing&
     if (!j.is_object()) return in.Error(ptr, "must be { \"position\": [x, y, z], \"rotation\": [x, y, z], \"fieldOfView\": degrees }");
     ObjectReader r(in, j, ptr);
     r.ReportUnknownKeys({"position", "rotation", "fieldOfView"}, "unknown key of a box camera");
-    const std::optional<glm::vec3> position = r.Vec3("position");
-    const std::optional<glm::vec3> rotation = r.Vec3("rotation");
+    const std::optional<glm::vec3> position = r.Vec3("position", {limits::kPosition.lo, limits::kPosition.hi});
+    const std::optional<glm::vec3> rotation = r.Vec3("rotation", {limits::kAngle.lo, limits::kAngle.hi});
     const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView, 0.0);
     if (position && rotation && fieldOfView) out = {*position, *rotation, static_cast<float>(*fieldOfView)};
 }
@@ -153,6 +156,11 @@ std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::s
     RewardSpec s;
     s.name = r.String("name", std::nullopt, true).value_or("");
     s.caption = r.String("caption", s.name).value_or(s.name);
+    // Shown on the popup, the collection and the progress bar: a name and a caption, not a page.
+    if (const size_t n = CharacterCount(s.name); n > limits::kNameChars)
+        r.Bad("name", "is " + std::to_string(n) + " characters long; a reward's name holds at most " + std::to_string(limits::kNameChars));
+    if (const size_t n = CharacterCount(s.caption); r.Has("caption") && n > limits::kCaptionChars)
+        r.Bad("caption", "is " + std::to_string(n) + " characters long; a caption holds at most " + std::to_string(limits::kCaptionChars));
     const std::map<std::string, std::string> lookKey = {{"FoodItem", "food"}, {"LunchBox", "box"}, {"SpecialCharacter", "character"}};
     s.kind = r.String("kind", std::nullopt, false, "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"").value_or("");
     if (!s.kind.empty() && !lookKey.count(s.kind)) r.Bad("kind", "must be \"FoodItem\", \"LunchBox\" or \"SpecialCharacter\"");

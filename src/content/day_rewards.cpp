@@ -1,5 +1,6 @@
 #include "content/day_rewards.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -23,6 +23,8 @@ inline constexpr Span kScale{-1000.0, 1000.0};
 inline constexpr Span kSize{0.0, 1000.0};
 // Euler angles in degrees.
 inline constexpr Span kAngle{-36000.0, 36000.0};
+// Any fractional number a component field holds: nothing in a scene is sensibly this far out.
+inline constexpr Span kAnyNumber{-1.0e6, 1.0e6};
 
 // --- the interface -----------------------------------------------------------------------------
 // Positions and sizes on a canvas, in canvas units (a reference screen is about 1080 x 1920).
