@@ -17,6 +17,7 @@
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
+#include "content/flow_checks.h"
 #include "content/food_catalogue.h"
 #include "content/json_file.h"
 #include "content/project_settings.h"
@@ -60,6 +61,17 @@ struct World {
     }
 };
 
+// The shipped build list, for the flow checks' scene names.
+const std::vector<BuildEntry>& BuildList() {
+    static const std::vector<BuildEntry> list = [] {
+        ProjectSettings settings;
+        AssetErrors errors;
+        LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors);
+        return settings.buildList;
+    }();
+    return list;
+}
+
 // The game's checks of a scene document, in its order: the later ones walk only a tree the scene
 // check accepted. A scene that passes them all is built (never loaded: its objects stay dormant).
 void CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, int index) {
@@ -68,6 +80,7 @@ void CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& 
     if (!errors.empty()) return;
     ValidateShowcase(doc, file, errors);
     ControllerValidator(w.dir).CheckDocument(doc, file, ComponentRegistry::Game(), errors);
+    CheckSceneFlow(doc, file, BuildList(), errors);
     if (!errors.empty()) return;
     Scene built("Fuzz", index);
     BuildScene(doc, ctx, built);
@@ -132,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AssetErrors errors;
         ValidatePrefab(*doc, "prefabs/fuzz.json", ctx, errors);
         if (errors.empty()) ControllerValidator(w.dir).CheckDocument(*doc, "prefabs/fuzz.json", ComponentRegistry::Game(), errors);
+        if (errors.empty()) CheckSceneFlow(*doc, "prefabs/fuzz.json", BuildList(), errors);
         if (errors.empty()) {
             Scene scene("FuzzPrefab", 98);
             BuildPrefab(*doc, ctx, scene, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
