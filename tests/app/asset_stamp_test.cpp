@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -29,6 +30,11 @@ std::string GameIn(const fs::path& dir, bool ownCopy = false) {
     if (ownCopy) ec = std::make_error_code(std::errc::operation_not_supported);
     else fs::create_hard_link(TIFFIN_BINARY, game, ec);
     if (ec) fs::copy_file(TIFFIN_BINARY, game);
+    // The window's module goes along, for the runs that open a window.
+    const fs::path module = fs::path(TIFFIN_BINARY).parent_path() / "tiffin-window.so";
+    ec.clear();
+    if (fs::exists(module)) fs::create_hard_link(module, dir / module.filename(), ec);
+    if (ec) fs::copy_file(module, dir / module.filename());
     return game.string();
 }
 
@@ -111,6 +117,12 @@ TEST(AssetStamp, AFileBrokenAfterItsAssetsWereValidatedStillEndsWithCodeThreeNam
             { std::ofstream(path, std::ios::binary) << broken; }
             fs::last_write_time(path, time);
             r = RunBinary(game, launch);
+            EXPECT_EQ(r.exitCode, 3) << r.err;
+            EXPECT_NE(r.err.find(rel), std::string::npos) << r.err;
+            // The window, drawn offscreen, refuses them the same way.
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            r = RunBinary(game, {"--frames", "5", "--assets", assets.string(), "--data-dir", data});
+            unsetenv("SDL_VIDEODRIVER");
             EXPECT_EQ(r.exitCode, 3) << r.err;
             EXPECT_NE(r.err.find(rel), std::string::npos) << r.err;
             { std::ofstream(path, std::ios::binary) << bytes; }
