@@ -72,6 +72,9 @@ std::optional<std::string> RowProblem(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
+// Less free space than this on the save's disk makes an I/O error a full disk.
+constexpr uintmax_t kFullDiskBytes = 256 * 1024;
+
 // SQLite's companions of a database file that belong with it when it moves.
 constexpr const char* kCompanions[] = {"-wal", "-journal"};
 
@@ -576,7 +579,14 @@ StorageError SqliteStore::Error(std::string_view what, int code) const {
     // The connection's message says more ("database is locked", "disk I/O error") when it is
     // about this failure; a code we raised ourselves has only its generic text.
     const bool fromConnection = m_db != nullptr && sqlite3_extended_errcode(m_db) == code;
-    const std::string detail = fromConnection ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    std::string detail = fromConnection ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    // SQLite reports a journal or WAL it could not grow on a full disk as an I/O error: say what
+    // the player can mend.
+    std::error_code ec;
+    const fs::space_info space = fs::space(m_dir, ec);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && !ec && space.available < kFullDiskBytes))
+        detail = "the disk is full (" + detail + ")";
     return StorageError("data directory '" + m_dir.string() + "': " + std::string(what) + " " + kFileName + ": " + detail);
 }
 
