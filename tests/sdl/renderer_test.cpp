@@ -7,6 +7,7 @@
 
 #include "platform/feedback/feedback_queue.h"
 #include "platform/layers.h"
+#include "platform/log.h"
 #include "platform/sdl/feedback_effects.h"
 #include "sdl/sdl_fixture.h"
 #include "support/temp_dir.h"
@@ -98,6 +99,29 @@ TEST_F(RendererTest, AnOutlinedLabelHasARingOfItsOutlineColourRoundItsGlyphs) {
     const int dark = CountWhere(outlined, PixelOfScreen({t.min.x, t.max.y}), PixelOfScreen({t.max.x, t.min.y}),
                                 [](glm::vec3 c) { return Luminance(c) < 0.2f; });
     EXPECT_GT(dark, 400) << "the glyphs themselves are drawn over their outline";
+}
+
+// Whatever a label is given (a megabyte of text in a narrow widget), it is drawn cut at the
+// renderer's cap with one warning, and its words still show: laying out the whole would stall the
+// window for minutes.
+TEST_F(RendererTest, ALabelOfAMegabyteIsDrawnCutWithAWarning) {
+    std::vector<std::string> warnings;
+    Log::AddListener(this, [&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "lunch ";
+    title->SetText(huge);
+    const ScreenRect t = title->gameObject().GetComponent<RectTransform>()->screenRect();
+    const Picture p = Draw();
+    Draw();
+    Log::RemoveListener(this);
+    ASSERT_EQ(warnings.size(), 1u) << "said once, not every frame";
+    EXPECT_NE(warnings[0].find("drawn cut at " + std::to_string(TextLabel::kMaxRenderedChars)), std::string::npos) << warnings[0];
+    EXPECT_GT(CountWhere(p, PixelOfScreen({t.min.x, t.max.y}), PixelOfScreen({t.max.x, t.min.y}),
+                         [](glm::vec3 c) { return Luminance(c) < 0.2f; }),
+              100)
+        << "the label's first words are drawn";
 }
 
 struct SwitchCase {
