@@ -18,7 +18,7 @@ endif()
 # include folder would put glibc's headers in front of emscripten's.
 set(HOST_LINKS ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${HOST_LINKS})
-foreach(lib nlohmann glm CLI stb)
+foreach(lib nlohmann glm CLI stb xxhash.h)
   if(NOT EXISTS ${HOST_LINKS}/${lib})
     file(CREATE_LINK ${TIFFIN_HOST_INCLUDE}/${lib} ${HOST_LINKS}/${lib} SYMBOLIC)
   endif()
