@@ -33,8 +33,7 @@ bool AppendBinary(std::ostringstream& out, const fs::path& file) {
 }
 
 // An asset file by the hash of its bytes: an edit that keeps the size and the time still shows.
-bool AppendFile(std::ostringstream& out, const fs::path& file, const std::string& label, XXH3_state_t& state,
-                std::vector<char>& buffer) {
+bool AppendFile(std::ostringstream& out, const fs::path& file, const std::string& label, XXH3_state_t& state, std::vector<char>& buffer) {
     std::FILE* f = std::fopen(file.string().c_str(), "rb");
     if (!f) return false;
     XXH3_64bits_reset(&state);

@@ -107,8 +107,8 @@ private:
                 if (seen.insert(at).second) continue;
                 if (at != start.name) break;  // a loop elsewhere: found when the walk starts there
                 m_in.Error("/transitions/" + std::to_string(next), "the states loop back to \"" + start.name +
-                                                                     "\" with no time spent in any of them: give a state an exit time "
-                                                                     "above 0, a clip that lasts, or a condition");
+                                                                       "\" with no time spent in any of them: give a state an exit time "
+                                                                       "above 0, a clip that lasts, or a condition");
                 return;
             }
         }

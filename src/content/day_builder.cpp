@@ -1,6 +1,5 @@
 #include "content/day_builder.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <map>

@@ -1,6 +1,5 @@
 #include "content/day_rewards.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -98,7 +98,8 @@ struct Walk {
         const std::string& text = fields["text"].get_ref<const std::string&>();
         const size_t chars = CharacterCount(text);
         if (chars > limits::kLabelChars) {
-            Bad(ptr + "/text", "is " + std::to_string(chars) + " characters long; a label holds at most " + std::to_string(limits::kLabelChars));
+            Bad(ptr + "/text",
+                "is " + std::to_string(chars) + " characters long; a label holds at most " + std::to_string(limits::kLabelChars));
             return;
         }
         if (!rect || !rect->contains("sizeDelta") || !(*rect)["sizeDelta"].is_array() || (*rect)["sizeDelta"].size() != 2) return;
@@ -110,9 +111,10 @@ struct Walk {
         const TextExtent extent = EstimateText(text, fontSize, width);
         // Half a line of slack: a label may reach a little past its box, not run off the screen.
         if (extent.height > height + 0.5f * fontSize * kLineHeight)
-            Bad(ptr + "/text", "takes about " + std::to_string(extent.lines) + " lines at size " + std::to_string(static_cast<int>(fontSize)) +
-                                   "; its widget (" + std::to_string(static_cast<int>(width)) + " x " + std::to_string(static_cast<int>(height)) +
-                                   ") holds " + std::to_string(std::max(1, static_cast<int>(height / (fontSize * kLineHeight)))));
+            Bad(ptr + "/text", "takes about " + std::to_string(extent.lines) + " lines at size " +
+                                   std::to_string(static_cast<int>(fontSize)) + "; its widget (" + std::to_string(static_cast<int>(width)) +
+                                   " x " + std::to_string(static_cast<int>(height)) + ") holds " +
+                                   std::to_string(std::max(1, static_cast<int>(height / (fontSize * kLineHeight)))));
     }
 
     void Object(const json& o, const std::string& ptr) {

@@ -492,9 +492,7 @@ SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegist
             if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
             if (!errors.empty()) throw AssetLoadError(std::move(errors));
             BuildScene(*doc, ctx, scene);
-        } catch (const AssetLoadError&) {
-            throw;
-        } catch (const std::exception& e) {
+        } catch (const AssetLoadError&) { throw; } catch (const std::exception& e) {
             // Whatever stops a build is the file's fault: name it.
             errors.Add(entry.path, "", std::string("the scene cannot be built: ") + e.what());
             throw AssetLoadError(std::move(errors));

@@ -46,8 +46,9 @@ std::string SimpleSaveSystem::ValueProblem(std::string_view key, int value) {
     if (key == s_GlobalLvlNumber_Key || key == s_DayNum_Key || key == s_MiniLvlNum_Key)
         return value < 1 ? "is " + std::to_string(value) + ", below 1" : std::string();
     if (key == s_SceneIndex_Key)
-        return value < 1 || value > kLastDayScene ? "is " + std::to_string(value) + ", not a day scene from 1 to " + std::to_string(kLastDayScene)
-                                                  : std::string();
+        return value < 1 || value > kLastDayScene
+                   ? "is " + std::to_string(value) + ", not a day scene from 1 to " + std::to_string(kLastDayScene)
+                   : std::string();
     if (key == s_Coins_Key) return value < 0 ? "is " + std::to_string(value) + ", below 0" : std::string();
     return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Scenes and their loading: a build list (0 bootstrap, 1..10 day scenes), asynchronous single loads
 // by build index, additive loads and unloads by name, and objects that survive loads.
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

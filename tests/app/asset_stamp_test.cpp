@@ -170,8 +170,8 @@ TEST(AssetStamp, ADaySceneThatCannotBeBuiltInPlayEndsTheRunWithCodeThree) {
     fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     const std::string data = (d.path() / "data").string();
     const std::string trace = (d.path() / "t.jsonl").string();
-    const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "2", "--assets", assets.string(),
-                                           "--data-dir",  data,         "--trace",    trace};
+    const std::vector<std::string> args = {TIFFIN_BINARY,   "--headless", "--autoplay", "--days",  "2",  "--assets",
+                                           assets.string(), "--data-dir", data,         "--trace", trace};
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();

@@ -81,8 +81,8 @@ TEST(FlowValidation, ContentThatBreaksTheFlowIsRefusedWithFileAndPointer) {
          "boxes/bento_3x2.json: /camera/position/1"},
         {"a reward name of a megabyte", "days/day_01.json", [](json& day) { day["rewards"][0]["name"] = std::string(1 << 20, 'x'); },
          "days/day_01.json: /rewards/0/name: is 1048576 characters long"},
-        {"a caption of 100 000 characters", "days/day_01.json",
-         [](json& day) { day["rewards"][0]["caption"] = std::string(100000, 'y'); }, "/rewards/0/caption: is 100000 characters long"},
+        {"a caption of 100 000 characters", "days/day_01.json", [](json& day) { day["rewards"][0]["caption"] = std::string(100000, 'y'); },
+         "/rewards/0/caption: is 100000 characters long"},
         {"a label too long for its widget", "scenes/bootstrap.json",
          [](json& bootstrap) {
              json* label = FindInScene(bootstrap, "TextLabel",

@@ -71,8 +71,8 @@ TEST(LongDay, StoppedInItsSixthBoxItsPopupsTheShowcaseOrTheWinScreenItResumesThe
     int reward = 0;
     const fs::path assets = SixBoxAssets(d.path(), reward);
     const auto run = [&assets](const std::string& data, const std::string& trace, std::vector<std::string> more = {}) {
-        std::vector<std::string> args = {"--headless", "--autoplay", "--days", "1", "--assets", assets.string(), "--data-dir", data,
-                                         "--trace", trace};
+        std::vector<std::string> args = {"--headless",    "--autoplay", "--days", "1",       "--assets",
+                                         assets.string(), "--data-dir", data,     "--trace", trace};
         args.insert(args.end(), more.begin(), more.end());
         return RunTiffin(args);
     };

@@ -52,20 +52,29 @@ TEST(SaveRepair, ADamagedKeyTakesItsDefaultWithAWarningNamingItAndTheRestIsKept)
         {"negative coins", "UPDATE kv SET value = -7 WHERE key = 'Coins'", {{"Coins", 0}}, "\"Coins\" is -7, below 0"},
         {"negative day", "UPDATE kv SET value = -3 WHERE key = 'DayNumber'", {{"DayNumber", 1}}, "\"DayNumber\" is -3"},
         {"no day scene", "UPDATE kv SET value = 99 WHERE key = 'SceneIndex'", {{"SceneIndex", 1}}, "\"SceneIndex\" is 99"},
-        {"global level from day and box", "UPDATE kv SET value = 'x' WHERE key = 'GlobalLevelNumber'", {{"GlobalLevelNumber", global}},
+        {"global level from day and box",
+         "UPDATE kv SET value = 'x' WHERE key = 'GlobalLevelNumber'",
+         {{"GlobalLevelNumber", global}},
          "\"GlobalLevelNumber\" holds text"},
-        {"global level below 1", "UPDATE kv SET value = 0 WHERE key = 'GlobalLevelNumber'", {{"GlobalLevelNumber", global}},
+        {"global level below 1",
+         "UPDATE kv SET value = 0 WHERE key = 'GlobalLevelNumber'",
+         {{"GlobalLevelNumber", global}},
          "\"GlobalLevelNumber\" is 0"},
         // Far beyond the day's boxes: the day starts again rather than grant coins never earned.
-        {"box beyond the day", "UPDATE kv SET value = 1000000000 WHERE key = 'MiniLevelNumber'", {{"MiniLevelNumber", 1}},
-         "\"MiniLevelNumber\" is 1000000000", false},
+        {"box beyond the day",
+         "UPDATE kv SET value = 1000000000 WHERE key = 'MiniLevelNumber'",
+         {{"MiniLevelNumber", 1}},
+         "\"MiniLevelNumber\" is 1000000000",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
         ASSERT_EQ(RunTiffin({"--headless", "--frames", "30", "--data-dir", d.str()}).exitCode, 0);
-        Exec(d.path(), "UPDATE kv SET value = CASE key WHEN 'DayNumber' THEN 4 WHEN 'SceneIndex' THEN 4 WHEN 'Coins' THEN 300 "
-                       "WHEN 'MiniLevelNumber' THEN 2 WHEN 'GlobalLevelNumber' THEN " + std::to_string(global) + " END");
+        Exec(d.path(),
+             "UPDATE kv SET value = CASE key WHEN 'DayNumber' THEN 4 WHEN 'SceneIndex' THEN 4 WHEN 'Coins' THEN 300 "
+             "WHEN 'MiniLevelNumber' THEN 2 WHEN 'GlobalLevelNumber' THEN " +
+                 std::to_string(global) + " END");
         Exec(d.path(), c.sql);
         json expected = {{"GlobalLevelNumber", global}, {"DayNumber", 4}, {"SceneIndex", 4}, {"Coins", 300}, {"MiniLevelNumber", 2}};
         expected.update(c.expected);

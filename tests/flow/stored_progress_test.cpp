@@ -131,10 +131,15 @@ TEST_F(StoredProgressTest, BadStoredValuesStartASoundDayAndStoreTheCorrection) {
          3},
         {{{"SceneIndex", -5}}, R"(Save key "SceneIndex" is -5, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
         {{{"SceneIndex", 0}}, R"(Save key "SceneIndex" is 0, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
-        {{{"SceneIndex", INT_MAX}}, R"(Save key "SceneIndex" is 2147483647, not a day scene from 1 to 10: it takes its default, 1)", "Day01", 1},
+        {{{"SceneIndex", INT_MAX}},
+         R"(Save key "SceneIndex" is 2147483647, not a day scene from 1 to 10: it takes its default, 1)",
+         "Day01",
+         1},
         // Beyond the day's end (which would mean the day was played): not the coins of boxes never packed.
-        {{{"MiniLevelNumber", 1000000000}}, R"(Save key "MiniLevelNumber" is 1000000000, no box of this day: it starts at its first box)",
-         "Day01", 1},
+        {{{"MiniLevelNumber", 1000000000}},
+         R"(Save key "MiniLevelNumber" is 1000000000, no box of this day: it starts at its first box)",
+         "Day01",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
@@ -157,8 +162,8 @@ TEST_F(StoredProgressTest, BadStoredValuesStartASoundDayAndStoreTheCorrection) {
 // Counters at the top of their range stay there: no wrap to a negative coin total or day.
 TEST_F(StoredProgressTest, CountersAtTheTopOfTheirRangeSaturate) {
     // The day saved as played to its end: its coins and the win screen come back at once.
-    const int dayEnd = static_cast<int>(
-        nlohmann::json::parse(ReadFile(std::string(TIFFIN_SOURCE_ASSETS) + "/days/day_10.json"))["miniLevels"].size() + 1);
+    const int dayEnd =
+        static_cast<int>(nlohmann::json::parse(ReadFile(std::string(TIFFIN_SOURCE_ASSETS) + "/days/day_10.json"))["miniLevels"].size() + 1);
     Boot({{"DayNumber", INT_MAX}, {"Coins", INT_MAX - 5}, {"GlobalLevelNumber", INT_MAX}, {"SceneIndex", 10}, {"MiniLevelNumber", dayEnd}});
     Seconds(2.0);
     ASSERT_EQ(GameManager::Instance()->State, GameState::DayCompleted);

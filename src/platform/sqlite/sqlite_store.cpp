@@ -227,8 +227,9 @@ SqliteStore::OpenResult SqliteStore::OpenAndLoad(std::string& whyInvalid) {
             MakeReady(fresh);
             // The damaged entries go in a write of their own: the rest of the save is untouched.
             if (!damaged.empty())
-                Exec("DELETE FROM kv WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' OR "
-                     "value NOT BETWEEN -2147483648 AND 2147483647");
+                Exec(
+                    "DELETE FROM kv WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' OR "
+                    "value NOT BETWEEN -2147483648 AND 2147483647");
         }
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (m_onWarning)

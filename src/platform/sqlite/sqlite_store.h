@@ -16,11 +16,10 @@
 //
 // An entry that is damaged (a key that is not text, a value that is not a 32-bit whole number) is
 // dropped with a warning naming it, and the rest of the save is kept: the game gives the key its
-// default. A file that is not a valid store (not a database, corrupt, another schema) is moved aside to save.sqlite.corrupt-N (the first free N, its -wal/-journal
-// moved along as save.sqlite.corrupt-N-wal...), reported through movedAsideTo() and the warning
-// callback, and the store starts empty. Anything else that stops the file from being opened, read or
-// written (directory not creatable or not writable, I/O error, disk full, busy past the timeout)
-// throws StorageError; at flush time nothing is lost (see KeyValueStore::Flush).
+// default. A file that is not a valid store (not a database, corrupt, another schema) is moved aside to save.sqlite.corrupt-N (the first
+// free N, its -wal/-journal moved along as save.sqlite.corrupt-N-wal...), reported through movedAsideTo() and the warning callback, and the
+// store starts empty. Anything else that stops the file from being opened, read or written (directory not creatable or not writable, I/O
+// error, disk full, busy past the timeout) throws StorageError; at flush time nothing is lost (see KeyValueStore::Flush).
 //
 // Not thread-safe: the game loop owns it (the writer thread is the store's own business).
 #include <atomic>

@@ -329,14 +329,13 @@ TEST_P(SqliteStoreInvalidDatabaseTest, IsMovedAsideWithItsBytesKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Schemas, SqliteStoreInvalidDatabaseTest,
-    ::testing::Values(
-        InvalidDatabase{"OtherTable", "CREATE TABLE scores (player TEXT, points INTEGER)"},
-        InvalidDatabase{"MissingValueColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY)"},
-        InvalidDatabase{"RenamedColumns", "CREATE TABLE kv (name TEXT PRIMARY KEY, number INTEGER)"},
-        InvalidDatabase{"ExtraColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER, note TEXT)"},
-        InvalidDatabase{"TextValueColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT)"},
-        InvalidDatabase{"KeyNotPrimary", "CREATE TABLE kv (key TEXT, value INTEGER)"},
-        InvalidDatabase{"ViewNamedKv", "CREATE TABLE t (key TEXT, value INTEGER); CREATE VIEW kv AS SELECT * FROM t"}),
+    ::testing::Values(InvalidDatabase{"OtherTable", "CREATE TABLE scores (player TEXT, points INTEGER)"},
+                      InvalidDatabase{"MissingValueColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY)"},
+                      InvalidDatabase{"RenamedColumns", "CREATE TABLE kv (name TEXT PRIMARY KEY, number INTEGER)"},
+                      InvalidDatabase{"ExtraColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER, note TEXT)"},
+                      InvalidDatabase{"TextValueColumn", "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT)"},
+                      InvalidDatabase{"KeyNotPrimary", "CREATE TABLE kv (key TEXT, value INTEGER)"},
+                      InvalidDatabase{"ViewNamedKv", "CREATE TABLE t (key TEXT, value INTEGER); CREATE VIEW kv AS SELECT * FROM t"}),
     [](const ::testing::TestParamInfo<InvalidDatabase>& info) { return std::string(info.param.name); });
 
 // One damaged entry costs only itself: it is dropped with a warning that names it, in the file too,
