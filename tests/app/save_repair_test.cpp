@@ -81,7 +81,7 @@ TEST(SaveRepair, ADamagedKeyTakesItsDefaultWithAWarningNamingItAndTheRestIsKept)
 
         RunResult progress = RunTiffin({"progress", "--data-dir", d.str()});
         EXPECT_EQ(progress.exitCode, 0) << progress.err;
-        if (c.progressNamesIt) EXPECT_NE(progress.err.find(c.mentions), std::string::npos) << progress.err;
+        if (c.progressNamesIt) { EXPECT_NE(progress.err.find(c.mentions), std::string::npos) << progress.err; }
 
         const RunResult run = RunTiffin({"--headless", "--data-dir", d.str()});
         EXPECT_EQ(run.exitCode, 0) << run.err;
