@@ -119,7 +119,14 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
         m_storeNotice = warning;
         Log::Warning(warning);
     });
-    m_firstRun = store->Entries().empty();
+    if (options.startSave) {
+        // Before the trace sees writes: putting back the recorded save is not part of the run.
+        store->DeleteAll();
+        for (const auto& [key, value] : *options.startSave) store->SetInt(key, value);
+        store->Flush();
+    }
+    m_startSave = store->Entries();
+    m_firstRun = m_startSave.empty();
     store->onWrite = [](std::string_view key, int value) { Trace::StoreLine(key, value); };
     m_engine->SetStore(std::move(store));
     if (!trusted) StoreAssetStamp(DataDirStampFile(options.dataDir), stamp);  // the data directory exists now

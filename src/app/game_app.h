@@ -32,6 +32,8 @@ public:
     const ProjectSettings& settings() const { return m_settings; }
     const std::string& storeNotice() const { return m_storeNotice; }
     bool firstRun() const { return m_firstRun; }
+    // The save as the run found it, before the game touched it.
+    const std::vector<std::pair<std::string, int>>& startSave() const { return m_startSave; }
 
     // Boots the bootstrap scene (build index 0). Throws AssetLoadError (exit 3) when it cannot be built.
     void Boot();
@@ -49,6 +51,7 @@ private:
     std::string m_storeNotice;
     std::string m_stamp;
     bool m_firstRun = false;
+    std::vector<std::pair<std::string, int>> m_startSave;
 };
 
 // Loads and validates project settings and every scene of the build list; errors go to `errors`.
@@ -63,6 +66,12 @@ void PrintAssetErrors(const AssetErrors& errors);
 int CloseTrace(const RunOptions& options, int code);
 
 int RunHeadless(const RunOptions& options);
+// Reads and checks a recording for --replay; null (and the reason on stderr) when it cannot be
+// replayed here.
+std::shared_ptr<const struct Tape> LoadReplay(const std::string& path, const std::string& assetsDir);
+// `options` made ready for their run: a replay's recording read and checked, and its run's options
+// taken over. False (the reason on stderr, exit 2) when the recording cannot be replayed.
+bool PrepareReplay(RunOptions& options);
 int RunProgress(const std::string& dataDir, const std::string& assetsDir, bool reset);
 // Validates every asset file and lists every error (exit 3). With `stampBesideBinary`, assets that
 // pass are stamped beside the running binary, so that its launches trust them from the first on.

@@ -89,6 +89,11 @@ int Main(int argc, char** argv) {
                 return ParseScreenSpec(text, &why) ? std::string() : why;
             },
             "", "Screen"));
+    auto* recordOpt = cli.add_option("--record", options.recordPath, "Record every input of the run to FILE, to replay it");
+    cli.add_option("--replay", options.replayPath,
+                   "Play back a run recorded with --record, headless or in the window (its save goes to a new folder "
+                   "unless --data-dir is given, whose save it replaces)")
+        ->excludes(recordOpt);
     cli.add_option("--log-level", logLevel, "debug, info, warning, error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "exception"}));
 
@@ -111,7 +116,6 @@ int Main(int argc, char** argv) {
         const int rc = cli.exit(e);
         return rc == 0 ? 0 : 2;
     }
-    (void)dataOpt;
     ParseLogLevel(logLevel, options.logLevel);
     if (frames >= 0) options.frames = frames;
     if (!screen.empty()) options.screen = ParseScreenSpec(screen);
@@ -122,6 +126,17 @@ int Main(int argc, char** argv) {
     }
 
     if (*progress) return RunProgress(options.dataDir, options.assetsDir, reset);
+    if (!PrepareReplay(options)) return exit_code::kUsage;
+    if (!options.replayPath.empty() && dataOpt->count() == 0) {
+        // A replay never touches the player's own save: it plays into a folder of its own.
+        const std::string dir = ReplayDataDir();
+        if (dir.empty()) {
+            std::fprintf(stderr, "tiffin: cannot make a folder for the replay's save; give one with --data-dir\n");
+            return exit_code::kStorage;
+        }
+        std::printf("Replay's save data: %s\n", dir.c_str());
+        options.dataDir = dir;
+    }
     if (*validate) return RunValidate(validateDir.empty() ? options.assetsDir : validateDir, stamp);
     // Headless runs draw nothing, so a picture asked of one would never be written.
     const bool wantsPictures = !options.screenshotPath.empty() || options.screenshotEvery > 0;

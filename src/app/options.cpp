@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 const char* ToString(AdsMode m) {
@@ -20,6 +22,17 @@ std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tiffin").string();
     if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local" / "share" / "tiffin").string();
     return "tiffin-data";
+}
+
+std::string ReplayDataDir() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return {};
+    for (unsigned n = 0; n < 1000; ++n) {
+        const fs::path dir = base / ("tiffin-replay-" + std::to_string(static_cast<unsigned long>(::getpid())) + "-" + std::to_string(n));
+        if (fs::create_directory(dir, ec) && !ec) return dir.string();
+    }
+    return {};
 }
 
 std::string DefaultAssetsDir(const char* argv0) {

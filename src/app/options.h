@@ -1,8 +1,11 @@
 #pragma once
 // What the command line asked for.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -36,6 +39,12 @@ struct RunOptions {
     bool mute = false;  // --mute
     bool devKeys = false;  // --dev-keys: developer keyboard shortcuts act
     std::optional<ScreenSpec> screen;  // --screen WxH@DPI: the screen the game sees, headless or windowed
+    std::string recordPath;  // --record FILE: every input of the run, to replay it
+    std::string replayPath;  // --replay FILE: play a recorded run back
+    // The save a replay starts from (what the recorded run found): replaces whatever the data
+    // directory holds before the game starts.
+    std::optional<std::vector<std::pair<std::string, int>>> startSave;
+    std::shared_ptr<const struct Tape> tape;  // the recording a replay plays (read and checked)
 };
 
 // Exit codes of the tiffin command.
@@ -48,4 +57,6 @@ constexpr int kStorage = 4;
 }  // namespace exit_code
 
 std::string DefaultDataDir();
+// A new, empty folder for a replay's save; empty if none can be made.
+std::string ReplayDataDir();
 std::string DefaultAssetsDir(const char* argv0);

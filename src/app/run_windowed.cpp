@@ -9,8 +9,10 @@
 #include "app/windowed.h"
 #include "platform/trace.h"
 
-int RunWindowed(const RunOptions& options) {
-    Log::SetConsoleLevel(options.logLevel);
+int RunWindowed(const RunOptions& given) {
+    Log::SetConsoleLevel(given.logLevel);
+    RunOptions options = given;
+    if (!PrepareReplay(options)) return exit_code::kUsage;
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
         return exit_code::kFailure;

@@ -8,6 +8,7 @@
 #include "app/autoplay_bot.h"
 #include "app/day_watcher.h"
 #include "app/game_app.h"
+#include "app/session_tape.h"
 #include "app/stop_signals.h"
 #include "content/asset_errors.h"
 #include "content/day_rewards.h"
@@ -15,6 +16,7 @@
 #include "flow/events/all_events.h"
 #include "flow/reward_collection.h"
 #include "flow/simple_save_system.h"
+#include "platform/application.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/sqlite/sqlite_store.h"
@@ -112,13 +114,61 @@ int RunGuarded(const std::function<int()>& run) {
     }
 }
 
-int RunHeadless(const RunOptions& options) {
-    Log::SetConsoleLevel(options.logLevel);
+namespace {
+
+// Plays a tape back headless; the trace and the save end as the recorded run's did.
+int ReplayHeadless(const RunOptions& options, std::shared_ptr<const Tape> tape) {
+    GameApp app(options);
+    auto player = std::make_shared<TapePlayer>(tape);
+    Input::SetSource(player);
+    app.Boot();
+    Engine& engine = app.engine();
+    InstallStopSignals();
+    while (const TapeFrame* f = player->Next()) {
+        if (engine.quitRequested() || StopRequested()) break;
+        ApplyTapeFrame(*f);
+        engine.Frame(f->dt);
+    }
+    if (tape->quit) Application::NotifyQuitting();
+    Input::SetSource(nullptr);
+    engine.store().FlushAndWait();
+    std::printf("Replayed %lld of %zu frames (%.2f s of game time); progress %s\n", static_cast<long long>(engine.frameCount()),
+                tape->frames.size(), engine.time(), ProgressJson(engine.store()).c_str());
+    return player->over() ? exit_code::kOk : exit_code::kFailure;
+}
+
+}  // namespace
+
+std::shared_ptr<const Tape> LoadReplay(const std::string& path, const std::string& assetsDir) {
+    std::string why;
+    std::optional<Tape> tape = LoadTape(path, assetsDir, why);
+    if (!tape) {
+        std::fprintf(stderr, "tiffin: cannot replay: %s\n", why.c_str());
+        return nullptr;
+    }
+    return std::make_shared<const Tape>(std::move(*tape));
+}
+
+bool PrepareReplay(RunOptions& options) {
+    if (options.replayPath.empty() || options.tape) return true;
+    std::shared_ptr<const Tape> tape = LoadReplay(options.replayPath, options.assetsDir);
+    if (!tape) return false;
+    options = ReplayOptions(options, *tape);
+    options.tape = std::move(tape);
+    return true;
+}
+
+int RunHeadless(const RunOptions& given) {
+    Log::SetConsoleLevel(given.logLevel);
+    RunOptions options = given;
+    if (!PrepareReplay(options)) return exit_code::kUsage;
+    const std::shared_ptr<const Tape> tape = options.tape;
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) {
         std::fprintf(stderr, "tiffin: cannot write the trace file %s\n", options.tracePath.c_str());
         return exit_code::kFailure;
     }
-    const int code = RunGuarded([&options] {
+    const int code = RunGuarded([&options, &tape] {
+        if (tape) return ReplayHeadless(options, tape);
         int code = exit_code::kOk;
         GameApp app(options);
         if (!app.storeNotice().empty()) std::printf("%s\n", app.storeNotice().c_str());
@@ -134,10 +184,17 @@ int RunHeadless(const RunOptions& options) {
             }
         } unwatch{watcher};
         std::shared_ptr<AutoplayBot> bot;
+        std::shared_ptr<InputSource> source;
         if (options.autoplay) {
             bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
-            Input::SetSource(bot);
+            source = bot;
         }
+        std::shared_ptr<TapeRecorder> recorder;
+        if (!options.recordPath.empty()) {
+            recorder = std::make_shared<TapeRecorder>(options.recordPath, MakeTapeHeader(options, app.startSave()), source);
+            source = recorder;
+        }
+        Input::SetSource(source);
         app.Boot();
         Engine& engine = app.engine();
         constexpr double kFrame = kHeadlessFrameTime;
@@ -161,6 +218,7 @@ int RunHeadless(const RunOptions& options) {
             app.CheckScenes();
         }
         engine.store().FlushAndWait();
+        if (recorder) recorder->Finish(engine.frameCount(), false);
 
         const KeyValueStore& store = engine.store();
         std::printf("Tiffin %s, headless, seed %u, ads %s\n", TIFFIN_VERSION, options.seed, ToString(options.ads));

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 #include <SDL.h>
 
 #include "app/autoplay_bot.h"
+#include "app/session_tape.h"
 #include "content/asset_errors.h"
 #include "flow/events/all_events.h"
 #include "platform/application.h"
@@ -40,11 +42,13 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     // The assets are checked while the window and its GL context come up: neither touches the
     // other, and a first launch's full validation takes about as long.
     std::future<CheckedAssets> assets = std::async(compat::kBackgroundLaunch, [&options] { return CheckAssets(options); });
+    std::optional<Trace::Quiet> quiet(std::in_place);  // the devices' notes are this machine's, not the run's
     m_window = std::make_unique<SdlWindow>(window);
     CheckedAssets checked = assets.get();  // rethrows a broken asset's error
     RenderSettings settings;
     m_renderer = std::make_unique<Renderer>(settings);
     m_audio = std::make_unique<Audio>(options.mute);
+    quiet.reset();
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
     m_input = std::make_shared<SdlInput>();
 
@@ -62,15 +66,22 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     Application::SetHeadless(false);
     FeedbackQueue::Get().SetEnabled(true);
     if (!m_app->storeNotice().empty()) std::printf("%s\n", m_app->storeNotice().c_str());
+    std::shared_ptr<InputSource> source = m_input;
+    if (options.tape) {
+        m_player = std::make_shared<TapePlayer>(options.tape);
+        source = m_player;
+    } else if (options.autoplay) {
+        m_bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
+        source = m_bot;
+    }
+    if (!options.recordPath.empty()) {
+        m_recorder = std::make_shared<TapeRecorder>(options.recordPath, MakeTapeHeader(options, m_app->startSave()), source);
+        source = m_recorder;
+    }
+    Input::SetSource(source);
     m_days = std::make_unique<DayWatcher>();
     m_days->printProgress = options.autoplay;
     m_days->Subscribe();
-    if (options.autoplay) {
-        m_bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
-        Input::SetSource(m_bot);
-    } else {
-        Input::SetSource(m_input);
-    }
     if (options.screenshotEvery > 0.0 && !options.screenshotDir.empty()) {
         std::error_code ec;
         fs::create_directories(options.screenshotDir, ec);
@@ -104,6 +115,7 @@ WindowedGame::~WindowedGame() {
 bool WindowedGame::offscreen() const { return m_window->offscreen(); }
 
 void WindowedGame::SetPaused(bool focused, bool minimised) {
+    if (m_player) return;  // a replay pauses where the recorded run did, not where this window does
     if (focused != m_focused) Application::NotifyFocus(focused);
     m_focused = focused;
     m_minimised = minimised;
@@ -136,7 +148,8 @@ void WindowedGame::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(true, false); [[fallthrough]];
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
-                    if (!m_options.screen) m_window->SyncScreen();  // a chosen screen stays what it is
+                    // A chosen screen (and a replay's, which the tape sets) stays what it is.
+                    if (!m_options.screen) m_window->SyncScreen();
                     m_drawn = false;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: m_drawn = false; break;
@@ -157,7 +170,7 @@ void WindowedGame::Handle(const SDL_Event& e) {
     }
     // The window shows the game's screen scaled to it: points map onto the game's pixels.
     const glm::ivec2 target = m_options.screen ? glm::ivec2(Screen::width(), Screen::height()) : m_window->drawableSize();
-    m_input->Handle(e, m_window->windowSize(), target);
+    if (!m_player) m_input->Handle(e, m_window->windowSize(), target);
 }
 
 void WindowedGame::Draw() {
@@ -195,7 +208,14 @@ bool WindowedGame::Step(double dt, bool draw) {
         if (!m_drawn && !m_minimised) Draw();  // keep the window's picture while it waits
         return true;
     }
-    engine.Frame(offscreen() ? kOffscreenFrame : dt);
+    if (m_player) {
+        const TapeFrame* f = m_player->Next();
+        if (!f) return false;  // the tape is over
+        ApplyTapeFrame(*f);
+        engine.Frame(f->dt);
+    } else {
+        engine.Frame(offscreen() ? kOffscreenFrame : dt);
+    }
     m_app->CheckScenes();
     m_effects->Update(engine.time(), engine.deltaTime());
     if (draw) Draw();
@@ -227,8 +247,10 @@ int WindowedGame::Finish() {
         if (!m_drawn) Draw();
         WriteShot(m_options.screenshotPath);
     }
-    Application::NotifyQuitting();
+    // A replay tells the game it quits only if the recorded run did.
+    if (!m_player || m_player->tape().quit) Application::NotifyQuitting();
     m_app->engine().store().FlushAndWait();
+    if (m_recorder) m_recorder->Finish(m_app->engine().frameCount(), true);
     return m_exitCode;
 }
 

@@ -23,6 +23,8 @@ struct DayWatcher;
 class FeedbackEffects;
 class Renderer;
 class SdlInput;
+class TapePlayer;
+class TapeRecorder;
 union SDL_Event;
 
 class WindowedGame {
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<FeedbackEffects> m_effects;
     std::shared_ptr<SdlInput> m_input;
     std::shared_ptr<AutoplayBot> m_bot;
+    std::shared_ptr<TapeRecorder> m_recorder;  // --record
+    std::shared_ptr<TapePlayer> m_player;  // --replay: the tape plays; the window's input is not the game's
     std::unique_ptr<GameApp> m_app;
     std::unique_ptr<struct DayWatcher> m_days;
 

@@ -37,6 +37,19 @@ public:
     // Test hook: collect lines in memory instead of (or as well as) a file.
     static void CaptureToString(std::string* sink);
 
+    // While one lives, nothing is traced: what a front end says of this machine's devices (no
+    // sound card, no font) is no part of the run, and a replay elsewhere must not differ by it.
+    class Quiet {
+    public:
+        Quiet() : m_was(s_enabled) { s_enabled = false; }
+        ~Quiet() { s_enabled = m_was; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        bool m_was;
+    };
+
 private:
     static void Emit(std::string_view kind, const std::string& body);
     static inline bool s_enabled = false;
