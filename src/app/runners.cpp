@@ -133,7 +133,7 @@ int ReplayHeadless(const RunOptions& options, std::shared_ptr<const Tape> tape) 
     Input::SetSource(nullptr);
     engine.store().FlushAndWait();
     std::printf("Replayed %lld of %zu frames (%.2f s of game time); progress %s\n", static_cast<long long>(engine.frameCount()),
-                tape->frames.size(), engine.time(), ProgressJson(engine.store()).c_str());
+                tape->frames.size(), engine.time(), ProgressJson(engine.store(), options.assetsDir).c_str());
     return player->over() ? exit_code::kOk : exit_code::kFailure;
 }
 
