@@ -116,12 +116,16 @@ namespace {
 // A recording is tied to its build and assets; these are stamped afresh with this build's, so they
 // check that the same input still plays the same game. A change that means the game plays
 // differently refreshes the traces with TIFFIN_REFRESH_RECORDINGS=1 (and the diff shows how).
-class KeptRecording : public testing::TestWithParam<const char*> {};
+struct KeptSession {
+    const char* name;
+    const char* playsTo;  // what the session reaches: its taps still play their box
+};
+class KeptRecording : public testing::TestWithParam<KeptSession> {};
 
 TEST_P(KeptRecording, ReplaysToItsRecordedTrace) {
     TempDir d;
     const fs::path dir = TIFFIN_TEST_RECORDINGS;
-    const std::string name = GetParam();
+    const std::string name = GetParam().name;
     // This build's and these assets' stamps, from a recording of nothing.
     const fs::path probe = d.path() / "probe.rec";
     ASSERT_EQ(RunTiffin({"--headless", "--frames", "1", "--data-dir", (d.path() / "p").string(), "--record", probe.string()}).exitCode, 0);
@@ -141,6 +145,9 @@ TEST_P(KeptRecording, ReplaysToItsRecordedTrace) {
     const fs::path expectedFile = dir / (name + ".trace");
     if (std::getenv("TIFFIN_REFRESH_RECORDINGS")) WriteFile(expectedFile, replayed);
     const std::string expected = ReadFile(expectedFile.string());
+    EXPECT_NE(replayed.find(GetParam().playsTo), std::string::npos)
+        << name << " no longer plays to " << GetParam().playsTo
+        << ": the screens moved under its taps; record the sessions again with scripts/record-kept-sessions.sh";
     if (replayed == expected) return;
     std::istringstream a(expected), b(replayed);
     std::string la, lb;
@@ -157,6 +164,10 @@ TEST_P(KeptRecording, ReplaysToItsRecordedTrace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, KeptRecording, testing::Values("regular_box", "special_box", "showcase"));
+INSTANTIATE_TEST_SUITE_P(Sessions, KeptRecording,
+                         testing::Values(KeptSession{"regular_box", R"("key":"MiniLevelNumber","value":2)"},
+                                         KeptSession{"special_box", R"("args":["Completed","SpecialLevel"])"},
+                                         KeptSession{"showcase", "Showcased box 4"}),
+                         [](const testing::TestParamInfo<KeptSession>& info) { return std::string(info.param.name); });
 
 }  // namespace
