@@ -137,13 +137,13 @@ TapeHeader MakeTapeHeader(const RunOptions& options, std::vector<std::pair<std::
 }
 
 TapeRecorder::TapeRecorder(const std::string& path, const TapeHeader& header, std::shared_ptr<InputSource> inner)
-    : m_out(path, std::ios::binary | std::ios::trunc), m_inner(std::move(inner)), m_screen(header.screen) {
+        : m_out(path, std::ios::binary | std::ios::trunc), m_inner(std::move(inner)), m_screen(header.screen) {
     if (!m_out) throw std::runtime_error("cannot write the recording " + path);
     json save = json::object();
     for (const auto& [key, value] : header.save) save[key] = value;
-    const json head = {{"tiffinRecording", kTapeVersion}, {"build", header.build},   {"assets", header.assets},
-                       {"seed", header.seed},             {"screen", ScreenJson(header.screen)}, {"ads", ToString(header.ads)},
-                       {"devKeys", header.devKeys},       {"save", save}};
+    const json head = {
+        {"tiffinRecording", kTapeVersion},     {"build", header.build},       {"assets", header.assets},   {"seed", header.seed},
+        {"screen", ScreenJson(header.screen)}, {"ads", ToString(header.ads)}, {"devKeys", header.devKeys}, {"save", save}};
     m_out << head.dump() << '\n';
     Application::focusChanged.Subscribe(this, &OnFocus);
     Application::pauseChanged.Subscribe(this, &OnPause);

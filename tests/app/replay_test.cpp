@@ -139,7 +139,8 @@ TEST_P(KeptRecording, ReplaysToItsRecordedTrace) {
     head["assets"] = here["assets"];
     const fs::path tape = d.path() / "tape.rec", trace = d.path() / "trace";
     WriteFile(tape, head.dump() + "\n" + text.substr(text.find('\n') + 1));
-    const RunResult r = RunTiffin({"--headless", "--replay", tape.string(), "--data-dir", (d.path() / "r").string(), "--trace", trace.string()});
+    const RunResult r =
+        RunTiffin({"--headless", "--replay", tape.string(), "--data-dir", (d.path() / "r").string(), "--trace", trace.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string replayed = GameLines(ReadFile(trace.string()));
     const fs::path expectedFile = dir / (name + ".trace");
