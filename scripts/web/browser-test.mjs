@@ -163,11 +163,19 @@ async function openTab(env, name, url, { metrics, context, quiet = false } = {})
   };
   tab.waitFor = async (what, expr, seconds) => {
     const until = Date.now() + seconds * 1000;
+    // A reload may swap the page out under an evaluation ("Inspected target navigated or
+    // closed"): that is "not yet" too, and the next try reads the new page.
+    const navigating = (e) => /navigated or closed|Cannot find context|Execution context was destroyed/.test(String(e?.message ?? e));
     for (;;) {
-      const s = await tab.value('window.tiffin || null');
-      if (s && s.exitCode !== null && s.exitCode !== undefined && s.exitCode !== 0) throw new Error(`${name}: the game stopped with exit code ${s.exitCode} while waiting for ${what}`);
-      // The page may still be on its way in (no element yet): that is "not yet".
-      const v = await tab.value(`(() => { try { return ${expr}; } catch (e) { return null; } })()`);
+      let s = null, v = null;
+      try {
+        s = await tab.value('window.tiffin || null');
+        if (s && s.exitCode !== null && s.exitCode !== undefined && s.exitCode !== 0) throw new Error(`${name}: the game stopped with exit code ${s.exitCode} while waiting for ${what}`);
+        // The page may still be on its way in (no element yet): that is "not yet".
+        v = await tab.value(`(() => { try { return ${expr}; } catch (e) { return null; } })()`);
+      } catch (e) {
+        if (!navigating(e)) throw e;
+      }
       if (v) return v;
       if (Date.now() > until) throw new Error(`${name}: timed out after ${seconds} s waiting for ${what}; page state ${JSON.stringify(s)}`);
       await sleep(100);
