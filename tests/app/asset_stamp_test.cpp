@@ -3,6 +3,8 @@
 // so a broken file still ends the launch with its name and pointer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -170,22 +172,12 @@ TEST(AssetStamp, ADaySceneThatCannotBeBuiltInPlayEndsTheRunWithCodeThree) {
     fs::copy(TIFFIN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     const std::string data = (d.path() / "data").string();
     const std::string trace = (d.path() / "t.jsonl").string();
-    const std::vector<std::string> args = {TIFFIN_BINARY,   "--headless", "--autoplay", "--days",  "2",  "--assets",
-                                           assets.string(), "--data-dir", data,         "--trace", trace};
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
+    fcntl(out[0], F_SETFD, FD_CLOEXEC);  // the game holds only the writing end
+    const pid_t pid =
+        StartTiffin({"--headless", "--autoplay", "--days", "2", "--assets", assets.string(), "--data-dir", data, "--trace", trace}, out[1]);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
     close(out[1]);
     // Once the first box of day 1 is done, day 2's file breaks.
     for (int i = 0; i < 6000 && ReadFile(trace).find("\"key\":\"GlobalLevelNumber\",\"value\":2") == std::string::npos; ++i)

@@ -27,18 +27,8 @@ TEST(StopSignals, EndTheRunWithTheSaveAndTheTraceWholeAndExitZero) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         TempDir d;
         const std::string trace = (d.path() / "t.jsonl").string();
-        const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10",
-                                               "--data-dir",  d.str(),      "--trace",    trace};
-        const pid_t pid = fork();
+        const pid_t pid = StartTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str(), "--trace", trace});
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            if (!freopen("/dev/null", "w", stdout)) _exit(127);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
         // Signal once the first box has been saved as done, well before ten days are over.
         for (int i = 0; i < 2000 && ReadFile(trace).find("\"key\":\"GlobalLevelNumber\",\"value\":2") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -82,17 +72,8 @@ TEST(StopSignals, AStopDuringStartUpExitsZeroWithTheSaveWhole) {
         for (const int afterMs : {0, 2, 10, 30, 80}) {
             SCOPED_TRACE(std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + " after " + std::to_string(afterMs) + " ms");
             TempDir d;
-            const std::vector<std::string> args = {TIFFIN_BINARY, "--headless", "--autoplay", "--days", "10", "--data-dir", d.str()};
-            const pid_t pid = fork();
+            const pid_t pid = StartTiffin({"--headless", "--autoplay", "--days", "10", "--data-dir", d.str()});
             ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                std::vector<char*> argv;
-                for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-                argv.push_back(nullptr);
-                if (!freopen("/dev/null", "w", stdout)) _exit(127);
-                execv(argv[0], argv.data());
-                _exit(127);
-            }
             // From the moment main() has its handlers: what comes before it is the loader's.
             for (int i = 0; i < 4000 && !CatchesSignal(pid, signal); ++i) std::this_thread::sleep_for(std::chrono::microseconds(250));
             ASSERT_TRUE(CatchesSignal(pid, signal));

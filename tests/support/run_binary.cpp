@@ -134,6 +134,24 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
     return Run(binary, args, unprivileged);
 }
 
+int StartTiffin(const std::vector<std::string>& args, int stderrFd) {
+    std::vector<std::string> argv0{TIFFIN_BINARY};
+    argv0.insert(argv0.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv0) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        if (stderrFd >= 0) dup2(stderrFd, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;

@@ -26,4 +26,7 @@ const UnprivilegedCopy& UnprivilegedGame();
 void MakeReadableByAll(const std::string& path);
 // Another build of the game (a copy of it, say), run the same way.
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args, bool unprivileged = false);
+// Starts the real game in the background with arguments (no shell), its output dropped or, with
+// `stderrFd`, its errors sent there; returns its process id for the test to signal and wait on.
+int StartTiffin(const std::vector<std::string>& args, int stderrFd = -1);
 std::string ReadFile(const std::string& path);
