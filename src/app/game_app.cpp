@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/asset_stamp.h"
+#include "app/sound_cue_events.h"
 #include "platform/application.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "content/json_file.h"
 #include "content/scene_builder.h"
 #include "content/showcase_content.h"
+#include "content/sound_library.h"
 #include "flow/events/all_events.h"
 #include "flow/game_manager.h"
 #include "flow/simple_save_system.h"
@@ -45,6 +47,9 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     if (!ValidateFoodCatalog(assetsDir, errors)) return false;
     const FoodCatalogue& catalogue = ContentCatalogue(assetsDir);
     ControllerValidator controllers(assetsDir);
+    // Every sound the scenes, prefabs and cues name must be one the game can play.
+    const SoundBank sounds = LoadSoundBank(assetsDir, errors);
+    CheckCueEvents(sounds, errors);
     // With no game running, each valid scene is also built once, dormant, so that what only a
     // built tree can tell (button bindings to operations) is checked too.
     std::unique_ptr<Engine> scratch = Engine::TryGet() ? nullptr : std::make_unique<Engine>();
@@ -56,6 +61,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         // The later checks walk the tree the scene check has vouched for (its depth above all).
         if (errors.list().size() != mark) continue;
         ValidateShowcase(*doc, entry.path, errors);
+        CheckSoundReferences(*doc, entry.path, sounds, errors);
         CheckSceneFlow(*doc, entry.path, settings.buildList, errors);
         controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
         if (scratch && errors.list().size() == mark) {
@@ -77,6 +83,7 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
         ValidatePrefab(*doc, rel, ctx, errors);
         if (errors.list().size() == mark) controllers.CheckDocument(*doc, rel, ComponentRegistry::Game(), errors);
         if (errors.list().size() == mark) CheckSceneFlow(*doc, rel, settings.buildList, errors);
+        CheckSoundReferences(*doc, rel, sounds, errors);
     }
     controllers.CheckAll(errors);
     scratch.reset();

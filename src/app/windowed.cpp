@@ -3,6 +3,7 @@
 #include "app/day_watcher.h"
 #include "app/stop_signals.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -12,7 +13,9 @@
 
 #include "app/autoplay_bot.h"
 #include "app/session_tape.h"
+#include "app/sound_cue_events.h"
 #include "content/asset_errors.h"
+#include "content/sound_library.h"
 #include "flow/events/all_events.h"
 #include "platform/application.h"
 #include "platform/compat.h"
@@ -34,6 +37,13 @@ namespace {
 constexpr double kOffscreenFrame = kHeadlessFrameTime;
 constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its banner
 
+// The sounds file. The assets have been checked by then (or are checked beside it): a sound that
+// still fails to read is only silent.
+SoundBank ReadSounds(const std::string& assetsDir) {
+    AssetErrors ignored;
+    return LoadSoundBank(assetsDir, ignored);
+}
+
 }  // namespace
 
 WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_options(options) {
@@ -42,6 +52,11 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     // The assets are checked while the window and its GL context come up: neither touches the
     // other, and a first launch's full validation takes about as long.
     std::future<CheckedAssets> assets = std::async(compat::kBackgroundLaunch, [&options] { return CheckAssets(options); });
+    // The sounds are synthesised on the side too, and reach the device once they are ready (a
+    // frame or a few into the loading screen).
+    SoundBank sounds = ReadSounds(options.assetsDir);
+    std::vector<SoundCue> cues = std::move(sounds.cues);
+    m_sounds = std::async(compat::kBackgroundLaunch, [bank = std::move(sounds)] { return RenderBank(bank, Audio::kSampleRate); });
     std::optional<Trace::Quiet> quiet(std::in_place);  // the devices' notes are this machine's, not the run's
     m_window = std::make_unique<SdlWindow>(window);
     CheckedAssets checked = assets.get();  // rethrows a broken asset's error
@@ -50,6 +65,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_audio = std::make_unique<Audio>(options.mute);
     quiet.reset();
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
+    m_cues = std::make_unique<SoundCueListener>(std::move(cues));
     m_input = std::make_shared<SdlInput>();
 
     m_window->SyncScreen();
@@ -82,6 +98,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     m_days = std::make_unique<DayWatcher>();
     m_days->printProgress = options.autoplay;
     m_days->Subscribe();
+    m_music = GameManagerEvents::s_OnStateChanged_event.Listen<&WindowedGame::ChooseMusic>(this);
     if (options.screenshotEvery > 0.0 && !options.screenshotDir.empty()) {
         std::error_code ec;
         fs::create_directories(options.screenshotDir, ec);
@@ -89,6 +106,8 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     try {
         m_app->Boot();
     } catch (...) {
+        m_music.Reset();
+        m_cues.reset();
         m_days->Unsubscribe();
         Input::SetSource(nullptr);
         FeedbackQueue::Get().SetEnabled(false);
@@ -98,6 +117,8 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
 }
 
 WindowedGame::~WindowedGame() {
+    m_music.Reset();
+    m_cues.reset();
     if (m_days) m_days->Unsubscribe();
     // The game goes first: its objects may still be read by the effects while it is torn down.
     m_app.reset();
@@ -189,6 +210,14 @@ void WindowedGame::Draw() {
     m_drawn = true;
 }
 
+void WindowedGame::ChooseMusic(void* self, GameState state) {
+    // A tune per scene kind: the day's while boxes are packed, the showcase's from the classroom
+    // to the win screen. Loading keeps what plays, so the next day's tune crossfades in.
+    Audio& audio = *static_cast<WindowedGame*>(self)->m_audio;
+    if (state == GameState::NewDayLoaded) audio.SetMusic("day");
+    else if (state == GameState::ShowCaseLunchBoxes || state == GameState::DayCompleted) audio.SetMusic("showcase");
+}
+
 bool WindowedGame::WriteShot(const std::string& path) {
     std::string why;
     if (WritePng(path, m_renderer->ReadPicture(), &why)) {
@@ -218,6 +247,9 @@ bool WindowedGame::Step(double dt, bool draw) {
     }
     m_app->CheckScenes();
     m_effects->Update(engine.time(), engine.deltaTime());
+    // A page without threads renders the sounds here, on the first frame.
+    if (m_sounds.valid() && m_sounds.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) m_audio->Load(m_sounds.get());
+    m_audio->Update(dt);
     if (draw) Draw();
     else m_drawn = false;
 

@@ -10,12 +10,16 @@
 //   until it comes back.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "flow/events/game_state.h"
+#include "platform/event.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sound/synth.h"
 
 class Audio;
 class AutoplayBot;
@@ -23,6 +27,7 @@ struct DayWatcher;
 class FeedbackEffects;
 class Renderer;
 class SdlInput;
+class SoundCueListener;
 class TapePlayer;
 class TapeRecorder;
 union SDL_Event;
@@ -59,6 +64,7 @@ private:
     void Handle(const SDL_Event& e);
     void SetPaused(bool focused, bool minimised);
     void Draw();
+    static void ChooseMusic(void* self, GameState state);
     bool WriteShot(const std::string& path);
 
     RunOptions m_options;
@@ -67,6 +73,9 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<FeedbackEffects> m_effects;
+    std::future<RenderedBank> m_sounds;  // being synthesised
+    std::unique_ptr<SoundCueListener> m_cues;  // sounds on events (the sounds file's cues)
+    Subscription m_music;  // the scene's tune follows the game state
     std::shared_ptr<SdlInput> m_input;
     std::shared_ptr<AutoplayBot> m_bot;
     std::shared_ptr<TapeRecorder> m_recorder;  // --record

@@ -160,12 +160,12 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     }
     {
         json effects = Obj("Effects");
-        AddChild(effects, Feedback("Opened", {{"sounds", json::array({Sound("whoosh", 0.8f)})}}));
-        AddChild(effects, Feedback("Closed", {{"sounds", json::array({Sound("whoosh", 0.8f, 0.8f, 0.8f)})}}));
-        AddChild(effects, Feedback("Finished", {{"sounds", json::array({Sound("chime")})},
+        AddChild(effects, Feedback("Opened", {{"sounds", json::array({Sound("lid_open", 0.8f)})}}));
+        AddChild(effects, Feedback("Closed", {{"sounds", json::array({Sound("lid_close", 0.8f)})}}));
+        AddChild(effects, Feedback("Finished", {{"sounds", json::array({Sound("box_done")})},
                                                 {"scalePunches", json::array({{{"target", name}, {"amount", 0.08}, {"duration", 0.35}}})},
                                                 {"particles", json::array({{{"count", 24}, {"color", "#FFD447"}, {"speed", 2.0}}})}}));
-        AddChild(effects, Feedback("Showcased", {{"sounds", json::array({Sound("chime", 0.7f, 1.2f, 1.2f)})}}));
+        AddChild(effects, Feedback("Showcased", {{"sounds", json::array({Sound("box_land", 0.8f)})}}));
         AddChild(box, std::move(effects));
     }
     if (wearsClaimed) {
@@ -243,7 +243,7 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
         AddComponent(overflow, "MeshRenderer", Mesh("Cube", "#FF3B3B80", {{"castShadows", false}}), false);
         AddComponent(overflow, "OverFlowCollider", {{"overflowText_Gobj", "DayUI/OverflowText"}, {"overflow_FB", name + "/Overflow/Warn"}});
         AddChild(overflow,
-                 Feedback("Warn", {{"sounds", json::array({Sound("buzz", 0.6f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
+                 Feedback("Warn", {{"sounds", json::array({Sound("too_full", 0.7f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
         AddChild(box, std::move(overflow));
     }
     return box;
@@ -498,13 +498,13 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"perfection_FB", "Placer/Effects/Perfection"},
                   {"perfection_text", "DayUI/PerfectionText"}});
     json effects = Obj("Effects");
-    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("pop", 0.9f, 0.5f, 0.5f)})}}));
-    // The praise word pops, stays a moment and fades away.
+    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("drop", 0.9f, 0.5f, 0.5f)})}}));
+    // The praise word pops, stays a moment and fades away; each word's own sound is a cue of the
+    // sounds file.
     AddChild(
         effects,
         Feedback("Perfection",
-                 {{"sounds", json::array({Sound("chime")})},
-                  {"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
+                 {{"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
                   {"fades",
                    json::array(
                        {{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0}, {"duration", 0.5}, {"delay", 1.6}}})}}));

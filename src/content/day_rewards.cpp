@@ -240,10 +240,10 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     json effects = Obj("Effects");
     AddChild(effects,
              Feedback("Claimed",
-                      {{"sounds", json::array({Sound("chime", 0.9f, 1.2f)})},
+                      {{"sounds", json::array({Sound("claimed", 0.9f)})},
                        {"particles", json::array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
     AddChild(effects,
-             Feedback("Unlocked", {{"sounds", json::array({Sound("chime")})},
+             Feedback("Unlocked", {{"sounds", json::array({Sound("unlock")})},
                                    {"scalePunches", json::array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
     AddChild(item, std::move(effects));
 
@@ -320,10 +320,10 @@ json Popups(const std::vector<RewardSpec>& rewards) {
     AddChild(popups, Button("ClaimButton", "Claim", kGreen, "ClaimButtonClicked", root));
     AddChild(popups, Button("ContinueButton", "Continue", kOrange, "ContinueButtonClicked", root));
     json effects = Obj("Effects");
-    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("chime", 1.0f, 1.1f)})},
+    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("unlock")})},
                                             {"scalePunches",
                                              json::array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
-    AddChild(effects, Feedback("Claim", {{"sounds", json::array({Sound("pop")})}, {"haptics", json::array({{{"strength", 0.4}}})}}));
+    AddChild(effects, Feedback("Claim", {{"sounds", json::array({Sound("claim")})}, {"haptics", json::array({{{"strength", 0.4}}})}}));
     AddChild(popups, std::move(effects));
     AddComponent(popups, "UnlockablePoper",
                  {{"Description", "The rewards of the day, in popup order"},

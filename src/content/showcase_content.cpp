@@ -93,7 +93,7 @@ json Pupil(const std::string& name, const std::string& path, glm::vec3 feet, con
     AddChild(body, std::move(fig));
     AddChild(kid, std::move(body));
     AddChild(kid, Feedback("Happy",
-                           {{"sounds", json::array({Sound("star", 0.6f, 1.1f, 1.3f)})},
+                           {{"sounds", json::array({Sound("cheer", 0.7f, 0.95f, 1.1f)})},
                             {"particles",
                              json::array({{{"at", path + "/Body/Figure/Head"}, {"count", 18}, {"color", look.shirt}, {"speed", 2.2}}})}}));
     return kid;
@@ -335,12 +335,11 @@ json VideoMoments() {
                   {"X_FB", "VideoMoments/X"},
                   {"Fail_FB", "VideoMoments/Fail"},
                   {"FailText_FB", "VideoMoments/FailText"}});
-    AddChild(o, Feedback("Perfect", {{"sounds", json::array({Sound("perfect")})},
+    AddChild(o, Feedback("Perfect", {{"sounds", json::array({Sound("moment_perfect")})},
                                      {"particles", json::array({{{"count", 40}, {"color", "#FFD447"}, {"speed", 3.0}}})}}));
-    AddChild(o, Feedback("X", {{"sounds", json::array({Sound("click", 0.8f, 0.7f, 0.7f)})},
+    AddChild(o, Feedback("X", {{"sounds", json::array({Sound("miss", 0.8f)})},
                                {"shakes", json::array({{{"amplitude", 0.12}, {"duration", 0.25}}})}}));
-    AddChild(o, Feedback("Fail",
-                         {{"sounds", json::array({Sound("close", 0.8f, 0.6f, 0.6f)})}, {"haptics", json::array({{{"strength", 0.8}}})}}));
+    AddChild(o, Feedback("Fail", {{"sounds", json::array({Sound("fail", 0.8f)})}, {"haptics", json::array({{{"strength", 0.8}}})}}));
     AddChild(
         o,
         Feedback("FailText",

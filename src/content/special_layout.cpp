@@ -286,7 +286,7 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
     {
         json fb = Obj("Completed");
         AddComponent(fb, "FeedbackPlayer",
-                     {{"sounds", json::array({{{"clip", "chime"}, {"volume", 1.0}, {"minPitch", 1.2}, {"maxPitch", 1.2}}})},
+                     {{"sounds", json::array({{{"clip", "layer_done"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
                       {"particles", json::array({{{"count", 30}, {"color", "#FF8FA3"}, {"speed", 2.2}}})}});
         AddChild(driverObj, std::move(fb));
     }
@@ -383,10 +383,10 @@ json SpecialItemPlacerObject() {
     json effects = Obj("Effects");
     json picked = Obj("Picked");
     AddComponent(picked, "FeedbackPlayer",
-                 {{"sounds", json::array({{{"clip", "pop"}, {"volume", 0.8}, {"minPitch", 1.1}, {"maxPitch", 1.1}}})}});
+                 {{"sounds", json::array({{{"clip", "special_pick"}, {"volume", 0.8}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})}});
     json placed = Obj("Placed");
     AddComponent(placed, "FeedbackPlayer",
-                 {{"sounds", json::array({{{"clip", "pop"}, {"volume", 1.0}, {"minPitch", 0.8}, {"maxPitch", 0.8}}})},
+                 {{"sounds", json::array({{{"clip", "special_place"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
                   {"haptics", json::array({{{"strength", 0.3}}})}});
     AddChild(effects, std::move(picked));
     AddChild(effects, std::move(placed));

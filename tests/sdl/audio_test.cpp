@@ -1,46 +1,93 @@
-// The synthesised sounds and the silent fallback without a sound device.
+// The sound device: named sounds, the player's two switches, the music's crossfade and duck, and
+// the silent fallback without a device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
+#include "content/sound_library.h"
 #include "platform/sdl/audio.h"
+#include "wave_output.h"
 
 namespace {
 
 TEST(Audio, WithoutADeviceTheGameIsSilentAndNothingFails) {
     Audio audio(false, "no such sound device");
     EXPECT_FALSE(audio.available());
-    EXPECT_FALSE(audio.Play(SoundClip::Pop, 1.0f, 1.3f, "Placer/Spawn"));
+    SoundBank bank;
+    bank.sounds["drop"].notes.emplace_back();
+    audio.Load(RenderBank(bank, Audio::kSampleRate));
+    EXPECT_FALSE(audio.Play("drop", 1.0f, 1.3f, "Placer/Spawn"));
     audio.StopOwner("Placer/Spawn");
+    audio.SetMusic("day");
+    audio.Update(0.5);
     audio.SetPaused(true);
     audio.SetMuted(true);
+    audio.SetEffectsOn(false);
+    audio.SetMusicOn(false);
     EXPECT_EQ(audio.playedCount(), 0);
 }
 
-TEST(Audio, EveryClipIsAudibleAndFadesOutWithoutAClick) {
-    constexpr int kRate = 44100;
-    for (int c = 0; c < kSoundClipCount; ++c) {
-        const auto clip = static_cast<SoundClip>(c);
-        const std::vector<int16_t> pcm = SynthesizeClip(clip, kRate);
-        ASSERT_GT(pcm.size(), kRate / 50u) << ToString(clip);
-        EXPECT_LT(pcm.size(), static_cast<size_t>(kRate * 1.5)) << ToString(clip);
-        int peak = 0;
-        for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 20000) << ToString(clip);
-        int tail = 0;
-        for (size_t i = pcm.size() - kRate / 200; i < pcm.size(); ++i) tail = std::max(tail, std::abs(static_cast<int>(pcm[i])));
-        EXPECT_LT(tail, peak / 20) << ToString(clip) << " ends abruptly";
+// A bank of the shipped sounds on the wave writer; skips where OpenAL has no wave backend.
+class AudioOnWave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AssetErrors errors;
+        m_bank = RenderBank(LoadSoundBank(TIFFIN_SOURCE_ASSETS, errors), Audio::kSampleRate);
+        ASSERT_TRUE(errors.list().empty()) << errors.list().front().ToString();
+        m_audio = std::make_unique<Audio>();
+        if (!m_audio->available()) GTEST_SKIP() << "OpenAL cannot open its wave writer here";
+        m_audio->Load(m_bank);
     }
+    WaveOutput m_wave;  // before the device: it must exist when OpenAL reads its settings
+    RenderedBank m_bank;
+    std::unique_ptr<Audio> m_audio;
+};
+
+TEST_F(AudioOnWave, NamedSoundsPlayAndTheEffectsSwitchSilencesThem) {
+    Audio& audio = *m_audio;
+    EXPECT_TRUE(audio.Play("drop", 1.0f, 1.0f));
+    EXPECT_FALSE(audio.Play("no such sound", 1.0f, 1.0f)) << "a name the bank lacks plays nothing";
+    audio.SetEffectsOn(false);
+    EXPECT_FALSE(audio.Play("drop", 1.0f, 1.0f));
+    audio.SetEffectsOn(true);
+    audio.SetMuted(true);
+    EXPECT_FALSE(audio.Play("drop", 1.0f, 1.0f)) << "muted is everything off";
+    audio.SetMuted(false);
+    audio.SetPaused(true);
+    EXPECT_FALSE(audio.Play("drop", 1.0f, 1.0f)) << "a paused game makes no new sound";
+    audio.SetPaused(false);
+    EXPECT_TRUE(audio.Play("drop", 1.0f, 1.0f));
+    EXPECT_EQ(audio.playedCount(), 2);
 }
 
-TEST(Audio, ClipNamesPickTheSound) {
-    const std::pair<const char*, SoundClip> cases[] = {
-        {"FoodPop", SoundClip::Pop},    {"spawn", SoundClip::Pop},       {"PraiseChime", SoundClip::Chime},
-        {"Perfect", SoundClip::Chime},  {"LidClose", SoundClip::Whoosh}, {"whoosh", SoundClip::Whoosh},
-        {"DayCoins", SoundClip::Coins}, {"button", SoundClip::Click},    {"", SoundClip::Click},
-    };
-    for (const auto& [name, clip] : cases) EXPECT_EQ(ClipForName(name), clip) << name;
+TEST_F(AudioOnWave, MusicCrossfadesBetweenScenesDucksUnderEffectsAndFollowsItsSwitch) {
+    Audio& audio = *m_audio;
+    audio.SetMusic("day");
+    EXPECT_EQ(audio.musicGain(), 0.0f) << "a tune fades in";
+    for (int i = 0; i < 120; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(audio.musicGain(), 1.0f);
+
+    audio.Play("box_done", 1.0f, 1.0f);
+    audio.Update(1.0 / 60.0);
+    EXPECT_LT(audio.musicGain(), 0.6f) << "the music steps back while an effect sounds";
+    // Real time: the effect has to finish in the device before the music comes back up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int i = 0; i < 120; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(audio.musicGain(), 1.0f);
+
+    audio.SetMusic("showcase");
+    audio.Update(0.6);
+    EXPECT_GT(audio.musicGain(), 0.3f) << "the old tune is still fading out as the new one comes in";
+    EXPECT_LT(audio.musicGain(), 0.9f);
+    audio.SetMusicOn(false);
+    EXPECT_EQ(audio.musicGain(), 0.0f);
+    audio.SetMusicOn(true);
+    audio.SetMusic("no such scene kind");
+    for (int i = 0; i < 120; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_EQ(audio.musicGain(), 0.0f) << "a scene without a tune fades the music out";
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -18,20 +17,16 @@
 
 namespace {
 
-constexpr int kSampleRate = 44100;
 constexpr size_t kVoices = 16;  // a burst of pops must not cut the chime
-constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr float kDuck = 0.45f;  // the music's level while an effect sounds
+constexpr float kDuckRecovery = 1.5f;  // per second, back to full once the effects are over
+constexpr float kCrossfade = 1.2f;  // seconds from one scene's tune to the next
 
-bool Contains(std::string_view haystack, std::string_view needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }) != haystack.end();
-}
-
-// A struck bell: a few partials, each fading.
-double Bell(double t, double f, double decay) {
-    if (t < 0.0) return 0.0;
-    const double attack = std::min(t / 0.004, 1.0);
-    return attack * std::exp(-t * decay) * (std::sin(kTau * f * t) + 0.35 * std::sin(kTau * f * 2.76 * t) * std::exp(-t * decay));
+unsigned MakeBuffer(const std::vector<int16_t>& pcm, int rate) {
+    unsigned buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), rate);
+    return buffer;
 }
 
 // Sound libraries print their own complaints when a machine has no sound card; for the game that
@@ -65,82 +60,6 @@ private:
 
 }  // namespace
 
-const char* ToString(SoundClip clip) {
-    switch (clip) {
-        case SoundClip::Pop: return "Pop";
-        case SoundClip::Chime: return "Chime";
-        case SoundClip::Whoosh: return "Whoosh";
-        case SoundClip::Coins: return "Coins";
-        case SoundClip::Click: return "Click";
-    }
-    return nullptr;
-}
-
-SoundClip ClipForName(std::string_view name) {
-    for (const char* k : {"coin", "cash", "reward"})
-        if (Contains(name, k)) return SoundClip::Coins;
-    for (const char* k : {"praise", "chime", "perfect", "star", "win"})
-        if (Contains(name, k)) return SoundClip::Chime;
-    for (const char* k : {"lid", "whoosh", "swoosh", "open", "close"})
-        if (Contains(name, k)) return SoundClip::Whoosh;
-    for (const char* k : {"pop", "spawn", "place", "drop", "food"})
-        if (Contains(name, k)) return SoundClip::Pop;
-    return SoundClip::Click;
-}
-
-std::vector<int16_t> SynthesizeClip(SoundClip clip, int sampleRate) {
-    const double seconds = clip == SoundClip::Pop      ? 0.14
-                           : clip == SoundClip::Chime  ? 1.0
-                           : clip == SoundClip::Whoosh ? 0.5
-                           : clip == SoundClip::Coins  ? 0.9
-                                                       : 0.06;
-    const size_t n = static_cast<size_t>(seconds * sampleRate);
-    std::vector<double> s(n, 0.0);
-    uint32_t noise = 0x9E3779B9u;  // a fixed seed: the same sound every run
-    double low = 0.0, phase = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
-        switch (clip) {
-            case SoundClip::Pop: {
-                // A rising "bloop": the pitch sweeps up while it fades.
-                const double f = 320.0 + 520.0 * (1.0 - std::exp(-t * 28.0));
-                phase += kTau * f / sampleRate;
-                s[i] = std::min(t / 0.003, 1.0) * std::exp(-t * 26.0) * (std::sin(phase) + 0.2 * std::sin(2.0 * phase));
-                break;
-            }
-            case SoundClip::Chime:
-                // C, E, G: a bright little arpeggio.
-                s[i] = Bell(t, 1046.5, 4.5) + 0.8 * Bell(t - 0.09, 1318.5, 4.5) + 0.7 * Bell(t - 0.18, 1568.0, 4.0);
-                break;
-            case SoundClip::Whoosh: {
-                noise = noise * 1664525u + 1013904223u;
-                const double white = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-                const double u = t / seconds;
-                const double cutoff = 300.0 + 2600.0 * std::sin(std::numbers::pi * u);
-                const double a = 1.0 - std::exp(-kTau * cutoff / sampleRate);
-                low += a * (white - low);
-                const double env = std::pow(std::sin(std::numbers::pi * u), 2.0);
-                s[i] = env * low;
-                break;
-            }
-            case SoundClip::Coins: {
-                constexpr double starts[] = {0.0, 0.09, 0.17, 0.26, 0.38};
-                constexpr double freqs[] = {1975.5, 2349.3, 2093.0, 2637.0, 3136.0};
-                double v = 0.0;
-                for (int k = 0; k < 5; ++k) v += Bell(t - starts[k], freqs[k], 14.0);
-                s[i] = v;
-                break;
-            }
-            case SoundClip::Click: s[i] = std::exp(-t * 90.0) * std::sin(kTau * 1250.0 * t); break;
-        }
-    }
-    double peak = 1e-9;
-    for (double v : s) peak = std::max(peak, std::abs(v));
-    std::vector<int16_t> out(n);
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::lround(s[i] / peak * 0.8 * 32767.0));
-    return out;
-}
-
 Audio::Audio(bool muted, const char* deviceName) : m_muted(muted) {
     ALCdevice* device = nullptr;
     {
@@ -160,18 +79,19 @@ Audio::Audio(bool muted, const char* deviceName) : m_muted(muted) {
     }
     m_device = device;
     m_context = context;
-    alGenBuffers(kSoundClipCount, m_buffers);
-    for (int c = 0; c < kSoundClipCount; ++c) {
-        const std::vector<int16_t> pcm = SynthesizeClip(static_cast<SoundClip>(c), kSampleRate);
-        alBufferData(m_buffers[c], AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), kSampleRate);
-    }
     m_voices.resize(kVoices);
     for (Voice& v : m_voices) {
         alGenSources(1, &v.source);
         alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);  // the interface's sounds: no 3D placement
     }
+    for (Track& t : m_tracks) {
+        alGenSources(1, &t.source);
+        alSourcei(t.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcei(t.source, AL_LOOPING, AL_TRUE);
+        alSourcef(t.source, AL_GAIN, 0.0f);
+    }
     alListenerf(AL_GAIN, m_muted ? 0.0f : 1.0f);
-    if (alGetError() != AL_NO_ERROR) Log::Warning("OpenAL reported an error while preparing the sounds");
+    if (alGetError() != AL_NO_ERROR) Log::Warning("OpenAL reported an error while opening the sound device");
 }
 
 Audio::~Audio() {
@@ -180,10 +100,45 @@ Audio::~Audio() {
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
     }
-    alDeleteBuffers(kSoundClipCount, m_buffers);
+    for (Track& t : m_tracks) {
+        alSourceStop(t.source);
+        alDeleteSources(1, &t.source);
+    }
+    ClearBuffers();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(m_context));
     alcCloseDevice(static_cast<ALCdevice*>(m_device));
+}
+
+void Audio::ClearBuffers() {
+    // A buffer still attached to a source cannot be deleted.
+    for (Voice& v : m_voices) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+    }
+    for (Track& t : m_tracks) {
+        alSourceStop(t.source);
+        alSourcei(t.source, AL_BUFFER, 0);
+        t.kind.clear();
+        t.fade = t.target = 0.0f;
+    }
+    for (auto& [name, buffer] : m_buffers) alDeleteBuffers(1, &buffer);
+    for (auto& [name, buffer] : m_tunes) alDeleteBuffers(1, &buffer);
+    m_buffers.clear();
+    m_tunes.clear();
+}
+
+void Audio::Load(const RenderedBank& bank) {
+    if (!m_device || bank.sampleRate <= 0) return;
+    ClearBuffers();
+    for (const auto& [name, pcm] : bank.sounds)
+        if (!pcm.empty()) m_buffers.emplace(name, MakeBuffer(pcm, bank.sampleRate));
+    for (const auto& [kind, pcm] : bank.tunes)
+        if (!pcm.empty()) m_tunes.emplace(kind, MakeBuffer(pcm, bank.sampleRate));
+    if (alGetError() != AL_NO_ERROR) Log::Warning("OpenAL reported an error while preparing the sounds");
+    // A tune asked for before the sounds were ready starts now.
+    const std::string kind = std::exchange(m_music, {});
+    if (!kind.empty()) SetMusic(kind);
 }
 
 void Audio::SetMuted(bool muted) {
@@ -191,15 +146,30 @@ void Audio::SetMuted(bool muted) {
     if (m_device) alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
 }
 
+void Audio::SetEffectsOn(bool on) {
+    if (on == m_effectsOn) return;
+    m_effectsOn = on;
+    // Switched off, what still rings stops: the player asked for quiet.
+    if (!on && m_device)
+        for (Voice& v : m_voices) alSourceStop(v.source);
+}
+
+void Audio::SetMusicOn(bool on) {
+    m_musicOn = on;
+    ApplyMusicGain();
+}
+
 void Audio::SetPaused(bool paused) {
     if (!m_device || paused == m_paused) return;
     m_paused = paused;
-    for (Voice& v : m_voices) {
+    const auto hold = [paused](unsigned source) {
         ALint state = 0;
-        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-        if (paused && state == AL_PLAYING) alSourcePause(v.source);
-        if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
-    }
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(source);
+        if (!paused && state == AL_PAUSED) alSourcePlay(source);
+    };
+    for (Voice& v : m_voices) hold(v.source);
+    for (Track& t : m_tracks) hold(t.source);
 }
 
 Audio::Voice* Audio::FreeVoice() {
@@ -211,19 +181,22 @@ Audio::Voice* Audio::FreeVoice() {
     return nullptr;
 }
 
-bool Audio::Play(SoundClip clip, float volume, float pitch, std::string owner) {
-    if (!m_device || m_muted || m_paused) return false;
+bool Audio::Play(std::string_view name, float volume, float pitch, std::string owner) {
+    if (!m_device || m_muted || m_paused || !m_effectsOn) return false;
+    const auto buffer = m_buffers.find(name);
+    if (buffer == m_buffers.end()) return false;
     Voice* v = FreeVoice();
     if (!v) return false;  // sixteen at once already: one more would not be heard
-    const int index = std::clamp(static_cast<int>(clip), 0, kSoundClipCount - 1);
     alSourceStop(v->source);
-    alSourcei(v->source, AL_BUFFER, static_cast<ALint>(m_buffers[index]));
+    alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer->second));
     // OpenAL takes pitches in (0, 2]; scene data may ask for anything.
     alSourcef(v->source, AL_PITCH, std::isfinite(pitch) ? std::clamp(pitch, 0.1f, 2.0f) : 1.0f);
     alSourcef(v->source, AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f);
     alSourcePlay(v->source);
     v->owner = std::move(owner);
     ++m_played;
+    m_duck = kDuck;  // the music steps back under the effect
+    ApplyMusicGain();
     return true;
 }
 
@@ -237,4 +210,59 @@ void Audio::StopOwner(const std::string& owner) {
 
 void Audio::StopAll() {
     for (Voice& v : m_voices) alSourceStop(v.source);
+}
+
+void Audio::SetMusic(const std::string& kind) {
+    if (kind == m_music) return;
+    m_music = kind;
+    if (!m_device) return;
+    // The playing track fades out; the other starts the new tune and fades in.
+    Track& out = m_tracks[0].target > 0.0f ? m_tracks[0] : m_tracks[1];
+    Track& in = &out == &m_tracks[0] ? m_tracks[1] : m_tracks[0];
+    out.target = 0.0f;
+    const auto tune = m_tunes.find(kind);
+    if (tune == m_tunes.end()) return;
+    alSourceStop(in.source);
+    alSourcei(in.source, AL_BUFFER, static_cast<ALint>(tune->second));
+    in.kind = kind;
+    in.fade = 0.0f;
+    in.target = 1.0f;
+    ApplyMusicGain();
+    alSourcePlay(in.source);
+    if (m_paused) alSourcePause(in.source);
+}
+
+void Audio::Update(double dt) {
+    if (!m_device || m_paused) return;
+    const float step = static_cast<float>(std::clamp(std::isfinite(dt) ? dt : 0.0, 0.0, 0.25));
+    for (Track& t : m_tracks) {
+        if (t.fade < t.target) t.fade = std::min(t.target, t.fade + step / kCrossfade);
+        else if (t.fade > t.target) t.fade = std::max(t.target, t.fade - step / kCrossfade);
+        if (t.fade <= 0.0f && t.target <= 0.0f) {
+            ALint state = 0;
+            alGetSourcei(t.source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) alSourceStop(t.source);
+        }
+    }
+    // Held down while any effect still sounds, then back up.
+    bool sounding = false;
+    for (Voice& v : m_voices) {
+        ALint state = 0;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        sounding = sounding || state == AL_PLAYING;
+    }
+    m_duck = sounding ? kDuck : std::min(1.0f, m_duck + step * kDuckRecovery);
+    ApplyMusicGain();
+}
+
+float Audio::musicGain() const {
+    if (!m_musicOn) return 0.0f;
+    float fade = 0.0f;
+    for (const Track& t : m_tracks) fade = std::max(fade, t.fade);
+    return fade * m_duck;
+}
+
+void Audio::ApplyMusicGain() {
+    if (!m_device) return;
+    for (Track& t : m_tracks) alSourcef(t.source, AL_GAIN, m_musicOn ? t.fade * m_duck : 0.0f);
 }

@@ -1,48 +1,63 @@
 #pragma once
 #include "platform/sdl/sdl_only.h"
-// The game's sounds on OpenAL Soft. Every clip is synthesised at start, so no sound file ships:
-// a pop for food landing in the box, a chime for praise, a whoosh for the lid, coins for the
-// day's end, and a soft click for anything else. Feedback players name their clips freely; the
-// name picks the sound by what it contains (see ClipForName).
+// The game's sounds on OpenAL Soft. Every sound and tune is synthesised from the sound bank
+// (assets/sounds.json), so no sound file ships. Effects are named by the feedback data; the music
+// is one looping tune per scene kind, crossfaded between kinds, ducked under effects and paused
+// with the game.
 //
 // Without a sound device (a server, a test machine) the game is silent: nothing fails.
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class SoundClip : int32_t { Pop = 0, Chime, Whoosh, Coins, Click };
-inline constexpr int kSoundClipCount = 5;
-const char* ToString(SoundClip clip);
-
-// "FoodPop", "spawn", "place", "drop" -> Pop; "praise", "chime", "perfect", "star", "win" -> Chime;
-// "lid", "whoosh", "swoosh", "open", "close" -> Whoosh; "coin", "cash", "reward" -> Coins;
-// anything else -> Click. Case is ignored.
-SoundClip ClipForName(std::string_view name);
-
-// Mono 16-bit samples of a clip at `sampleRate`.
-std::vector<int16_t> SynthesizeClip(SoundClip clip, int sampleRate);
+#include "platform/sound/synth.h"
 
 class Audio {
 public:
+    static constexpr int kSampleRate = 44100;
+
     // Opens the named device (nullptr: the system's default). No device is silence, not an error.
     explicit Audio(bool muted = false, const char* deviceName = nullptr);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
+    // Hands the rendered sounds and tunes to the device; a name played before is silent.
+    void Load(const RenderedBank& bank);
+
     bool available() const { return m_device != nullptr; }
+    // Everything off at once (--mute, the M key), whatever the switches below say.
     bool muted() const { return m_muted; }
     void SetMuted(bool muted);
-    // Focus lost or minimised: sounds hold where they are and carry on when the game resumes.
+    // The player's two switches: sound effects, and music.
+    void SetEffectsOn(bool on);
+    void SetMusicOn(bool on);
+    bool effectsOn() const { return m_effectsOn; }
+    bool musicOn() const { return m_musicOn; }
+    // Focus lost or minimised: sounds and music hold where they are and carry on when the game
+    // resumes.
     void SetPaused(bool paused);
+    bool paused() const { return m_paused; }
 
-    // Plays `clip` at `volume` (0..1) and `pitch` (1 = as synthesised); `owner` names who played
-    // it, so that StopOwner can end its sounds. Returns whether a sound started.
-    bool Play(SoundClip clip, float volume, float pitch, std::string owner = {});
+    // Plays the sound named `name` at `volume` (0..1) and `pitch` (1 = as synthesised); `owner`
+    // names who played it, so that StopOwner can end its sounds. Returns whether a sound started;
+    // a name the bank lacks plays nothing (tiffin validate makes sure no data asks for one).
+    bool Play(std::string_view name, float volume, float pitch, std::string owner = {});
     void StopOwner(const std::string& owner);
     void StopAll();
+    bool HasSound(std::string_view name) const { return m_buffers.find(name) != m_buffers.end(); }
+
+    // The tune of a scene kind ("day", "showcase"); a kind the bank has no tune for fades the
+    // music out. A change crossfades.
+    void SetMusic(const std::string& kind);
+    const std::string& music() const { return m_music; }
+    // Moves fades and ducking on by `dt` seconds.
+    void Update(double dt);
+    // The music's level now (0..1): its fade, the duck under effects and the switch.
+    float musicGain() const;
+
     // Sounds started since the window opened (for the frame loop's checks and for tests).
     int64_t playedCount() const { return m_played; }
 
@@ -51,13 +66,27 @@ private:
         unsigned source = 0;
         std::string owner;
     };
+    struct Track {
+        unsigned source = 0;
+        std::string kind;
+        float fade = 0.0f;
+        float target = 0.0f;
+    };
     Voice* FreeVoice();
+    void ApplyMusicGain();
+    void ClearBuffers();
 
     void* m_device = nullptr;  // ALCdevice
     void* m_context = nullptr;  // ALCcontext
-    unsigned m_buffers[kSoundClipCount] = {};
+    std::map<std::string, unsigned, std::less<>> m_buffers;
+    std::map<std::string, unsigned, std::less<>> m_tunes;
     std::vector<Voice> m_voices;
+    Track m_tracks[2];  // the tune playing and the one fading out
+    std::string m_music;
+    float m_duck = 1.0f;
     bool m_muted = false;
     bool m_paused = false;
+    bool m_effectsOn = true;
+    bool m_musicOn = true;
     int64_t m_played = 0;
 };

@@ -46,7 +46,7 @@ void FeedbackEffects::Start(PlayedFeedback& entry, double now) {
         [&](auto& step) {
             using T = std::decay_t<decltype(step)>;
             if constexpr (std::is_same_v<T, PlayedSound>) {
-                if (m_audio) m_audio->Play(ClipForName(step.clip), step.volume, step.pitch, entry.playerPath);
+                if (m_audio) m_audio->Play(step.clip, step.volume, step.pitch, entry.playerPath);
             } else if constexpr (std::is_same_v<T, PlayedScalePunch>) {
                 if (!step.target || step.duration <= 0.0f) return;
                 // A new punch on the same target takes over rather than stacking up.

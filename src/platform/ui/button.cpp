@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
+#include "platform/feedback/feedback_queue.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -39,6 +41,10 @@ Component* OperationOwner(GameObject& target, const std::string& operation) {
 bool Button::Click() {
     if (!IsInteractable()) return false;
     ++m_clicks;
+    // Heard before what the click does, as a finger's tap is.
+    if (!clickSound.empty() && FeedbackQueue::Get().enabled())
+        FeedbackQueue::Get().Push(
+            {{}, gameObject().Path(), Engine::Get().time(), PlayedSound{clickSound, 1.0f, 1.0f, gameObject().transform().position()}});
     // Copied: a bound operation may rebind or destroy things.
     const std::vector<ButtonBinding> calls = bindings;
     for (const ButtonBinding& b : calls) {
@@ -82,5 +88,6 @@ bool Button::CheckBinding(std::string& why) const {
 
 void Button::VisitFields(FieldVisitor& v) {
     v.Field("interactable", interactable);
+    v.Field("clickSound", clickSound);
     v.Records("onClick", bindings);
 }

@@ -3,8 +3,8 @@
 //   "onClick": [ { "target": "Screens/WinScreen", "operation": "NextButtonClicked" },
 //                { "target": "UICanvas", "operation": "ShowDisplayUIScreen", "arguments": ["CoinScreen", 0, true] } ]
 // (the first component on the target object that has the operation runs it), then the listeners
-// added in code. A tap clicks it through the EventSystem; code paths and the autoplay bot call
-// Click(), which honours the interactable flag exactly as a finger does.
+// added in code. A click sounds "clickSound", a sound of the sounds file ("" for none). A tap clicks it through the EventSystem; code paths
+// and the autoplay bot call Click(), which honours the interactable flag exactly as a finger does.
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +41,7 @@ class Button : public Component {
     TIFFIN_COMPONENT(Button)
 
     bool interactable = true;
+    std::string clickSound = "button";
     std::vector<ButtonBinding> bindings;  // "onClick" in the scene data
     ButtonClickedEvent onClick;
 

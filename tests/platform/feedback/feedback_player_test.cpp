@@ -12,6 +12,7 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/feedback/feedback_queue.h"
 #include "platform/trace.h"
+#include "platform/ui/button.h"
 
 namespace {
 
@@ -155,6 +156,37 @@ TEST(PunchScale, SwingsAroundOneAndSettlesExactly) {
     EXPECT_LE(peak, 1.2f);
     EXPECT_EQ(PunchScale(0.5f, 0.5f, 0.2f), 1.0f);
     EXPECT_EQ(PunchScale(0.1f, 0.0f, 0.2f), 1.0f);
+}
+
+TEST_F(FeedbackQueueTest, AButtonSoundsItsClickAndAButtonThatCannotBePressedIsSilent) {
+    GameObject& plain = engine.CreateObject("Plain");
+    Button& click = plain.AddComponent<Button>();
+    GameObject& undo = engine.CreateObject("Undo");
+    Button& own = undo.AddComponent<Button>();
+    own.clickSound = "undo_click";
+    GameObject& quiet = engine.CreateObject("Quiet");
+    Button& none = quiet.AddComponent<Button>();
+    none.clickSound = "";
+    engine.RunFrames(1);
+
+    const struct {
+        Button* button;
+        bool interactable;
+        const char* heard;  // nullptr: nothing queued
+    } cases[] = {{&click, true, "button"}, {&own, true, "undo_click"}, {&none, true, nullptr}, {&click, false, nullptr}};
+    for (const auto& c : cases) {
+        c.button->interactable = c.interactable;
+        c.button->Click();
+        const std::vector<PlayedFeedback> q = FeedbackQueue::Get().Drain();
+        if (!c.heard) {
+            EXPECT_TRUE(q.empty()) << c.button->gameObject().name;
+            continue;
+        }
+        ASSERT_EQ(q.size(), 1u) << c.button->gameObject().name;
+        EXPECT_EQ(std::get<PlayedSound>(q[0].step).clip, c.heard);
+        EXPECT_EQ(q[0].playerPath, c.button->gameObject().name);
+        EXPECT_DOUBLE_EQ(q[0].startTime, engine.time());
+    }
 }
 
 }  // namespace
