@@ -19,6 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/settings_screen_ui.h"
 #include "ui/win_screen_ui.h"
 
 namespace {
@@ -139,6 +140,19 @@ void AutoplayBot::Decide(InputState& next) {
             }
             return;
         }
+    }
+
+    // A Settings screen left open (a stray press on a gear): the bot closes it, as a player would.
+    if (SettingsScreenUI* settings = engine.FindObjectOfType<SettingsScreenUI>(); settings && settings->isOpen()) {
+        m_idle.Offered(engine.time());
+        if (m_held) return Release(next);
+        const Button* close = settings->m_Close_Button.Get();
+        if (close && close->isActiveAndEnabled())
+            if (const auto* rect = close->gameObject().GetComponent<RectTransform>()) {
+                TapScreen(rect->screenRect().center(), next);
+                Wait(10);
+            }
+        return;
     }
 
     if (PressPopupButton(next)) return;

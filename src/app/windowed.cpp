@@ -17,6 +17,7 @@
 #include "content/asset_errors.h"
 #include "content/sound_library.h"
 #include "flow/events/all_events.h"
+#include "flow/player_settings.h"
 #include "platform/application.h"
 #include "platform/compat.h"
 #include "platform/feedback/feedback_queue.h"
@@ -25,6 +26,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/feedback_effects.h"
+#include "platform/sdl/haptics.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/trace.h"
@@ -63,9 +65,13 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     RenderSettings settings;
     m_renderer = std::make_unique<Renderer>(settings);
     m_audio = std::make_unique<Audio>(options.mute);
+    m_haptics = std::make_unique<Haptics>();
     quiet.reset();
     m_effects = std::make_unique<FeedbackEffects>(m_audio.get());
     m_cues = std::make_unique<SoundCueListener>(std::move(cues));
+    m_effects->onHaptic = [this](float strength, float seconds) {
+        if (m_app && player_settings::IsOn(m_app->engine().store(), player_settings::kVibration_Key)) m_haptics->Buzz(strength, seconds);
+    };
     m_input = std::make_shared<SdlInput>();
 
     m_window->SyncScreen();
@@ -95,6 +101,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
         source = m_recorder;
     }
     Input::SetSource(source);
+    ApplySettings();
     m_days = std::make_unique<DayWatcher>();
     m_days->printProgress = options.autoplay;
     m_days->Subscribe();
@@ -127,6 +134,7 @@ WindowedGame::~WindowedGame() {
     FeedbackQueue::Get().SetEnabled(false);
     Application::SetHeadless(m_wasHeadless);
     m_effects.reset();
+    m_haptics.reset();
     m_audio.reset();
     m_renderer.reset();
     m_window.reset();
@@ -185,7 +193,6 @@ void WindowedGame::Handle(const SDL_Event& e) {
                 return;
             }
 #endif
-            if (!e.key.repeat && e.key.keysym.sym == SDLK_m) m_audio->SetMuted(!m_audio->muted());
             break;
         default: break;
     }
@@ -218,6 +225,12 @@ void WindowedGame::ChooseMusic(void* self, GameState state) {
     else if (state == GameState::ShowCaseLunchBoxes || state == GameState::DayCompleted) audio.SetMusic("showcase");
 }
 
+void WindowedGame::ApplySettings() {
+    const KeyValueStore& store = m_app->engine().store();
+    m_audio->SetEffectsOn(player_settings::IsOn(store, player_settings::kSoundEffects_Key));
+    m_audio->SetMusicOn(player_settings::IsOn(store, player_settings::kMusic_Key));
+}
+
 bool WindowedGame::WriteShot(const std::string& path) {
     std::string why;
     if (WritePng(path, m_renderer->ReadPicture(), &why)) {
@@ -246,6 +259,7 @@ bool WindowedGame::Step(double dt, bool draw) {
         engine.Frame(offscreen() ? kOffscreenFrame : dt);
     }
     m_app->CheckScenes();
+    ApplySettings();
     m_effects->Update(engine.time(), engine.deltaTime());
     // A page without threads renders the sounds here, on the first frame.
     if (m_sounds.valid() && m_sounds.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) m_audio->Load(m_sounds.get());

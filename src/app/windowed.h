@@ -5,7 +5,9 @@
 // frames so that screenshots and tests see the same game a headless run does.
 //
 //   Escape or closing the window quits (the store is flushed first; in a page Escape is left to
-//   the browser, which leaves full screen with it); M mutes. Focus lost or the
+//   the browser, which leaves full screen with it); M switches sound off and on (the Settings
+//   screen reads it, so the stored settings follow). The player's settings reach the sound and
+//   the vibration every frame. Focus lost or the
 //   window minimised pauses the game (the application's focus and pause notifications fire)
 //   until it comes back.
 #include <cstdint>
@@ -25,6 +27,7 @@ class Audio;
 class AutoplayBot;
 struct DayWatcher;
 class FeedbackEffects;
+class Haptics;
 class Renderer;
 class SdlInput;
 class SoundCueListener;
@@ -57,12 +60,15 @@ public:
     Audio& audio() { return *m_audio; }
     SdlWindow& window() { return *m_window; }
     FeedbackEffects& effects() { return *m_effects; }
+    Haptics& haptics() { return *m_haptics; }
     const DayWatcher& days() const { return *m_days; }
     int screenshotsWritten() const { return m_shots; }
 
 private:
     void Handle(const SDL_Event& e);
     void SetPaused(bool focused, bool minimised);
+    // The stored settings, applied to the sound (and read by the vibration) after each frame.
+    void ApplySettings();
     void Draw();
     static void ChooseMusic(void* self, GameState state);
     bool WriteShot(const std::string& path);
@@ -76,6 +82,7 @@ private:
     std::future<RenderedBank> m_sounds;  // being synthesised
     std::unique_ptr<SoundCueListener> m_cues;  // sounds on events (the sounds file's cues)
     Subscription m_music;  // the scene's tune follows the game state
+    std::unique_ptr<Haptics> m_haptics;
     std::shared_ptr<SdlInput> m_input;
     std::shared_ptr<AutoplayBot> m_bot;
     std::shared_ptr<TapeRecorder> m_recorder;  // --record

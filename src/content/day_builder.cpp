@@ -498,7 +498,9 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"perfection_FB", "Placer/Effects/Perfection"},
                   {"perfection_text", "DayUI/PerfectionText"}});
     json effects = Obj("Effects");
-    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("drop", 0.9f, 0.5f, 0.5f)})}}));
+    // Each drop into a slot is felt as well as heard, where the device can buzz.
+    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("drop", 0.9f, 0.5f, 0.5f)})},
+                                         {"haptics", json::array({{{"strength", 0.3}, {"duration", 0.03}}})}}));
     // The praise word pops, stays a moment and fades away; each word's own sound is a cue of the
     // sounds file.
     AddChild(

@@ -6,6 +6,7 @@
 #include "ui/collection_screen_ui.h"
 #include "ui/fail_screen_ui.h"
 #include "ui/gem_screen_ui.h"
+#include "ui/settings_screen_ui.h"
 #include "ui/start_screen_ui.h"
 #include "ui/ui_manager.h"
 #include "ui/win_screen_ui.h"
@@ -18,6 +19,7 @@ void RegisterUIComponents(ComponentRegistry& r) {
     r.Register<CoinScreenUI>();
     r.Register<GemScreenUI>();
     r.Register<StartScreenUI>();
+    r.Register<SettingsScreenUI>();
     r.Register<ChooseButton>();
     r.Register<CollectionScreenUI>();
 }

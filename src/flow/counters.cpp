@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "box/food_item_set.h"
+#include "platform/game_object.h"
+
 void ScoreManager::UpdateScore(int amount) {
     CurrentScore = std::max(0, SaturatingAdd(CurrentScore, amount));
     m_CurrentScore = CurrentScore;
@@ -12,7 +15,15 @@ void ScoreManager::ResetScore() {
     m_boxFoodPoints = 0;
     m_lastEmptiedSet = nullptr;
     m_praisedSets.clear();
+    if (m_kept) {
+        CurrentScore = m_CurrentScore = m_kept->score;
+        m_praisedSets = std::move(m_kept->praisedSets);
+        m_kept.reset();
+        s_ScoreUpdated_event.Raise();
+    }
 }
+
+void ScoreManager::KeepThroughReload() { m_kept = Kept{std::max(0, CurrentScore - m_boxFoodPoints), m_praisedSets}; }
 
 void ScoreManager::OnFoodItemAdded(FoodItem* item) {
     (void)item;
@@ -42,8 +53,9 @@ void ScoreManager::OnSetEmptied(FoodItemSet* set) { m_lastEmptiedSet = set; }
 void ScoreManager::OnPerfection(std::string praise) {
     (void)praise;
     if (m_lastEmptiedSet) {
-        if (std::find(m_praisedSets.begin(), m_praisedSets.end(), m_lastEmptiedSet) != m_praisedSets.end()) return;
-        m_praisedSets.push_back(m_lastEmptiedSet);
+        std::string path = m_lastEmptiedSet->gameObject().Path();
+        if (std::find(m_praisedSets.begin(), m_praisedSets.end(), path) != m_praisedSets.end()) return;
+        m_praisedSets.push_back(std::move(path));
     }
     UpdateScore(GainBig_Score);
 }

@@ -6,6 +6,7 @@
 // take back the points of the food they remove (never below 0), praise stays earned. A set earns
 // its praise points once: packing it again after an undo or a reload shows the word, no points.
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class ScoreManager : public GenericSingleton<ScoreManager>, public ScoreManagerE
     int CurrentScore = 0;
     int m_CurrentScore = 0;
     void UpdateScore(int amount);
+    // The box in play starts again through a reload of its scene: the next reset keeps what a
+    // reload of the box would leave (the points of the food in other boxes and every praise
+    // earned, the sets praised staying praised) instead of starting the day's score at 0.
+    void KeepThroughReload();
 
 protected:
     void OnActivate() override;
@@ -42,10 +47,15 @@ private:
     void OnSetEmptied(FoodItemSet* set);
     void OnPerfection(std::string praise);
 
-    // Identities only, never followed: the day's sets live as long as its scene, which a reset ends.
+    // An identity only, never followed: the day's sets live as long as its scene, which a reset ends.
     const FoodItemSet* m_lastEmptiedSet = nullptr;
-    std::vector<const FoodItemSet*> m_praisedSets;
+    std::vector<std::string> m_praisedSets;  // by object path, which a reload of the scene keeps
     int m_boxFoodPoints = 0;  // points of the food in the box being packed; what a reload takes back
+    struct Kept {
+        int score = 0;
+        std::vector<std::string> praisedSets;
+    };
+    std::optional<Kept> m_kept;
 };
 
 class CoinManager : public GenericSingleton<CoinManager> {

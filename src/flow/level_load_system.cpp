@@ -27,7 +27,9 @@ void LevelLoadSystem::OnFirstFrame() {
 
 void LevelLoadSystem::OnNextClick() { StartRoutine(LoadNewSceneOnWin()); }
 
-void LevelLoadSystem::OnContinueClick() { StartRoutine(LoadNewSceneOnFail()); }
+void LevelLoadSystem::OnContinueClick() { ReloadStoredDay(); }
+
+void LevelLoadSystem::ReloadStoredDay() { StartRoutine(LoadNewSceneOnFail()); }
 
 int LevelLoadSystem::StoredSceneIndex() { return SimpleSaveSystem::Read(SimpleSaveSystem::s_SceneIndex_Key); }
 

@@ -19,6 +19,10 @@ class LevelLoadSystem : public GenericSingleton<LevelLoadSystem>, public LevelLo
     void LoadLevel_Additive(const std::string& sceneName);
     void UnLoadLevel_Additive(const std::string& sceneName);
 
+    // Loads the stored day scene again after a pause on the loading screen; the day resumes at
+    // the stored box. The fail screen's continue and Restart this box both come here.
+    void ReloadStoredDay();
+
     size_t PendingOperationCount() const { return m_loadOperations.size(); }
 
     void VisitOperations(OperationVisitor& v) override;

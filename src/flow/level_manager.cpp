@@ -7,6 +7,7 @@
 #include "flow/ad_play_sequence_system.h"
 #include "flow/counters.h"
 #include "flow/game_manager.h"
+#include "flow/level_load_system.h"
 #include "flow/simple_save_system.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
@@ -33,6 +34,27 @@ void LevelManager::VisitFields(FieldVisitor& v) {
 MiniLevel* LevelManager::CurrentMiniLevel() {
     if (CurrentMiniLvlNum < 0 || CurrentMiniLvlNum >= static_cast<int>(miniLevels.size())) return nullptr;
     return &miniLevels[CurrentMiniLvlNum];
+}
+
+const MiniLevel* LevelManager::CurrentMiniLevel() const { return const_cast<LevelManager*>(this)->CurrentMiniLevel(); }
+
+bool LevelManager::CanRestartBox() const {
+    if (m_restarting || !GameManager::HasInstance() || !LevelLoadSystem::HasInstance()) return false;
+    const GameManager& gm = *GameManager::Instance();
+    if (gm.State != GameState::NewDayLoaded || gm.InterAdState == InterAdState::InterAdStarted) return false;
+    const MiniLevel* level = CurrentMiniLevel();
+    if (!level || (level->State != MiniLevelState::WaitingForInput && level->State != MiniLevelState::Playing)) return false;
+    const LunchBox* box = level->LunchBox.Get();
+    return box && (box->State == LunchBoxState::StartClosed || box->State == LunchBoxState::Open || box->State == LunchBoxState::Opened);
+}
+
+bool LevelManager::RestartBox() {
+    if (!CanRestartBox()) return false;
+    m_restarting = true;
+    Log::Info("Restarting box " + std::to_string(CurrentMiniLvlNum));
+    ScoreManager::Instance()->KeepThroughReload();
+    LevelLoadSystem::Instance()->ReloadStoredDay();
+    return true;
 }
 
 void LevelManager::OnActivate() {

@@ -36,6 +36,17 @@ class LevelManager : public Component, public LevelManagerEvents {
 
     int CoinsReward() const { return coinsRewardAmount; }
     MiniLevel* CurrentMiniLevel();
+    const MiniLevel* CurrentMiniLevel() const;
+
+    // Whether the box in play can start again from its beginning: from its arrival to its lid's
+    // close, never once it is packed, between boxes, in the showcase, during an interstitial or a
+    // load.
+    bool CanRestartBox() const;
+    // Plays the box in play again from its start, the way the game always brings a box back: the
+    // day scene loads again and resumes at the stored box (as after the fail screen or a restart
+    // of the game). The save is not touched; the score keeps what the box's reload would leave.
+    // Returns false, doing nothing, when the box cannot restart.
+    bool RestartBox();
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -55,4 +66,5 @@ private:
     void GrantDayAndShowcase();
 
     std::function<void()> m_adContinuation;
+    bool m_restarting = false;  // asked once; the reload ends this scene
 };

@@ -33,11 +33,12 @@ void PlayerInput::OnFirstFrame() {
 }
 
 void PlayerInput::OnFrame() {
-    const bool adPlaying = InterAdPlaying();
-    if (!adPlaying && Input::GetMouseButton(0)) s_OnUserTapandHoldingInp_event.Raise();
+    if (Input::GetMouseButtonDown(0)) m_pressShielded = Shielded();
+    const bool reaches = PointerReachesGame();
+    if (reaches && Input::GetMouseButton(0)) s_OnUserTapandHoldingInp_event.Raise();
     // A press and release in the same frame counts as a tap only.
-    if (!adPlaying && Input::GetMouseButtonDown(0)) s_OnUserTapInp_event.Raise();
-    else if (!adPlaying && Input::GetMouseButtonUp(0)) s_OnUserReleasedInp_event.Raise();
+    if (reaches && Input::GetMouseButtonDown(0)) s_OnUserTapInp_event.Raise();
+    else if (reaches && Input::GetMouseButtonUp(0)) s_OnUserReleasedInp_event.Raise();
 
     // Horizontal: what last frame's mouse step left; vertical: last frame's joystick step.
     s_JoystickInp_event.Raise(m_joystickInpHorizontal, m_joystickInpVertical);
@@ -53,9 +54,11 @@ void PlayerInput::OnFrame() {
 }
 
 void PlayerInput::OnPhysicsStep() {
-    if (Input::GetMouseButton(0) && !InterAdPlaying()) s_OnUserTapandHoldingInp_FixedUpdate_event.Raise();
+    // The frame's physics steps come before its OnFrame: the press is judged where it goes down.
+    if (Input::GetMouseButtonDown(0)) m_pressShielded = Shielded();
+    if (Input::GetMouseButton(0) && PointerReachesGame()) s_OnUserTapandHoldingInp_FixedUpdate_event.Raise();
 }
 
 void PlayerInput::OnLateFrame() {
-    if (Input::GetMouseButton(0) && !InterAdPlaying()) s_OnUserTapandHoldingInp_LateUpdate_event.Raise();
+    if (Input::GetMouseButton(0) && PointerReachesGame()) s_OnUserTapandHoldingInp_LateUpdate_event.Raise();
 }

@@ -15,8 +15,9 @@ void ActiveScreenUI::VisitFields(FieldVisitor& v) {
 
 void ActiveScreenUI::OnActivate() {
     Listen<&ActiveScreenUI::UpdateScoreText>(ScoreManagerEvents::s_ScoreUpdated_event);
-    // Score resets raise nothing, so a freshly shown bar starts from 0 on its own.
-    screen_widgets::SetText(m_Score_Text, "0");
+    // A freshly shown bar reads the score as it stands: 0 after a day's load, or what a restarted
+    // box kept.
+    screen_widgets::SetText(m_Score_Text, std::to_string(ScoreManager::HasInstance() ? ScoreManager::Instance()->CurrentScore : 0));
     screen_widgets::SetText(m_Level_Text, "Level- " + std::to_string(SimpleSaveSystem::Read(SimpleSaveSystem::s_DayNum_Key)));
 }
 

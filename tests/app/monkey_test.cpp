@@ -35,6 +35,7 @@ struct Invariants {
     GameState state = GameState::None;
     MiniLevelState mini = MiniLevelState::none;
     int days = 0, loads = 0;
+    bool restarting = false;  // Restart this box was pressed: the day scene loads again
     int global = 0, day = 0, coins = 0;
 
     void Break(std::string what) {
@@ -50,9 +51,12 @@ struct Invariants {
             {GameState::ShowCaseLunchBoxes, GameState::DayCompleted},
             {GameState::DayCompleted, GameState::Loading},
         };
-        if (!kAllowed.count({w->state, s})) w->Break(std::string("game state ") + ToString(w->state) + " -> " + ToString(s));
+        const bool restart = w->restarting && w->state == GameState::NewDayLoaded && s == GameState::Loading;
+        if (!restart && !kAllowed.count({w->state, s})) w->Break(std::string("game state ") + ToString(w->state) + " -> " + ToString(s));
         if (s == GameState::Loading) w->mini = MiniLevelState::none;  // a new day scene starts its boxes afresh
-        if (s == GameState::NewDayLoaded && w->loads++ > 0) ++w->days;  // the next day loaded: one finished
+        // The next day loaded: one finished. The same day loaded again for a restarted box is none.
+        if (s == GameState::NewDayLoaded && w->loads++ > 0 && !w->restarting) ++w->days;
+        if (s == GameState::NewDayLoaded) w->restarting = false;
         w->state = s;
     }
     static void OnMini(void* self, MiniLevelState s, MiniLevelType) {
@@ -91,6 +95,7 @@ TEST(Monkey, RandomInputOverSeveralDaysBreaksNoInvariant) {
     Invariants inv;
     Log::AddListener(&inv, [&inv](const std::string& message, const std::string&, LogType type) {
         if (type >= LogType::Error) inv.Break(std::string(ToString(type)) + ": " + message);
+        if (message.starts_with("Restarting box ")) inv.restarting = true;
     });
     GameManagerEvents::s_OnStateChanged_event.Subscribe(&inv, &Invariants::OnState);
     MiniLevelEvents::s_OnStateChanged_event.Subscribe(&inv, &Invariants::OnMini);

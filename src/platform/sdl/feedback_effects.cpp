@@ -74,10 +74,11 @@ void FeedbackEffects::Start(PlayedFeedback& entry, double now) {
                 if (!step.target) return;
                 std::erase_if(m_fades, [&](const Fade& f) { return f.target.Get() == step.target.Get(); });
                 m_fades.push_back({step.target, start, step.fromAlpha, step.toAlpha, step.duration, step.fromAlpha});
+            } else if constexpr (std::is_same_v<T, PlayedHaptic>) {
+                if (onHaptic) onHaptic(step.strength, step.duration);
             } else if constexpr (std::is_same_v<T, StoppedFeedbacks>) {
                 Stop(entry.playerPath);
             }
-            // Haptics: a desktop has nothing to buzz; a phone shell would take them here.
         },
         entry.step);
     (void)now;

@@ -7,6 +7,7 @@
 // Effects are for the eye only: the game's transforms and widgets are never touched, so a
 // windowed run plays exactly as the same run headless.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct Particle {
 class FeedbackEffects {
 public:
     explicit FeedbackEffects(Audio* audio = nullptr);
+
+    // Haptic steps go here (strength 0..1, seconds), when someone can buzz.
+    std::function<void(float strength, float seconds)> onHaptic;
 
     // Drains the queue and advances everything to game time `now` (`dt` seconds after the last
     // call). Steps whose start lies ahead wait for it.

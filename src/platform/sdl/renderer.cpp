@@ -51,6 +51,8 @@ bool Contains(const std::string& haystack, const char* needle) {
 // Sprite names say what shape to draw: there are no picture files, only friendly shapes.
 int SpriteShape(const std::string& sprite, bool onButton) {
     if (sprite.empty()) return onButton ? 1 : 0;
+    for (const char* k : {"gear", "cog", "settings"})
+        if (Contains(sprite, k)) return 6;
     for (const char* k : {"ring", "outline", "circle_line"})
         if (Contains(sprite, k)) return 3;
     for (const char* k : {"circle", "dot", "disc", "coin", "round", "knob"})
@@ -632,10 +634,10 @@ void Renderer::DrawCamera(Camera& camera, glm::ivec2 size, const KeyLight& key, 
 }
 
 GlProgram& Renderer::ShapeProgram(int shape, bool radial) {
-    GlProgram& program = m_shapePrograms[std::clamp(shape, 0, 5)][radial ? 1 : 0];
+    GlProgram& program = m_shapePrograms[std::clamp(shape, 0, 6)][radial ? 1 : 0];
     if (!program.id()) {
         // Built when first drawn: a frame uses a handful of them.
-        const std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(std::clamp(shape, 0, 5)) + "\n#define RADIAL " +
+        const std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(std::clamp(shape, 0, 6)) + "\n#define RADIAL " +
                                      (radial ? "1" : "0") + "\n" + shaders::kShapeFragment;
         program = GlProgram("shape", shaders::kShapeVertex, fragment.c_str());
         program.Use();

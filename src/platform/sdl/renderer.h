@@ -186,7 +186,7 @@ private:
     GlProgram m_meshPrograms[kMaxLocalLights + 1];  // by the number of local lights
     GlProgram* m_mesh = nullptr;  // of the camera pass being drawn
     GlProgram m_depth;
-    GlProgram m_shapePrograms[6][2];  // by shape, and with a radial fill
+    GlProgram m_shapePrograms[7][2];  // by shape, and with a radial fill
     glm::mat4 m_shapeTransform{1.0f};  // what shapes are drawn through
     TextRenderer m_text;
 

@@ -135,7 +135,7 @@ void main() {
 )";
 
 // Built once per shape (SHAPE: 0 rectangle, 1 rounded rectangle, 2 ellipse, 3 ring, 4 text, 5
-// outlined text) and with or without a radial fill (RADIAL), both defined in front by the
+// outlined text, 6 gear) and with or without a radial fill (RADIAL), both defined in front by the
 // renderer: the software rasteriser pays for every branch a shader has, taken or not.
 // Outlined text comes premultiplied (blend it with ONE, ONE_MINUS_SRC_ALPHA): the text over its
 // outline, which is the text in the outline's colour moved round the glyphs in eight steps.
@@ -216,6 +216,15 @@ void main() {
 #if SHAPE == 3
     d = abs(d + 0.5 * uRadius) - 0.5 * uRadius;
 #endif
+    color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+#elif SHAPE == 6
+    // Eight rounded teeth round a wheel with a hole, in the largest circle the rect holds.
+    vec2 q = (vUV - 0.5) * 2.0;
+    float r = length(q);
+    float scale = 0.5 * min(uSize.x, uSize.y);
+    float tooth = smoothstep(-0.25, 0.25, cos(8.0 * atan(q.y, q.x)));
+    float outer = mix(0.74, 0.98, tooth);
+    float d = max(r - outer, 0.3 - r) * scale;
     color.a *= clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
 #elif SHAPE == 4
     color.a *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)).a;
