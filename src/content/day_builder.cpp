@@ -462,7 +462,12 @@ json DayUI(const std::vector<float>& shelfDepths) {
     AddComponent(safe, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}));
     safe["components"].back()["fields"]["anchorMax"] = {1, 1};
     AddComponent(safe, "SafeArea");
-    AddChild(safe, Label("SelectHint", {0.5, 0}, {0, 135}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false));
+    {
+        // It speaks of the shelf's food, and must not hide the box's slots either.
+        json select = Label("SelectHint", {0.5, 0}, {0, 135}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false);
+        AddComponent(select, "KeepClear", HintRoom({"SlotArea", "FoodItemSet"}));
+        AddChild(safe, std::move(select));
+    }
     AddChild(safe, Label("ScrollHint", {0.5, 0}, {0, 48}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
     for (size_t i = 0; i < shelfDepths.size(); ++i) {
         json anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});

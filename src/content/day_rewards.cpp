@@ -15,6 +15,7 @@
 #include "content/json_file.h"
 #include "content/json_reader.h"
 #include "content/project_settings.h"
+#include "presentation/box_framing.h"
 
 using nlohmann::json;
 
@@ -401,10 +402,25 @@ json DayProgress(int miniLevels) {
 
 // --- the guidance ----------------------------------------------------------------------------------------
 
-// A hint card above the shelf, with a tapping hand.
-json Hint(const std::string& name, const std::string& text) {
+}  // namespace
+
+nlohmann::json HintRoom(const nlohmann::json& layers) {
+    const PlayArea area = PlayArea::Phone();
+    return {{"layers", layers},
+            {"top", area.top},
+            {"besideTop", area.besideTop},
+            {"leftColumn", area.leftColumn},
+            {"rightColumn", area.rightColumn}};
+}
+
+namespace {
+
+// A hint card above the shelf, with a tapping hand, moved off what it talks about (`about`: the
+// layers of the slots, the shelf's sets or the items it names) wherever the camera shows them.
+json Hint(const std::string& name, const std::string& text, const json& about) {
     json hint = Obj(name, false);
     AddComponent(hint, "RectTransform", Rect({0.5f, 0.0f}, {0, 780}, {960, 190}));
+    AddComponent(hint, "KeepClear", HintRoom(about));
     AddChild(hint, Shape("Card", "card", {0, 0}, {960, 190}, "#FFF8EBF2"));
     AddChild(hint, Hand("Hand", {-390, 0}, 130));
     json label = Text("Text", {70, 0}, {780, 170}, text, 46, kInk);
@@ -421,10 +437,12 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
     json food = Obj("FoodHints");
     AddComponent(food, "RectTransform", Stretch());
     AddComponent(food, "Animator", {{"controller", "tutorial_food_hints"}});
-    AddChild(food, Hint("TacoHint", "Tacos lie in the long slots: hold your finger over one"));
-    AddChild(food, Hint("JuiceHint", "Hold your finger over a small slot to stand the juice in it"));
-    AddChild(food, Hint("YoghurtHint", "Yoghurt fits a small slot: hold your finger over it"));
-    AddChild(food, Hint("BlackberryHint", "Drag your finger across the box to scatter the blackberries"));
+    // A food's hint speaks of the box's slots and of the shelf it was picked from.
+    const json slotsAndShelf = {"SlotArea", "FoodItemSet"};
+    AddChild(food, Hint("TacoHint", "Tacos lie in the long slots: hold your finger over one", slotsAndShelf));
+    AddChild(food, Hint("JuiceHint", "Hold your finger over a small slot to stand the juice in it", slotsAndShelf));
+    AddChild(food, Hint("YoghurtHint", "Yoghurt fits a small slot: hold your finger over it", slotsAndShelf));
+    AddChild(food, Hint("BlackberryHint", "Drag your finger across the box to scatter the blackberries", slotsAndShelf));
     AddComponent(food, "TutorialRegularLvl",
                  {{"FoodItemSet1", root + "/FoodHints/TacoHint"},
                   {"FoodItemSet2", root + "/FoodHints/JuiceHint"},
@@ -434,7 +452,7 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
 
     json special = Obj("SpecialHint");
     AddComponent(special, "RectTransform", Stretch());
-    AddChild(special, Hint("PickHint", "Pick up an item and drop it on its outline"));
+    AddChild(special, Hint("PickHint", "Pick up an item and drop it on its outline", {"SpecialItem", "PlacementCollider"}));
     AddComponent(special, "TutorialSpecialLvl", {{"specialItemsTuts", {root + "/SpecialHint/PickHint"}}});
     AddChild(guidance, std::move(special));
 

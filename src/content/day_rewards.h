@@ -47,3 +47,7 @@ struct DaySpec;
 
 // Appends the objects to `objects` (the scene document's roots), for a day read whole.
 void AddDayRewardsAndGuidance(nlohmann::json& objects, const DaySpec& day);
+
+// The fields of a hint's KeepClear: off what lies on `layers`, in the part of the screen the box
+// is framed in (so never over the header, the day's buttons or the target picture).
+nlohmann::json HintRoom(const nlohmann::json& layers);

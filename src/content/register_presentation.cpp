@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/keep_clear.h"
 #include "platform/ui/pointer_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
@@ -35,6 +36,7 @@ void RegisterPresentationComponents(ComponentRegistry& r) {
     r.Register<RectTransform>();
     r.Register<SafeArea>();
     r.Register<SafeContent>();
+    r.Register<KeepClear>();
     r.Register<TextLabel>();
     r.Register<Image>();
     r.Register<Button>();

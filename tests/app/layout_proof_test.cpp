@@ -12,6 +12,7 @@
 #include "box/food_item_set.h"
 #include "box/lunch_box.h"
 #include "platform/camera.h"
+#include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
 #include "platform/ui/image.h"
@@ -63,6 +64,23 @@ protected:
         GameObject* o = Find(path);
         ASSERT_NE(o, nullptr) << path;
         o->SetActive(shown);
+    }
+    // Where the active colliders of `layer` stand on the screen.
+    static std::vector<ScreenRect> OnScreen(const char* layer) {
+        std::vector<ScreenRect> out;
+        const Camera& camera = *Camera::main();
+        for (const BoxCollider* c : Engine::Get().FindObjectsOfType<BoxCollider>()) {
+            if (c->gameObject().layer() != Layers::NameToLayer(layer)) continue;
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner = c->center + c->size * (glm::vec3(k & 1, (k >> 1) & 1, (k >> 2) & 1) - 0.5f);
+                const glm::vec3 p = camera.WorldToScreenPoint(c->transform().TransformPoint(corner));
+                lo = glm::min(lo, glm::vec2(p));
+                hi = glm::max(hi, glm::vec2(p));
+            }
+            if (hi.x > 0.0f && lo.x < Screen::size().x) out.push_back({lo, hi});
+        }
+        return out;
     }
     bool WaitFor(const std::function<bool()>& done, double seconds = 15.0) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
@@ -132,6 +150,21 @@ TEST_F(LayoutProofTest, EveryScreensWidgetsLieOnScreenClearOfTheBannerAndTheHead
             const glm::vec3 p = Camera::main()->WorldToScreenPoint(set->transform().TransformPoint(c.center - c.size * 0.5f));
             if (p.x < 0.0f || p.x > Screen::size().x) continue;
             EXPECT_GT(p.y, kBannerPoints * Screen::density()) << set->gameObject().Path() << " stands under the banner";
+        }
+        // The hints of a box being packed leave the box's slots and the shelf's food in sight.
+        const std::vector<ScreenRect> slots = OnScreen("SlotArea"), shelf = OnScreen("FoodItemSet");
+        ASSERT_FALSE(slots.empty());
+        ASSERT_FALSE(shelf.empty());
+        for (const char* hint : {"Guidance/FoodHints/TacoHint", "Guidance/FoodHints/JuiceHint", "Guidance/FoodHints/YoghurtHint",
+                                 "Guidance/FoodHints/BlackberryHint", "DayUI/Safe/SelectHint"}) {
+            Show(hint);
+            Check(hint);
+            const ScreenRect card = Find(hint)->GetComponent<RectTransform>()->screenRect();
+            for (const std::vector<ScreenRect>* things : {&slots, &shelf})
+                for (const ScreenRect& r : *things)
+                    EXPECT_FALSE(Overlap(card, r))
+                        << hint << " covers " << (things == &slots ? "a slot" : "the shelf's food") << " at " << r.min.x << "," << r.min.y;
+            Show(hint, false);
         }
 
         // The reward popups, as the day flow shows them after a box (under the header): locked

@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keep_clear.h"
 #include "platform/ui/safe_area.h"
 
 namespace ui_layout {
@@ -51,6 +52,11 @@ UiFrame ChildFrame(const UiFrame& outer, const GameObject& object) {
         rect.max = pivotAt + (rect.max - pivotAt) * scale;
     }
     glm::vec2 unit = parent.unit * scale;
+    if (const KeepClear* clear = object.GetComponent<KeepClear>()) {
+        const KeepClear::Placed placed = clear->Place(rect, parent.unit.y);
+        rect = placed.rect;
+        unit *= placed.scale;
+    }
     if (object.GetComponent<SafeArea>()) {
         const ScreenRect safe = ScreenInsets::SafeRect();
         rect.min = glm::max(rect.min, safe.min);
