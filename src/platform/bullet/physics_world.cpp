@@ -321,6 +321,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyData*> kinematicMoved;  // kinematic bodies given a new pose since the last Step
     std::vector<BodyData*> staticMoved;  // static bodies moved since the last Step
     uint64_t pass = 1;  // number of the coming trigger pass
+    uint64_t lastMovedPass = 0;  // pass in which any body last changed its pose or colliders
 
     std::vector<Overlap> overlaps;  // current, sorted by key
     std::vector<Overlap> scratchOverlaps;
@@ -472,6 +473,7 @@ struct PhysicsWorld::Impl {
     // Builds the Bullet side of a body from scratch: its shape, mass, flags and objects. Run after
     // anything that changes which colliders are solid, their shapes, the mass or the motion type.
     void Rebuild(BodyData& b) {
+        lastMovedPass = pass;  // its pairs may be new, or gone
         SyncPoseFromRigid(b);
         btVector3 linearVelocity(0, 0, 0), angularVelocity(0, 0, 0);
         const bool keepVelocity = b.rigid && b.desc.motion == MotionType::Dynamic && !b.rigid->isStaticOrKinematicObject();
@@ -597,7 +599,12 @@ struct PhysicsWorld::Impl {
         if (!settings.allowSleeping && b.desc.motion != MotionType::Static) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
         AddToWorld(b);
         if (b.desc.motion != MotionType::Static) b.rigid->activate(true);
+        MarkMoved(b);
+    }
+
+    void MarkMoved(BodyData& b) {
         b.movedPass = pass;
+        lastMovedPass = pass;
     }
 
     void DropKinematicMove(BodyData& b) {
@@ -620,7 +627,7 @@ struct PhysicsWorld::Impl {
     void SetPose(BodyData& b, const Pose& pose) {
         if (b.desc.pose == pose) return;
         b.desc.pose = pose;
-        b.movedPass = pass;
+        MarkMoved(b);
         const btTransform object = ToBt(pose);
         switch (b.desc.motion) {
             case MotionType::Static:
@@ -727,7 +734,8 @@ struct PhysicsWorld::Impl {
                         b->rigid->setWorldTransform(x);
                     }
                 }
-                world->stepSimulation(h, 0, h);
+                if (NeedsSimulation()) world->stepSimulation(h, 0, h);
+                else RestSubStep(h);
             }
         }
 
@@ -741,13 +749,69 @@ struct PhysicsWorld::Impl {
         for (BodyData* b : dynamicBodies) {
             if (!b->wasActive && !b->rigid->isActive()) continue;
             b->desc.pose = ToPose(b->rigid->getWorldTransform() * b->offsetInverse);
-            b->movedPass = pass;
+            MarkMoved(*b);
             moved.push_back(MovedBody{b->id, b->desc.user, b->desc.pose});
             MoveTriggers(*b);
         }
 
         UpdateTriggers();
         ++pass;
+    }
+
+    // Whether a sub-step can change anything: a dynamic body is awake, or one rests where a kinematic
+    // body moves or has just moved (Bullet wakes what an awake kinematic body touches). Most of the
+    // time everything rests (the food of a finished box, a box between plays, the showcase) and a
+    // sub-step of Bullet would only walk the world to find that out.
+    bool NeedsSimulation() const {
+        if (dynamicBodies.empty()) return false;
+        for (const BodyData* b : dynamicBodies)
+            if (b->rigid->isActive()) return true;
+        if (!kinematicMoved.empty()) return true;
+        const btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+        const auto awakeKinematic = [](const btBroadphaseProxy* proxy) {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o->isKinematicObject() && o->isActive() && o->hasContactResponse();
+        };
+        const auto restingDynamic = [](const btBroadphaseProxy* proxy) {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return !o->isStaticOrKinematicObject() && o->hasContactResponse();
+        };
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphasePair& pair = pairs[i];
+            if ((awakeKinematic(pair.m_pProxy0) && restingDynamic(pair.m_pProxy1)) ||
+                (awakeKinematic(pair.m_pProxy1) && restingDynamic(pair.m_pProxy0)))
+                return true;
+        }
+        return false;
+    }
+
+    // What a sub-step of Bullet does in a world at rest, without solving anything: the broadphase
+    // takes its step (its pairs, and when a still proxy's bounds stop being padded, depend on how
+    // many it took), kinematic bodies note where they are (their speed at the next simulated
+    // sub-step comes from it) and, with resting dynamic bodies, count down to sleep exactly as
+    // Bullet's own activation pass does.
+    void RestSubStep(float h) {
+        world->updateAabbs();
+        world->computeOverlappingPairs();
+        btAlignedObjectArray<btRigidBody*>& nonStatic = world->getNonStaticRigidBodies();
+        for (int i = 0; i < nonStatic.size(); ++i) {
+            btRigidBody* body = nonStatic[i];
+            if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(h);
+        }
+        for (int i = 0; i < nonStatic.size(); ++i) {
+            btRigidBody* body = nonStatic[i];
+            body->updateDeactivation(h);
+            if (body->wantsSleeping()) {
+                if (body->isStaticOrKinematicObject()) {
+                    body->setActivationState(ISLAND_SLEEPING);
+                } else if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+                body->setActivationState(ACTIVE_TAG);
+            }
+        }
     }
 
     ColliderData* ColliderAt(const btCollisionObject* object, int child) const {
@@ -771,6 +835,12 @@ struct PhysicsWorld::Impl {
         // Bounds of everything that moved in the last sub-step, then the pairs they make.
         world->updateAabbs();
         world->computeOverlappingPairs();
+        if (lastMovedPass != pass) {
+            // Nothing moved, came or changed since the last pass: every overlap stays, and only stays.
+            for (const Overlap& o : overlaps)
+                events.push_back(TriggerEvent{TriggerPhase::Stay, o.trigger->id, o.other->id, o.trigger->desc.user, o.other->desc.user});
+            return;
+        }
 
         scratchOverlaps.clear();
         btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();

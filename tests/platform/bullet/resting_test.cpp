@@ -154,6 +154,25 @@ TEST(Resting, KinematicBodyPushesWhatIsInItsWay) {
     EXPECT_NEAR(world.GetPose(crate).position.y, 0.2f, 0.02f);
 }
 
+TEST(Resting, KinematicBodyMovedWhileNothingIsSimulatedCarriesNoStaleSpeed) {
+    // A platform carried 4 units while no body is dynamic, then held still: a crate set on it
+    // rests on a platform at rest, not on one that seems to move at the speed of the whole trip.
+    PhysicsWorld world;
+    const BodyId platform = DynamicBody(world, {0, -0.25f, 0}, ColliderShape::Box({3, 0.5f, 3}), 0, MotionType::Kinematic);
+    for (int i = 1; i <= 40; ++i) {
+        world.SetPose(platform, Pose{{0.1f * float(i), -0.25f, 0}, {1, 0, 0, 0}});
+        world.Step(kDt);
+    }
+    world.Step(kDt);
+    const BodyId crate = DynamicBody(world, {4, 0.2f, 0}, ColliderShape::Box({0.4f, 0.4f, 0.4f}));
+    Simulate(world, 2.0f);
+    // A stale speed of 400 units a second slides it a third of a millimetre before friction
+    // gives out; at rest it stays where it was set to the float.
+    EXPECT_NEAR(world.GetPose(crate).position.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(world.GetPose(crate).position.y, 0.2f, 5e-3f);
+    EXPECT_TRUE(world.IsSleeping(crate));
+}
+
 // A walled tray the size of a lunch box: floor top at y = 0, inner 7.2 x 5.2, walls 1.2 high.
 struct Tray {
     static constexpr float kHalfX = 3.6f, kHalfZ = 2.6f, kWall = 0.25f, kHeight = 1.2f;
