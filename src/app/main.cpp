@@ -70,7 +70,8 @@ int Main(int argc, char** argv) {
     cli.add_option("--assets", options.assetsDir, "Assets directory")->capture_default_str();
     cli.add_option("--seed", options.seed, "Seed of the random generator")->check(WholeNumber<uint32_t>(0));
     cli.add_option("--trace", options.tracePath, "Write a JSON-lines trace to FILE");
-    const std::map<std::string, AdsMode> adsModes{{"off", AdsMode::Off}, {"instant", AdsMode::Instant}, {"simulated", AdsMode::Simulated}};
+    std::map<std::string, AdsMode> adsModes;
+    for (const EnumName& mode : NamesOf<AdsMode>()) adsModes.emplace(mode.name, static_cast<AdsMode>(mode.value));
     auto* adsOpt = cli.add_option("--ads", options.ads, "Interstitials: off, instant (headless default) or simulated (window default)")
                        ->transform(CLI::CheckedTransformer(adsModes, CLI::ignore_case));
     cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame to FILE");

@@ -9,15 +9,6 @@
 
 namespace fs = std::filesystem;
 
-const char* ToString(AdsMode m) {
-    switch (m) {
-        case AdsMode::Off: return "off";
-        case AdsMode::Instant: return "instant";
-        case AdsMode::Simulated: return "simulated";
-    }
-    return "unknown";
-}
-
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tiffin").string();
     if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local" / "share" / "tiffin").string();

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/enum_names.h"
 #include "platform/log.h"
 
 enum class AdsMode { Off, Instant, Simulated };
-const char* ToString(AdsMode m);
+TIFFIN_ENUM_TEXTS(AdsMode, (Off, "off"), (Instant, "instant"), (Simulated, "simulated"))
 
 // A screen to play or picture: size in pixels and pixel density (--screen 1080x2340@440).
 struct ScreenSpec {

@@ -86,12 +86,6 @@ std::optional<ScreenSpec> ScreenFrom(const json& j) {
     return s;
 }
 
-std::optional<AdsMode> AdsFrom(const std::string& text) {
-    for (AdsMode m : {AdsMode::Off, AdsMode::Instant, AdsMode::Simulated})
-        if (text == ToString(m)) return m;
-    return {};
-}
-
 }  // namespace
 
 std::string BuildIdentity() {
@@ -222,7 +216,7 @@ std::optional<Tape> LoadTape(const std::string& path, const std::string& assetsD
                 h.assets = j.at("assets").get<std::string>();
                 h.seed = j.at("seed").get<uint32_t>();
                 const auto screen = ScreenFrom(j.at("screen"));
-                const auto ads = AdsFrom(j.at("ads").get<std::string>());
+                const auto ads = FromString<AdsMode>(j.at("ads").get<std::string>());
                 if (!screen || !ads) return bad(lineNo, "a screen or ads mode that no run has");
                 h.screen = *screen;
                 h.ads = *ads;

@@ -6,14 +6,6 @@
 #include "platform/game_object.h"
 #include "platform/physics.h"
 
-const char* ToString(FoodItemState s) {
-    switch (s) {
-        case FoodItemState::none: return "none";
-        case FoodItemState::Placed: return "Placed";
-    }
-    return "Unknown";
-}
-
 namespace {
 const FoodItemData kNoData{};
 }

@@ -9,6 +9,7 @@
 
 #include "box/food_item_data.h"
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class FeedbackPlayer;
@@ -20,7 +21,7 @@ enum class FoodItemState : int32_t {
     none = 0,  // not placed yet; every item starts here, shelf models stay here
     Placed = 1,  // settled into the box and moved by physics
 };
-const char* ToString(FoodItemState s);
+TIFFIN_ENUM_NAMES(FoodItemState, none, Placed)
 
 class FoodItem : public Component {
     TIFFIN_COMPONENT(FoodItem)

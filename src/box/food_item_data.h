@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/enum_names.h"
 #include "platform/render/bounds.h"
 #include "platform/render/mesh.h"
 
@@ -89,6 +90,13 @@ enum class FoodItemType : int32_t {
     OniGiri4 = 65,
     Lychee = 66,
 };
+TIFFIN_ENUM_NAMES(FoodItemType, none, Pizza, Fish, Taco, Burger, Donut, Omlet, Chicken, Sushi1, Sushi2, Croissant, Chocolate, BoiledEgg,
+                  ChocolateCake, Apple, Strawberry, Banana, Kiwi, Cherry, Grapes, Tomato, Cucumber, Carrot, Broccoli, Almonds, Cashews,
+                  Cookies, Candies, SandwichDeli, GreenJuice, PinkJuice, Blackberry, Yogart, GranolaBar, Donut1, Donut2, Donut3,
+                  OrangeJuice, SandwichSubDeli, RasberryRed, PinkCake, SandwichSubDeliHalf, SandwichEggHalf, PuddingStrawberry, EggHalf,
+                  RasberryYellow, Sushi3, YellowJuice, HotDog, BagelLox, SodaBottle1, SodaBottle2, SodaBottle3, SodaBottle4, BegalSandwich,
+                  ShortCake, CarrotCake, GranolaBar2, GranolaBar3, PineappleSlice, BegalAvocado, SandwichCheese, OniGiri1, OniGiri2,
+                  OniGiri3, OniGiri4, Lychee)
 inline constexpr int kFoodItemTypeCount = 67;
 
 // The footprint of a placement slot, in floor cells. Game logic only compares these for equality.
@@ -99,13 +107,8 @@ enum class PlacementType : int32_t {
     two_two = 3,
     two_three = 4,
 };
+TIFFIN_ENUM_NAMES(PlacementType, none, one_one, one_two, two_two, two_three)
 inline constexpr int kPlacementTypeCount = 5;
-
-// "Unknown" for values outside the enumeration (the trace prints whatever it is given).
-const char* ToString(FoodItemType type);
-const char* ToString(PlacementType type);
-std::optional<FoodItemType> FoodItemTypeFromString(std::string_view name);
-std::optional<PlacementType> PlacementTypeFromString(std::string_view name);
 
 // Width (X) and depth (Z) of a footprint in world units; none is zero.
 glm::vec2 FootprintSize(PlacementType type);
@@ -123,9 +126,6 @@ struct FoodPrimitive {
     // The same conversion the scene files use for rotations.
     glm::quat Rotation() const { return glm::quat(glm::radians(rotation)); }
 };
-
-// Mesh kinds by the names the asset files use ("RoundedBox").
-std::optional<MeshKind> MeshKindFromString(std::string_view name);
 
 // Axis-aligned box around a look, in the food's local frame.
 // Exact for unturned shapes; a turned shape counts with the corners of its own box. An empty look

@@ -13,17 +13,6 @@
 #include "platform/operations.h"
 #include "platform/physics.h"
 
-const char* ToString(LunchBoxShowCaseState s) {
-    switch (s) {
-        case LunchBoxShowCaseState::NoPlacePoint: return "NoPlacePoint";
-        case LunchBoxShowCaseState::AddedPlacePoint: return "AddedPlacePoint";
-        case LunchBoxShowCaseState::Placing: return "Placing";
-        case LunchBoxShowCaseState::Placed: return "Placed";
-        case LunchBoxShowCaseState::Showcased: return "Showcased";
-    }
-    return "Unknown";
-}
-
 namespace {
 
 void PlayIfSet(const Ref<FeedbackPlayer>& feedback) {

@@ -13,6 +13,7 @@
 #include "flow/events/box_events.h"
 #include "flow/events/lunch_box_state.h"
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class Animator;
@@ -29,7 +30,7 @@ enum class LunchBoxShowCaseState : int32_t {
     Placed = 3,  // arrived at its place point
     Showcased = 4,
 };
-const char* ToString(LunchBoxShowCaseState s);
+TIFFIN_ENUM_NAMES(LunchBoxShowCaseState, NoPlacePoint, AddedPlacePoint, Placing, Placed, Showcased)
 
 class LunchBox : public Component, public LunchBoxEvents {
     TIFFIN_COMPONENT(LunchBox)

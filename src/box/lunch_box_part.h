@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 
 class FieldVisitor;
 
@@ -14,7 +15,7 @@ enum class LunchBoxParts : int32_t {
     LidBody = 3,  // a tap on the lid opens the box
     LidLock = 4,
 };
-const char* ToString(LunchBoxParts p);
+TIFFIN_ENUM_NAMES(LunchBoxParts, Body1, Body2, BoxInsideGround, LidBody, LidLock)
 
 class LunchBoxPart : public Component {
     TIFFIN_COMPONENT(LunchBoxPart)

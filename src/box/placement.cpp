@@ -7,16 +7,6 @@
 #include "platform/fields.h"
 #include "platform/game_object.h"
 
-const char* ToString(PlacementState s) {
-    switch (s) {
-        case PlacementState::none: return "none";
-        case PlacementState::NotUsed: return "NotUsed";
-        case PlacementState::Used: return "Used";
-        case PlacementState::Blocked: return "Blocked";
-    }
-    return "Unknown";
-}
-
 namespace {
 // Undo and reload destroy items; one on its way out counts as gone already.
 bool Gone(const Ref<FoodItem>& item) { return !item || item->gameObject().destroyed(); }

@@ -12,6 +12,7 @@
 
 #include "box/food_item_data.h"
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class FieldVisitor;
@@ -23,7 +24,7 @@ enum class PlacementState : int32_t {
     Used = 2,  // food was placed on it
     Blocked = 3,  // food of another footprint lies on it
 };
-const char* ToString(PlacementState s);
+TIFFIN_ENUM_NAMES(PlacementState, none, NotUsed, Used, Blocked)
 
 class Placement : public Component {
     TIFFIN_COMPONENT(Placement)

@@ -11,15 +11,6 @@
 #include "platform/layers.h"
 #include "platform/physics.h"
 
-const char* ToString(PlacementPointState s) {
-    switch (s) {
-        case PlacementPointState::none: return "none";
-        case PlacementPointState::UnTriggered: return "UnTriggered";
-        case PlacementPointState::Triggered: return "Triggered";
-    }
-    return "Unknown";
-}
-
 void PlacementPoint::ChangeState(PlacementPointState state) {
     if (State != state) State = state;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class Collider;
@@ -17,7 +18,7 @@ enum class PlacementPointState : int32_t {
     UnTriggered = 1,  // armed: the projector may place through it
     Triggered = 2,  // placed through; waits for a release or for the pointer to move on
 };
-const char* ToString(PlacementPointState s);
+TIFFIN_ENUM_NAMES(PlacementPointState, none, UnTriggered, Triggered)
 
 class PlacementPoint : public Component {
     TIFFIN_COMPONENT(PlacementPoint)

@@ -41,14 +41,6 @@ bool IsObjectPath(const std::string& path) {
     }
 }
 
-// An enumeration's value by its name, for the names of the first `Count` values.
-template <class E, int Count>
-std::optional<E> FromName(std::string_view text) {
-    for (int i = 0; i < Count; ++i)
-        if (text == ToString(static_cast<E>(i))) return static_cast<E>(i);
-    return std::nullopt;
-}
-
 constexpr Range kAboveZero{0.0, 1e30, true};
 constexpr Range kFromZero{0.0, 1e30};
 constexpr Range kInt32{INT32_MIN, INT32_MAX};
@@ -162,7 +154,7 @@ private:
             p.ReportUnknownKeys({"name", "type", "default"}, "unknown key of a parameter");
             AnimatorParameter param;
             if (!EntryName(p, "parameters", seen, param.name)) continue;
-            const auto type = p.Has("type") ? p.Name<ParameterType>("type", FromName<ParameterType, 4>, "", std::nullopt,
+            const auto type = p.Has("type") ? p.Name<ParameterType>("type", FromString<ParameterType>, "", std::nullopt,
                                                                     "must be trigger, bool, int or float")
                                             : std::nullopt;
             if (!type) {
@@ -259,7 +251,7 @@ private:
                 track.path = *path;
             }
             const auto property = t.Has("property")
-                                      ? t.Name<TrackProperty>("property", FromName<TrackProperty, 4>, "", std::nullopt, kPropertyMessage)
+                                      ? t.Name<TrackProperty>("property", FromString<TrackProperty>, "", std::nullopt, kPropertyMessage)
                                       : std::nullopt;
             if (!property) {
                 if (!t.Has("property")) t.Bad("property", std::string(kPropertyMessage));
@@ -304,7 +296,7 @@ private:
         }
         if (key.Has("easing")) {
             if (active) key.Bad("easing", "an active key holds its value until the next key; it takes no easing");
-            else if (const auto e = key.Name<Easing>("easing", FromName<Easing, 5>, "", std::nullopt,
+            else if (const auto e = key.Name<Easing>("easing", FromString<Easing>, "", std::nullopt,
                                                      "must be linear, ease-in, ease-out, ease-in-out or step"))
                 out.easing = *e;
         }
@@ -432,7 +424,7 @@ private:
             case ParameterType::Int: {
                 const auto v = c.Integer(op, kInt32, std::nullopt, "must be a 32-bit whole number");
                 if (!v) return false;
-                out.mode = FromName<ConditionMode, 6>(name).value_or(ConditionMode::Equals);  // the comparison keys are the modes' names
+                out.mode = FromString<ConditionMode>(name).value_or(ConditionMode::Equals);  // the comparison keys are the modes' names
                 out.threshold = static_cast<float>(*v);
                 return true;
             }

@@ -52,7 +52,7 @@ void AddLook(json& root, const FoodItemData& data) {
 }
 
 const FoodItemData* FindFood(const FoodCatalogue& catalogue, const std::string& name) {
-    const std::optional<FoodItemType> type = FoodItemTypeFromString(name);
+    const std::optional<FoodItemType> type = FromString<FoodItemType>(name);
     return type ? catalogue.Find(*type) : nullptr;
 }
 

@@ -38,7 +38,7 @@ void ReadSlot(JsonReader& in, const json& s, const std::string& ptr, BoxLayout& 
     if (!s.is_object()) return in.Error(ptr, "must be { \"type\": footprint, \"at\": [x, z] }");
     ObjectReader r(in, s, ptr);
     r.ReportUnknownKeys({"type", "at"}, "unknown key of a slot");
-    const std::optional<PlacementType> type = r.Name<PlacementType>("type", PlacementTypeFromString, "footprint");
+    const std::optional<PlacementType> type = r.Name<PlacementType>("type", FromString<PlacementType>, "footprint");
     const std::optional<glm::ivec2> at = r.IntVec2("at");
     if (!type || !at) return;
     if (*type == PlacementType::none) return r.Bad("type", "unknown footprint \"none\"");
@@ -172,7 +172,7 @@ std::optional<RewardSpec> ReadReward(JsonReader& in, const json& j, const std::s
         if (const json* look = r.Optional(key.c_str()); !look) {
             r.Bad(key, "missing: what a " + s.kind + " reward shows");
         } else if (s.kind == "FoodItem") {
-            const std::optional<FoodItemType> type = in.Name<FoodItemType>(*look, r.At(key), FoodItemTypeFromString, "food");
+            const std::optional<FoodItemType> type = in.Name<FoodItemType>(*look, r.At(key), FromString<FoodItemType>, "food");
             s.food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
             if (type && !s.food) r.Bad(key, "must name a food of the catalogue");
         } else if (s.kind == "LunchBox") {
@@ -225,7 +225,7 @@ std::optional<SetSpec> ReadSet(JsonReader& in, const json& j, const std::string&
     }
     ObjectReader r(in, j, ptr);
     r.ReportUnknownKeys({"food", "count"}, "unknown key of a food set");
-    const std::optional<FoodItemType> type = r.Name<FoodItemType>("food", FoodItemTypeFromString, "food");
+    const std::optional<FoodItemType> type = r.Name<FoodItemType>("food", FromString<FoodItemType>, "food");
     const std::optional<int32_t> count = r.Integer("count", kSetCount);
     const FoodItemData* food = type && *type != FoodItemType::none ? catalogue.Find(*type) : nullptr;
     if (type && !food) r.Bad("food", std::string("unknown food \"") + ToString(*type) + "\"");

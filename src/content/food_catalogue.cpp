@@ -44,7 +44,7 @@ std::optional<FoodPrimitive> ReadPrimitive(const json& j, const std::string& ptr
     r.ReportUnknownKeys({"mesh", "position", "rotation", "scale", "colour", "length", "cornerRadius", "majorRadius", "minorRadius"},
                         "unknown field of a look primitive");
     FoodPrimitive p;
-    const auto mesh = r.Name<MeshKind>("mesh", MeshKindFromString, "mesh");
+    const auto mesh = r.Name<MeshKind>("mesh", FromString<MeshKind>, "mesh");
     const auto position = r.Vec3("position", kPosition, glm::vec3(0.0f));
     const auto rotation = r.Vec3("rotation", kRotation, glm::vec3(0.0f));
     const auto scale = r.Vec3("scale", kScale, std::nullopt);
@@ -108,7 +108,7 @@ std::optional<FoodItemData> ReadFood(const json& j, const std::string& ptr, cons
                          "CheckFoodTouching", "CanStack", "RequiredPlacementType", "AudioPitchIncrement", "look"},
                         "unknown field of a food");
     FoodItemData d;
-    const auto type = r.Name<FoodItemType>("Type", FoodItemTypeFromString, "food type");
+    const auto type = r.Name<FoodItemType>("Type", FromString<FoodItemType>, "food type");
     const auto spawnOffset = r.Number("SpawnOffset", kSpawnOffset);
     const auto lockRotation = r.Bool("LockRotation");
     const auto tapAndRelease = r.Bool("TapAndReleaseToPlaceOnly");
@@ -117,7 +117,7 @@ std::optional<FoodItemData> ReadFood(const json& j, const std::string& ptr, cons
     const auto ignoreBorders = r.Bool("IgnoreBorders");
     const auto checkTouching = r.Bool("CheckFoodTouching");
     const auto canStack = r.Bool("CanStack");
-    const auto placement = r.Name<PlacementType>("RequiredPlacementType", PlacementTypeFromString, "placement type");
+    const auto placement = r.Name<PlacementType>("RequiredPlacementType", FromString<PlacementType>, "placement type");
     const auto pitch = r.Number("AudioPitchIncrement", kAudioPitchIncrement);
 
     r.Each("look", true, {1, kMaxPrimitives}, "primitives", [&](const json& entry, const std::string& at) {
@@ -212,7 +212,7 @@ void CheckLooksApart(const FoodCatalogue& catalogue, const json& doc, const std:
     std::array<size_t, kFoodItemTypeCount> at{};
     const json& foods = doc.at("foods");
     for (size_t i = 0; i < foods.size(); ++i)
-        if (const auto t = FoodItemTypeFromString(foods[i].value("Type", std::string()))) at[static_cast<size_t>(*t)] = i;
+        if (const auto t = FromString<FoodItemType>(foods[i].value("Type", std::string()))) at[static_cast<size_t>(*t)] = i;
     std::vector<TopView> views(kFoodItemTypeCount);
     for (int t = 1; t < kFoodItemTypeCount; ++t) {
         const FoodItemData& food = catalogue.Get(static_cast<FoodItemType>(t));
@@ -254,7 +254,7 @@ bool ReadFoodCatalogue(const json& doc, const std::string& file, FoodCatalogue& 
         // Duplicates are told apart by Type alone, even when the rest of the entry is broken.
         std::optional<FoodItemType> type;
         if (entry.is_object())
-            if (auto t = entry.find("Type"); t != entry.end() && t->is_string()) type = FoodItemTypeFromString(t->get<std::string>());
+            if (auto t = entry.find("Type"); t != entry.end() && t->is_string()) type = FromString<FoodItemType>(t->get<std::string>());
         if (type) {
             int64_t& first = firstAt[static_cast<size_t>(*type)];
             if (first >= 0) {

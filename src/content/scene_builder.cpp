@@ -124,20 +124,14 @@ public:
     }
 
 protected:
-    void EnumField(const char* name, int& v, NameOf nameOf) override {
+    void EnumField(const char* name, int& v, EnumNameTable names) override {
         const json* j = Take(name);
         if (!j) return;
         if (!j->is_string()) return Bad(name, "must be a value name");
         const std::string& text = j->get_ref<const std::string&>();
-        for (int i = 0; i < 256; ++i) {
-            const char* n = nameOf(i);
-            // Name functions answer "Unknown" for numbers outside their enumeration.
-            if (n && text == n && std::string_view(n) != "Unknown") {
-                if (m_s.apply) v = i;
-                return;
-            }
-        }
-        Bad(name, "unknown value \"" + text + "\"");
+        const std::optional<int> value = ValueIn(names, text);
+        if (!value) return Bad(name, "unknown value \"" + text + "\"");
+        if (m_s.apply) v = *value;
     }
 
     void ComponentRef(const char* name, ComponentRefSlot& slot) override {

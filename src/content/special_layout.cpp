@@ -177,7 +177,7 @@ constexpr Range kHeight{0, 3};
 constexpr Range kRotation{-360, 360};
 
 std::optional<SpecialItemType> KindFromString(std::string_view name) {
-    const std::optional<SpecialItemType> t = SpecialItemTypeFromString(name);
+    const std::optional<SpecialItemType> t = FromString<SpecialItemType>(name);
     return t && *t != SpecialItemType::none ? t : std::nullopt;
 }
 

@@ -2,27 +2,6 @@
 
 #include <algorithm>
 
-const char* ToString(Easing e) {
-    switch (e) {
-        case Easing::Linear: return "linear";
-        case Easing::EaseIn: return "ease-in";
-        case Easing::EaseOut: return "ease-out";
-        case Easing::EaseInOut: return "ease-in-out";
-        case Easing::Step: return "step";
-    }
-    return nullptr;
-}
-
-const char* ToString(TrackProperty p) {
-    switch (p) {
-        case TrackProperty::Position: return "position";
-        case TrackProperty::Rotation: return "rotation";
-        case TrackProperty::Scale: return "scale";
-        case TrackProperty::Active: return "active";
-    }
-    return nullptr;
-}
-
 float ApplyEasing(Easing e, float u) {
     u = std::clamp(u, 0.0f, 1.0f);
     switch (e) {

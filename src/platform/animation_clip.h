@@ -7,14 +7,16 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/enum_names.h"
+
 // How a key eases on its way to the next key (quadratic curves; step holds the key's value).
 enum class Easing { Linear, EaseIn, EaseOut, EaseInOut, Step };
-const char* ToString(Easing e);
+TIFFIN_ENUM_TEXTS(Easing, (Linear, "linear"), (EaseIn, "ease-in"), (EaseOut, "ease-out"), (EaseInOut, "ease-in-out"), (Step, "step"))
 // Maps the linear progress u in [0, 1] between two keys to the eased progress.
 float ApplyEasing(Easing e, float u);
 
 enum class TrackProperty { Position, Rotation, Scale, Active };
-const char* ToString(TrackProperty p);
+TIFFIN_ENUM_TEXTS(TrackProperty, (Position, "position"), (Rotation, "rotation"), (Scale, "scale"), (Active, "active"))
 
 struct AnimationKey {
     float time = 0.0f;  // seconds into the clip

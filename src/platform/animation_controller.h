@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/animation_clip.h"
+#include "platform/enum_names.h"
 
 enum class ParameterType { Trigger, Bool, Int, Float };
-const char* ToString(ParameterType t);
+TIFFIN_ENUM_TEXTS(ParameterType, (Trigger, "trigger"), (Bool, "bool"), (Int, "int"), (Float, "float"))
 
 struct AnimatorParameter {
     std::string name;
@@ -25,7 +26,8 @@ enum class ConditionMode {
     Greater,  // int or float >
     Less,  // int or float <
 };
-const char* ToString(ConditionMode m);
+TIFFIN_ENUM_TEXTS(ConditionMode, (If, "if"), (IfNot, "ifNot"), (Equals, "equals"), (NotEqual, "notEquals"), (Greater, "greater"),
+                  (Less, "less"))
 
 struct TransitionCondition {
     std::string parameter;

@@ -11,15 +11,6 @@
 #include "platform/layers.h"
 #include "platform/screen.h"
 
-const char* ToString(CameraClearFlags flags) {
-    switch (flags) {
-        case CameraClearFlags::SolidColor: return "SolidColor";
-        case CameraClearFlags::Depth: return "Depth";
-        case CameraClearFlags::Nothing: return "Nothing";
-    }
-    return nullptr;
-}
-
 Camera* Camera::main() {
     Engine* engine = Engine::TryGet();
     if (!engine) return nullptr;

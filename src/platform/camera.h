@@ -12,13 +12,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ray.h"
 
 class FieldVisitor;
 
 // What the renderer does to the camera's rectangle before drawing it.
 enum class CameraClearFlags : int32_t { SolidColor = 0, Depth = 1, Nothing = 2 };
-const char* ToString(CameraClearFlags flags);
+TIFFIN_ENUM_NAMES(CameraClearFlags, SolidColor, Depth, Nothing)
 
 class Camera : public Component {
     TIFFIN_COMPONENT(Camera)

@@ -50,11 +50,10 @@ public:
     // Constant arguments of a binding: an array of true/false, numbers and strings.
     virtual void Field(const char* name, OperationArguments& value) = 0;
 
-    template <class E>
-    requires std::is_enum_v<E>
+    template <NamedEnum E>
     void Field(const char* name, E& value) {
         int raw = static_cast<int>(value);
-        EnumField(name, raw, [](int v) -> const char* { return ToString(static_cast<E>(v)); });
+        EnumField(name, raw, NamesOf<E>());
         value = static_cast<E>(raw);
     }
 
@@ -82,9 +81,8 @@ public:
     }
 
 protected:
-    // Enumerations are written by name or by number; `nameOf` gives the name of a value.
-    using NameOf = const char* (*)(int);
-    virtual void EnumField(const char* name, int& value, NameOf nameOf) = 0;
+    // Enumerations are written by the names of their values.
+    virtual void EnumField(const char* name, int& value, EnumNameTable names) = 0;
 
     struct ComponentRefSlot {
         std::function<bool(Component*)> isType;

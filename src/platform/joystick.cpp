@@ -16,14 +16,6 @@ glm::vec2 ClampToUnitCircle(glm::vec2 v) {
 
 }  // namespace
 
-const char* ToString(JoystickMode mode) {
-    switch (mode) {
-        case JoystickMode::Floating: return "Floating";
-        case JoystickMode::Fixed: return "Fixed";
-    }
-    return nullptr;
-}
-
 bool Joystick::Contains(glm::vec2 p) const {
     if (mode == JoystickMode::Fixed) return glm::distance(p, center) <= radius;
     const glm::vec2 lo = areaPosition * Screen::size();

@@ -16,11 +16,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 
 class FieldVisitor;
 
 enum class JoystickMode : int32_t { Floating = 0, Fixed = 1 };
-const char* ToString(JoystickMode mode);
+TIFFIN_ENUM_NAMES(JoystickMode, Floating, Fixed)
 
 class Joystick : public Component {
     TIFFIN_COMPONENT(Joystick)

@@ -8,30 +8,16 @@ namespace {
 LogType g_consoleLevel = LogType::Warning;
 }
 
-const char* ToString(LogType t) {
-    switch (t) {
-        case LogType::Debug: return "Debug";
-        case LogType::Log: return "Log";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Exception: return "Exception";
-    }
-    return "Unknown";
-}
-
 bool ParseLogLevel(std::string_view text, LogType& out) {
-    static constexpr std::pair<std::string_view, LogType> kNames[] = {{"debug", LogType::Debug},
-                                                                      {"info", LogType::Log},
-                                                                      {"warning", LogType::Warning},
-                                                                      {"error", LogType::Error},
-                                                                      {"exception", LogType::Exception}};
-    for (const auto& [name, type] : kNames) {
-        if (name == text) {
-            out = type;
-            return true;
-        }
-    }
-    return false;
+    // The command line's words for the levels, not the levels' own names.
+    static constexpr EnumName kWords[] = {{static_cast<int>(LogType::Debug), "debug"},
+                                          {static_cast<int>(LogType::Log), "info"},
+                                          {static_cast<int>(LogType::Warning), "warning"},
+                                          {static_cast<int>(LogType::Error), "error"},
+                                          {static_cast<int>(LogType::Exception), "exception"}};
+    const std::optional<int> level = ValueIn(kWords, text);
+    if (level) out = static_cast<LogType>(*level);
+    return level.has_value();
 }
 
 std::vector<Log::Entry>& Log::Listeners() {

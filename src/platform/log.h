@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/enum_names.h"
+
 enum class LogType : int32_t { Debug = 0, Log = 1, Warning = 2, Error = 3, Exception = 4 };
-const char* ToString(LogType t);
+TIFFIN_ENUM_NAMES(LogType, Debug, Log, Warning, Error, Exception)
 bool ParseLogLevel(std::string_view text, LogType& out);
 
 class Log {

@@ -6,19 +6,9 @@
 namespace operation_args {
 
 int EnumValue(const OperationParameter& param, const OperationArgument& arg) {
-    if (!param.nameOf) return -1;
-    // Name functions answer "Unknown" for numbers outside their enumeration.
-    const auto named = [&](int v) {
-        const char* n = param.nameOf(v);
-        return n && std::string_view(n) != "Unknown";
-    };
-    if (arg.kind == OperationArgument::Kind::String) {
-        for (int v = 0; v < 256; ++v)
-            if (named(v) && arg.text == param.nameOf(v)) return v;
-        return -1;
-    }
+    if (arg.kind == OperationArgument::Kind::String) return ValueIn(param.names, arg.text).value_or(-1);
     if (arg.kind == OperationArgument::Kind::Number && arg.integer && arg.number >= 0 && arg.number < 256 &&
-        named(static_cast<int>(arg.number)))
+        NameIn(param.names, static_cast<int>(arg.number)))
         return static_cast<int>(arg.number);
     return -1;
 }
@@ -39,11 +29,7 @@ std::string Mismatch(const OperationParameter& param, const OperationArgument& a
         case ArgumentType::Enum: {
             if (EnumValue(param, arg) >= 0) return "";
             std::string names;
-            for (int v = 0; v < 256 && param.nameOf; ++v) {
-                const char* n = param.nameOf(v);
-                if (!n || std::string_view(n) == "Unknown") continue;
-                names += (names.empty() ? "\"" : ", \"") + std::string(n) + "\"";
-            }
+            for (const EnumName& n : param.names) names += (names.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
             return "must be one of " + names;
         }
     }

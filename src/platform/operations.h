@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/enum_names.h"
+
 // A constant written in data for one parameter: true/false, a number or a string.
 struct OperationArgument {
     enum class Kind { Bool, Number, String };
@@ -34,7 +36,7 @@ enum class ArgumentType { Int, Float, Bool, String, Enum };
 struct OperationParameter {
     ArgumentType type = ArgumentType::Int;
     const char* typeName = "int";  // as error messages name it
-    const char* (*nameOf)(int) = nullptr;  // enumerations: the name of a value
+    EnumNameTable names;  // enumerations: the names of its values
 };
 
 using OperationArguments = std::vector<OperationArgument>;
@@ -48,14 +50,13 @@ int EnumValue(const OperationParameter& param, const OperationArgument& arg);
 
 template <class T>
 OperationParameter ParameterOf() {
-    if constexpr (std::is_same_v<T, bool>) return {ArgumentType::Bool, "bool", nullptr};
-    else if constexpr (std::is_enum_v<T>)
-        return {ArgumentType::Enum, "value name", [](int v) -> const char* { return ToString(static_cast<T>(v)); }};
-    else if constexpr (std::is_integral_v<T>) return {ArgumentType::Int, "int", nullptr};
-    else if constexpr (std::is_floating_point_v<T>) return {ArgumentType::Float, "float", nullptr};
+    if constexpr (std::is_same_v<T, bool>) return {ArgumentType::Bool, "bool", {}};
+    else if constexpr (std::is_enum_v<T>) return {ArgumentType::Enum, "value name", NamesOf<T>()};
+    else if constexpr (std::is_integral_v<T>) return {ArgumentType::Int, "int", {}};
+    else if constexpr (std::is_floating_point_v<T>) return {ArgumentType::Float, "float", {}};
     else {
         static_assert(std::is_same_v<T, std::string>, "operations take bool, int, float, string or enumeration parameters");
-        return {ArgumentType::String, "string", nullptr};
+        return {ArgumentType::String, "string", {}};
     }
 }
 

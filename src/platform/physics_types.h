@@ -10,6 +10,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/enum_names.h"
+
 namespace physics {
 
 inline constexpr int kLayerCount = 32;
@@ -45,10 +47,9 @@ struct ColliderId {
 };
 
 enum class ShapeType : uint8_t { Box, Sphere, Capsule, Cylinder };
+TIFFIN_ENUM_NAMES(ShapeType, Box, Sphere, Capsule, Cylinder)
 enum class MotionType : uint8_t { Static, Kinematic, Dynamic };
-
-const char* ShapeTypeName(ShapeType type);
-const char* MotionTypeName(MotionType type);
+TIFFIN_ENUM_NAMES(MotionType, Static, Kinematic, Dynamic)
 
 struct Pose {
     glm::vec3 position{0.0f};
@@ -118,7 +119,7 @@ struct RayHit {
 };
 
 enum class TriggerPhase : uint8_t { Enter, Stay, Exit };
-const char* TriggerPhaseName(TriggerPhase phase);
+TIFFIN_ENUM_NAMES(TriggerPhase, Enter, Stay, Exit)
 
 // One event per overlapping pair; the caller tells both sides. `trigger` is a trigger collider
 // (when both are triggers, the older one); `other` is the collider it overlaps.
@@ -138,34 +139,6 @@ struct MovedBody {
 };
 
 // --- small definitions -------------------------------------------------------------------------
-
-inline const char* ShapeTypeName(ShapeType type) {
-    switch (type) {
-        case ShapeType::Box: return "Box";
-        case ShapeType::Sphere: return "Sphere";
-        case ShapeType::Capsule: return "Capsule";
-        case ShapeType::Cylinder: return "Cylinder";
-    }
-    return "?";
-}
-
-inline const char* MotionTypeName(MotionType type) {
-    switch (type) {
-        case MotionType::Static: return "Static";
-        case MotionType::Kinematic: return "Kinematic";
-        case MotionType::Dynamic: return "Dynamic";
-    }
-    return "?";
-}
-
-inline const char* TriggerPhaseName(TriggerPhase phase) {
-    switch (phase) {
-        case TriggerPhase::Enter: return "Enter";
-        case TriggerPhase::Stay: return "Stay";
-        case TriggerPhase::Exit: return "Exit";
-    }
-    return "?";
-}
 
 inline ColliderShape ColliderShape::Box(glm::vec3 size, glm::vec3 center) {
     ColliderShape s;

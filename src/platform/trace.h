@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/compat.h"
+#include "platform/enum_names.h"
 
 class Trace {
 public:

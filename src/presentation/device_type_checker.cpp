@@ -5,14 +5,6 @@
 
 #include "platform/screen.h"
 
-const char* ToString(ENUM_Device_Type t) {
-    switch (t) {
-        case ENUM_Device_Type::Tablet: return "Tablet";
-        case ENUM_Device_Type::Phone: return "Phone";
-    }
-    return "Unknown";
-}
-
 float DeviceTypeChecker::DeviceDiagonalSizeInInches() {
     const float dpi = Screen::dpi();
     if (dpi <= 0.0f) return 0.0f;

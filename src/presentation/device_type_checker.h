@@ -2,8 +2,10 @@
 // Tells a tablet from a phone by the screen's size and pixel density.
 #include <cstdint>
 
+#include "platform/enum_names.h"
+
 enum class ENUM_Device_Type : int32_t { Tablet = 0, Phone = 1 };
-const char* ToString(ENUM_Device_Type t);
+TIFFIN_ENUM_NAMES(ENUM_Device_Type, Tablet, Phone)
 
 class DeviceTypeChecker {
 public:

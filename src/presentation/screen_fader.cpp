@@ -4,15 +4,6 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/fields.h"
 
-const char* ToString(ScreenFaderState s) {
-    switch (s) {
-        case ScreenFaderState::none: return "none";
-        case ScreenFaderState::Showing: return "Showing";
-        case ScreenFaderState::UnShowing: return "UnShowing";
-    }
-    return "Unknown";
-}
-
 void ScreenFader::VisitFields(FieldVisitor& v) {
     v.Field("canvas", canvas);
     v.Field("show_FB", show_FB);

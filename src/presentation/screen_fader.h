@@ -7,6 +7,7 @@
 #include "flow/events/game_state.h"
 #include "flow/events/mini_level_types.h"
 #include "flow/generic_singleton.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class FeedbackPlayer;
@@ -17,7 +18,7 @@ enum class ScreenFaderState : int32_t {
     Showing = 1,  // the cover is shown or fading in
     UnShowing = 2,  // the cover is hidden or fading out
 };
-const char* ToString(ScreenFaderState s);
+TIFFIN_ENUM_NAMES(ScreenFaderState, none, Showing, UnShowing)
 
 class ScreenFader : public GenericSingleton<ScreenFader> {
     TIFFIN_COMPONENT(ScreenFader)

@@ -223,15 +223,6 @@ void ClearKitEvents() {
 
 // --- OfflinePublisherKit --------------------------------------------------------------------------
 
-const char* ToString(OfflineAdsMode mode) {
-    switch (mode) {
-        case OfflineAdsMode::Off: return "off";
-        case OfflineAdsMode::Instant: return "instant";
-        case OfflineAdsMode::Simulated: return "simulated";
-    }
-    return "instant";
-}
-
 void OfflinePublisherKit::Install(OfflineKitConfig config) {
     Reset();
     ScreenInsets::SetBottomPoints(0.0f);  // no banner until one is shown

@@ -26,8 +26,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/enum_names.h"
+
 enum class OfflineAdsMode : int32_t { Off = 0, Instant = 1, Simulated = 2 };
-const char* ToString(OfflineAdsMode mode);  // "off", "instant", "simulated"
+TIFFIN_ENUM_TEXTS(OfflineAdsMode, (Off, "off"), (Instant, "instant"), (Simulated, "simulated"))
 
 struct OfflineKitConfig {
     std::filesystem::path dataDir;  // empty: analytics calls are only logged

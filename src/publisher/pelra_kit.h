@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/enum_names.h"
 #include "platform/event.h"
 #include "publisher/pelra_value.h"
 
@@ -43,9 +44,9 @@ private:
 };
 
 enum class ConsentType : int32_t { UA = 0, NPA = 1, PA = 2, NE = 3, UNKNOWN = 4 };
+TIFFIN_ENUM_NAMES(ConsentType, UA, NPA, PA, NE, UNKNOWN)
 enum class ConsentFormType : int32_t { NONE = 0, ANY = 1, NO_PURCHASE = 2 };
-const char* ToString(ConsentType t);
-const char* ToString(ConsentFormType t);
+TIFFIN_ENUM_NAMES(ConsentFormType, NONE, ANY, NO_PURCHASE)
 
 class PelraCore {
 public:

@@ -7,32 +7,16 @@
 #include <string>
 
 #include "flow/events/rewards_events.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class FieldVisitor;
 class GameObject;
 
 enum class UnlockableItemType : int32_t { FoodItem = 0, LunchBox = 1, SpecialCharacter = 2 };
+TIFFIN_ENUM_NAMES(UnlockableItemType, FoodItem, LunchBox, SpecialCharacter)
 enum class UnlockableItemPopState : int32_t { none = 0, locked = 1, Unlocked = 2, Claimed = 3 };
-
-constexpr const char* ToString(UnlockableItemType t) {
-    switch (t) {
-        case UnlockableItemType::FoodItem: return "FoodItem";
-        case UnlockableItemType::LunchBox: return "LunchBox";
-        case UnlockableItemType::SpecialCharacter: return "SpecialCharacter";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(UnlockableItemPopState s) {
-    switch (s) {
-        case UnlockableItemPopState::none: return "none";
-        case UnlockableItemPopState::locked: return "locked";
-        case UnlockableItemPopState::Unlocked: return "Unlocked";
-        case UnlockableItemPopState::Claimed: return "Claimed";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(UnlockableItemPopState, none, locked, Unlocked, Claimed)
 
 struct UnlockableItemPop : UnlockableItemPopEvents {
     std::string Name;  // the name the popup shows; the reward's identity in the collection

@@ -6,15 +6,6 @@
 #include "platform/physics.h"
 #include "showcase/show_case_character.h"
 
-const char* ToString(LunchBoxPlacePointState s) {
-    switch (s) {
-        case LunchBoxPlacePointState::none: return "none";
-        case LunchBoxPlacePointState::untriggered: return "untriggered";
-        case LunchBoxPlacePointState::triggered: return "triggered";
-    }
-    return "Unknown";
-}
-
 void LunchBoxPlacePoint::VisitFields(FieldVisitor& v) { v.Field("showCaseCharacter", showCaseCharacter); }
 
 void LunchBoxPlacePoint::VisitOperations(OperationVisitor& v) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 #include "showcase/show_case_character.h"
 
@@ -17,7 +18,7 @@ enum class LunchBoxPlacePointState : int32_t {
     untriggered = 1,  // free
     triggered = 2,  // taken
 };
-const char* ToString(LunchBoxPlacePointState s);
+TIFFIN_ENUM_NAMES(LunchBoxPlacePointState, none, untriggered, triggered)
 
 class LunchBoxPlacePoint : public Component {
     TIFFIN_COMPONENT(LunchBoxPlacePoint)

@@ -15,15 +15,6 @@
 #include "special/inside_box_placement_colliders.h"
 #include "special/special_item.h"
 
-const char* ToString(LuncBoxPlacerState s) {
-    switch (s) {
-        case LuncBoxPlacerState::none: return "none";
-        case LuncBoxPlacerState::Placing: return "Placing";
-        case LuncBoxPlacerState::AllBoxesPlaced: return "AllBoxesPlaced";
-    }
-    return "Unknown";
-}
-
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     if (glm::length(forward) < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 z = glm::normalize(forward);

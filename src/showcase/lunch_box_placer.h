@@ -12,6 +12,7 @@
 
 #include "box/lunch_box.h"
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 #include "platform/smooth_damp.h"
 
@@ -19,7 +20,7 @@ class FieldVisitor;
 class LunchBoxPlacePoint;
 
 enum class LuncBoxPlacerState : int32_t { none = 0, Placing = 1, AllBoxesPlaced = 2 };
-const char* ToString(LuncBoxPlacerState s);
+TIFFIN_ENUM_NAMES(LuncBoxPlacerState, none, Placing, AllBoxesPlaced)
 
 class LunchBoxPlacer : public Component {
     TIFFIN_COMPONENT(LunchBoxPlacer)

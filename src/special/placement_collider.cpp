@@ -4,24 +4,6 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 
-const char* ToString(PlacementColliderState s) {
-    switch (s) {
-        case PlacementColliderState::none: return "none";
-        case PlacementColliderState::ItemNotPlaced: return "ItemNotPlaced";
-        case PlacementColliderState::ItemPlaced: return "ItemPlaced";
-    }
-    return "Unknown";
-}
-
-const char* ToString(SIPLayerState s) {
-    switch (s) {
-        case SIPLayerState::none: return "none";
-        case SIPLayerState::LayerNotCompleted: return "LayerNotCompleted";
-        case SIPLayerState::LayerCompleted: return "LayerCompleted";
-    }
-    return "Unknown";
-}
-
 void PlacementCollider::ChangeState(PlacementColliderState state) {
     if (State == state) return;
     State = state;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ref.h"
 
 class FieldVisitor;
@@ -23,7 +24,7 @@ enum class PlacementColliderState : int32_t {
     ItemNotPlaced = 1,  // nothing sets it
     ItemPlaced = 2,  // an item is on its way in, or has arrived
 };
-const char* ToString(PlacementColliderState s);
+TIFFIN_ENUM_NAMES(PlacementColliderState, none, ItemNotPlaced, ItemPlaced)
 
 class PlacementCollider : public Component {
     TIFFIN_COMPONENT(PlacementCollider)
@@ -48,7 +49,7 @@ enum class SIPLayerState : int32_t {
     LayerNotCompleted = 1,
     LayerCompleted = 2,
 };
-const char* ToString(SIPLayerState s);
+TIFFIN_ENUM_NAMES(SIPLayerState, none, LayerNotCompleted, LayerCompleted)
 
 // One layer of a special box, edited inside the layer driver's list, bottom layer first.
 struct SIPLayer {

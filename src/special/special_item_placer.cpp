@@ -16,16 +16,6 @@
 #include "special/placement_collider.h"
 #include "special/special_item.h"
 
-const char* ToString(SpecialItemPlacerState s) {
-    switch (s) {
-        case SpecialItemPlacerState::none: return "none";
-        case SpecialItemPlacerState::NoItem: return "NoItem";
-        case SpecialItemPlacerState::PickedItem: return "PickedItem";
-        case SpecialItemPlacerState::PlacedItem: return "PlacedItem";
-    }
-    return "Unknown";
-}
-
 namespace {
 
 float FrameTime() { return static_cast<float>(Engine::Get().deltaTime()); }

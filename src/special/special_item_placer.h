@@ -13,6 +13,7 @@
 
 #include "flow/events/special_events.h"
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ray.h"
 #include "platform/ref.h"
 #include "platform/render/material_property_block.h"
@@ -29,7 +30,7 @@ enum class SpecialItemPlacerState : int32_t {
     PickedItem = 2,
     PlacedItem = 3,  // hides the aim; the placer goes straight back to NoItem after a placement
 };
-const char* ToString(SpecialItemPlacerState s);
+TIFFIN_ENUM_NAMES(SpecialItemPlacerState, none, NoItem, PickedItem, PlacedItem)
 
 class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
     TIFFIN_COMPONENT(SpecialItemPlacer)

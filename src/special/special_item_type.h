@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/enum_names.h"
+
 enum class SpecialItemType : int32_t {
     none = 0,
     Sandwich = 1,
@@ -20,9 +22,9 @@ enum class SpecialItemType : int32_t {
     Apple = 12,
     Cherry = 13,
 };
+TIFFIN_ENUM_NAMES(SpecialItemType, none, Sandwich, Candy, FoodPick, SeaWeed, Croissant, Strawberry, EggHalf, Blackberry, Carrot, GreenApple,
+                  Blueberry, Apple, Cherry)
 inline constexpr int kSpecialItemTypeCount = 14;
-const char* ToString(SpecialItemType t);
-std::optional<SpecialItemType> SpecialItemTypeFromString(std::string_view name);
 
 enum class SpecialItemState : int32_t {
     none = 0,
@@ -32,4 +34,4 @@ enum class SpecialItemState : int32_t {
     Placing = 4,  // committed to an outline
     Placed = 5,  // committed; flying to its outline or resting on it
 };
-const char* ToString(SpecialItemState s);
+TIFFIN_ENUM_NAMES(SpecialItemState, none, Unpicked, Picked, ReplaceToStart, Placing, Placed)

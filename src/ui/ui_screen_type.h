@@ -2,6 +2,8 @@
 // The six overlay screens that UIManager switches.
 #include <cstdint>
 
+#include "platform/enum_names.h"
+
 enum class UIScreenType : int32_t {
     StartScreen = 0,
     ActiveScreen = 1,
@@ -10,15 +12,4 @@ enum class UIScreenType : int32_t {
     CoinScreen = 4,
     LoadingScreen = 5,
 };
-
-constexpr const char* ToString(UIScreenType t) {
-    switch (t) {
-        case UIScreenType::StartScreen: return "StartScreen";
-        case UIScreenType::ActiveScreen: return "ActiveScreen";
-        case UIScreenType::WinScreen: return "WinScreen";
-        case UIScreenType::FailScreen: return "FailScreen";
-        case UIScreenType::CoinScreen: return "CoinScreen";
-        case UIScreenType::LoadingScreen: return "LoadingScreen";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(UIScreenType, StartScreen, ActiveScreen, WinScreen, FailScreen, CoinScreen, LoadingScreen)

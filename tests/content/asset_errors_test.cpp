@@ -22,14 +22,7 @@ using nlohmann::json;
 namespace {
 
 enum class Flavour : int32_t { none = 0, Sweet = 1, Sour = 2 };
-const char* ToString(Flavour f) {
-    switch (f) {
-        case Flavour::none: return "none";
-        case Flavour::Sweet: return "Sweet";
-        case Flavour::Sour: return "Sour";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(Flavour, none, Sweet, Sour)
 
 struct Row {
     int count = 0;

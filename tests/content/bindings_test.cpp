@@ -20,14 +20,7 @@ using nlohmann::json;
 namespace {
 
 enum class Lid : int32_t { none = 0, Open = 1, Shut = 2 };
-const char* ToString(Lid l) {
-    switch (l) {
-        case Lid::none: return "none";
-        case Lid::Open: return "Open";
-        case Lid::Shut: return "Shut";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(Lid, none, Open, Shut)
 
 class Packer : public Component {
     TIFFIN_COMPONENT(Packer)

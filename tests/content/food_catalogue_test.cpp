@@ -68,12 +68,12 @@ TEST(FoodCatalogue, KindNamesAndValuesAreStable) {
     for (const auto& [type, value] : pinned) EXPECT_EQ(static_cast<int>(type), value) << ToString(type);
     for (int t = 0; t < kFoodItemTypeCount; ++t) {
         const auto type = static_cast<FoodItemType>(t);
-        EXPECT_EQ(FoodItemTypeFromString(ToString(type)), type);
+        EXPECT_EQ(FromString<FoodItemType>(ToString(type)), type);
     }
     EXPECT_STREQ(ToString(FoodItemType::SandwichSubDeliHalf), "SandwichSubDeliHalf");
     EXPECT_STREQ(ToString(static_cast<FoodItemType>(67)), "Unknown");
-    EXPECT_EQ(FoodItemTypeFromString("Unknown"), std::nullopt);
-    EXPECT_EQ(PlacementTypeFromString("two_three"), PlacementType::two_three);
+    EXPECT_EQ(FromString<FoodItemType>("Unknown"), std::nullopt);
+    EXPECT_EQ(FromString<PlacementType>("two_three"), PlacementType::two_three);
 }
 
 TEST(FoodCatalogue, ReadsEveryFieldOfAnEntry) {
@@ -265,9 +265,9 @@ TEST(FoodCatalogue, MeshBoundsAreThoseOfTheDrawnMeshes) {
     torus.majorRadius = 0.4f;
     torus.minorRadius = 0.1f;
     std::vector<MeshShape> shapes = {capsule, torus};
-    for (int k = 0; ToString(static_cast<MeshKind>(k)); ++k) {
+    for (const EnumName& kind : NamesOf<MeshKind>()) {
         MeshShape s;
-        s.kind = static_cast<MeshKind>(k);
+        s.kind = static_cast<MeshKind>(kind.value);
         shapes.push_back(s);
     }
     for (const MeshShape& s : shapes) {

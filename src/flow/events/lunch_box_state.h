@@ -2,6 +2,8 @@
 // Lifecycle of one lunch box, from shown closed to finished.
 #include <cstdint>
 
+#include "platform/enum_names.h"
+
 enum class LunchBoxState : int32_t {
     none = 0,
     StartClosed = 1,  // closed, waiting for the player's tap
@@ -10,15 +12,4 @@ enum class LunchBoxState : int32_t {
     Close = 4,  // lid closing
     FinishClosed = 5,
 };
-
-constexpr const char* ToString(LunchBoxState s) {
-    switch (s) {
-        case LunchBoxState::none: return "none";
-        case LunchBoxState::StartClosed: return "StartClosed";
-        case LunchBoxState::Open: return "Open";
-        case LunchBoxState::Opened: return "Opened";
-        case LunchBoxState::Close: return "Close";
-        case LunchBoxState::FinishClosed: return "FinishClosed";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(LunchBoxState, none, StartClosed, Open, Opened, Close, FinishClosed)

@@ -3,11 +3,14 @@
 // so they must stay spelled exactly like this.
 #include <cstdint>
 
+#include "platform/enum_names.h"
+
 enum class MiniLevelType : int32_t {
     none = 0,
     RegularLevel = 1,  // food dropped onto slots or laid freely
     SpecialLevel = 2,  // special items put onto outlines, layer by layer
 };
+TIFFIN_ENUM_NAMES(MiniLevelType, none, RegularLevel, SpecialLevel)
 
 enum class MiniLevelState : int32_t {
     none = 0,  // not started
@@ -16,23 +19,4 @@ enum class MiniLevelState : int32_t {
     ShowPopups = 3,  // box finished; unlock popups may show
     Completed = 4,
 };
-
-constexpr const char* ToString(MiniLevelType t) {
-    switch (t) {
-        case MiniLevelType::none: return "none";
-        case MiniLevelType::RegularLevel: return "RegularLevel";
-        case MiniLevelType::SpecialLevel: return "SpecialLevel";
-    }
-    return "Unknown";
-}
-
-constexpr const char* ToString(MiniLevelState s) {
-    switch (s) {
-        case MiniLevelState::none: return "none";
-        case MiniLevelState::WaitingForInput: return "WaitingForInput";
-        case MiniLevelState::Playing: return "Playing";
-        case MiniLevelState::ShowPopups: return "ShowPopups";
-        case MiniLevelState::Completed: return "Completed";
-    }
-    return "Unknown";
-}
+TIFFIN_ENUM_NAMES(MiniLevelState, none, WaitingForInput, Playing, ShowPopups, Completed)

@@ -6,10 +6,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/transform.h"
 
 enum class LightType : int32_t { Directional = 0, Spot = 1, Point = 2 };
-const char* ToString(LightType type);
+TIFFIN_ENUM_NAMES(LightType, Directional, Spot, Point)
 
 class Light : public Component {
     TIFFIN_COMPONENT(Light)

@@ -9,22 +9,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-const char* ToString(MeshKind kind) {
-    switch (kind) {
-        case MeshKind::Cube: return "Cube";
-        case MeshKind::RoundedBox: return "RoundedBox";
-        case MeshKind::Sphere: return "Sphere";
-        case MeshKind::Hemisphere: return "Hemisphere";
-        case MeshKind::Cylinder: return "Cylinder";
-        case MeshKind::Cone: return "Cone";
-        case MeshKind::Capsule: return "Capsule";
-        case MeshKind::Torus: return "Torus";
-        case MeshKind::Wedge: return "Wedge";
-        case MeshKind::Quad: return "Quad";
-    }
-    return nullptr;
-}
-
 MeshShape MeshShape::Canonical() const {
     MeshShape c;
     c.kind = kind;

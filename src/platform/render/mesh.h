@@ -17,10 +17,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/enum_names.h"
 #include "platform/render/bounds.h"
 
 enum class MeshKind : int32_t { Cube = 0, RoundedBox, Sphere, Hemisphere, Cylinder, Cone, Capsule, Torus, Wedge, Quad };
-const char* ToString(MeshKind kind);  // nullptr for a value outside the enumeration
+TIFFIN_ENUM_NAMES(MeshKind, Cube, RoundedBox, Sphere, Hemisphere, Cylinder, Cone, Capsule, Torus, Wedge, Quad)
 
 // A mesh kind and its parameters. Parameters a kind does not use are ignored (and do not split
 // the cache); out-of-range values are clamped so that scene data can never ask for a giant mesh.

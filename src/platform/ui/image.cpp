@@ -4,18 +4,6 @@
 
 #include "platform/fields.h"
 
-const char* ToString(ImageFillMethod m) {
-    switch (m) {
-        case ImageFillMethod::None: return "None";
-        case ImageFillMethod::Horizontal: return "Horizontal";
-        case ImageFillMethod::Vertical: return "Vertical";
-        case ImageFillMethod::Radial90: return "Radial90";
-        case ImageFillMethod::Radial180: return "Radial180";
-        case ImageFillMethod::Radial360: return "Radial360";
-    }
-    return nullptr;
-}
-
 namespace {
 float Clamp01(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN reads as empty
 }  // namespace

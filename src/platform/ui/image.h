@@ -8,10 +8,11 @@
 #include <glm/vec4.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 #include "platform/ui/rect.h"
 
 enum class ImageFillMethod : int32_t { None = 0, Horizontal, Vertical, Radial90, Radial180, Radial360 };
-const char* ToString(ImageFillMethod m);
+TIFFIN_ENUM_NAMES(ImageFillMethod, None, Horizontal, Vertical, Radial90, Radial180, Radial360)
 
 class Image : public Component {
     TIFFIN_COMPONENT(Image)

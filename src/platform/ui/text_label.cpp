@@ -23,21 +23,6 @@ std::string_view FirstCharacters(std::string_view text, size_t maxChars) {
     return text;
 }
 
-const char* ToString(TextAlignment a) {
-    switch (a) {
-        case TextAlignment::TopLeft: return "TopLeft";
-        case TextAlignment::Top: return "Top";
-        case TextAlignment::TopRight: return "TopRight";
-        case TextAlignment::Left: return "Left";
-        case TextAlignment::Center: return "Center";
-        case TextAlignment::Right: return "Right";
-        case TextAlignment::BottomLeft: return "BottomLeft";
-        case TextAlignment::Bottom: return "Bottom";
-        case TextAlignment::BottomRight: return "BottomRight";
-    }
-    return nullptr;
-}
-
 void TextLabel::VisitFields(FieldVisitor& v) {
     v.Field("text", m_text);
     v.Field("fontSize", fontSize, Range{1, 1000});

@@ -8,9 +8,10 @@
 #include <glm/vec4.hpp>
 
 #include "platform/component.h"
+#include "platform/enum_names.h"
 
 enum class TextAlignment : int32_t { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
-const char* ToString(TextAlignment a);
+TIFFIN_ENUM_NAMES(TextAlignment, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
 
 // The number of characters (UTF-8 code points; a stray byte counts as one) of `text`.
 size_t CharacterCount(std::string_view text);

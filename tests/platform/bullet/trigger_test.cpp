@@ -15,7 +15,7 @@ std::string Describe(const PhysicsWorld& world) {
     std::string out;
     for (const TriggerEvent& e : world.TriggerEvents()) {
         if (!out.empty()) out += ' ';
-        out += TriggerPhaseName(e.phase);
+        out += ToString(e.phase);
         out += ':';
         out += static_cast<const char*>(e.triggerUser);
         out += '/';
