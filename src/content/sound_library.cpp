@@ -14,8 +14,6 @@ constexpr Range kHertz{0.0, 20000.0};
 constexpr Range kPerSecond{0.0, 1000.0};
 constexpr Range kGain{0.0, 4.0};
 
-std::optional<Wave> WaveNamed(std::string_view name) { return WaveFromName(std::string(name)); }
-
 // A note, or an instrument (a note without pitch or timing) when `instrument`.
 SynthNote ReadNote(JsonReader& in, const json& j, const std::string& ptr, bool instrument) {
     SynthNote n;
@@ -31,7 +29,7 @@ SynthNote ReadNote(JsonReader& in, const json& j, const std::string& ptr, bool i
         r.ReportUnknownKeys({"wave", "at", "length", "freq", "note", "to", "glide", "attack", "decay", "swell", "gain", "partials",
                              "cutoff", "cutoffSwell"},
                             "unknown key of a note");
-    n.wave = r.Name<Wave>("wave", &WaveNamed, "wave (sine, triangle, square, noise)", Wave::Sine).value_or(Wave::Sine);
+    n.wave = r.Name<Wave>("wave", &FromString<Wave>, "wave (sine, triangle, square, noise)", Wave::Sine).value_or(Wave::Sine);
     if (!instrument) {
         n.at = r.Number("at", kNoteSeconds, 0.0).value_or(0.0);
         n.length = r.Number("length", Range{0.0, 30.0, true}).value_or(0.2);

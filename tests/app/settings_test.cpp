@@ -175,7 +175,7 @@ TEST_F(SettingsTest, RestartThisBoxBringsTheSameBoxBackWhereverItIsPressedBefore
         const std::string boxName = BoxInPlay()->gameObject().name;
         const int score = ScoreManager::Instance()->CurrentScore;
         const int food = static_cast<int>(BoxInPlay()->foodItems.size());
-        if (c.state == LunchBoxState::Opened && c.box != 4) EXPECT_GT(food, 0) << "the bot packed something";
+        if (c.state == LunchBoxState::Opened && c.box != 4) { EXPECT_GT(food, 0) << "the bot packed something"; }
 
         Settings().Open();
         Frames(1);

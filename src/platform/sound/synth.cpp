@@ -161,22 +161,6 @@ double LineBeats(const std::vector<std::string>& line) {
 
 }  // namespace
 
-const char* ToString(Wave w) {
-    switch (w) {
-        case Wave::Sine: return "sine";
-        case Wave::Triangle: return "triangle";
-        case Wave::Square: return "square";
-        case Wave::Noise: return "noise";
-    }
-    return "sine";
-}
-
-std::optional<Wave> WaveFromName(const std::string& name) {
-    for (Wave w : {Wave::Sine, Wave::Triangle, Wave::Square, Wave::Noise})
-        if (name == ToString(w)) return w;
-    return {};
-}
-
 std::optional<double> NoteFrequency(const std::string& name) {
     if (name == "-") return 0.0;
     if (name.size() < 2 || name.size() > 4) return {};

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/enum_names.h"
+
 enum class Wave { Sine, Triangle, Square, Noise };
-const char* ToString(Wave w);
-std::optional<Wave> WaveFromName(const std::string& name);
+TIFFIN_ENUM_TEXTS(Wave, (Sine, "sine"), (Triangle, "triangle"), (Square, "square"), (Noise, "noise"))
 
 struct SynthNote {
     Wave wave = Wave::Sine;
