@@ -285,6 +285,7 @@ BuiltShape BuildShape(const ColliderShape& desc, glm::vec3 scale, ShapeCache* ca
             const float halfHeight = std::max(std::abs(desc.height) * absScale[axis] * 0.5f, kMinExtent);
             built.shape = MakePrism(axis, r, halfHeight, cache);
             built.featuresKind = 1u + unsigned(axis);
+            built.prism = true;
             built.featuresDimensions = glm::vec3(r, halfHeight, 0.0f);
             built.featuresMargin = kHullMargin;
             built.thinnest = std::min(r, halfHeight);

@@ -33,10 +33,12 @@ struct BuiltShape {
     float volume = 0.0f;  // for spreading a body's mass over its colliders
     float thinnest = 0.0f;  // smallest half extent, for continuous collision
     bool round = false;  // rolls: gets rolling friction
+    bool prism = false;  // a cylinder's prism: its contacts with boxes and prisms clip faces
 
     // Built with a cache, a box or prism gets its polyhedral features only when a contact first
-    // needs them: a shape that never touches anything solid (a shelf set resized every frame of
-    // an animation) never pays for them. Contacts call this before they are computed.
+    // needs them: one with a prism on either side (box against box has Bullet's exact test, round
+    // shapes GJK, and neither reads the features). A shape that never touches a prism (every box
+    // of a scene made of boxes) never pays for them. Contacts call this before they are computed.
     void EnsureFeatures();
     ShapeCache* featuresFrom = nullptr;  // set while the features are still to come
     uint32_t featuresKind = 0;

@@ -102,6 +102,7 @@ struct BodyData {
     btTransform offset;  // rigid frame in the object frame (centre of mass for dynamic bodies)
     btTransform offsetInverse;
     bool mixedLayers = false;  // solids on different layers: filter compound children one by one
+    bool prism = false;  // a solid is a prism (BuiltShape::prism)
     bool kinematicMoving = false;
     btTransform kinematicStart;
     btTransform kinematicTarget;
@@ -157,9 +158,13 @@ public:
     }
 };
 
-// The polyhedral features of an object's shapes, made before a contact of it is computed.
-void EnsureFeatures(const btCollisionObject* object) {
-    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+bool HasPrism(const ObjectTag* tag) {
+    if (!tag) return false;
+    if (tag->trigger) return tag->trigger->built.prism;
+    return tag->body && tag->body->prism;
+}
+
+void EnsureFeatures(const ObjectTag* tag) {
     if (!tag) return;
     if (tag->trigger) {
         tag->trigger->built.EnsureFeatures();
@@ -168,12 +173,21 @@ void EnsureFeatures(const btCollisionObject* object) {
     }
 }
 
+// The polyhedral features of both objects' shapes, made before a contact between them is
+// computed, when the contact reads them: only with a prism on either side (see BuiltShape).
+void EnsureFeatures(const btCollisionObject* a, const btCollisionObject* b) {
+    const ObjectTag* ta = TagOf(a);
+    const ObjectTag* tb = TagOf(b);
+    if (!HasPrism(ta) && !HasPrism(tb)) return;
+    EnsureFeatures(ta);
+    EnsureFeatures(tb);
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;
-    EnsureFeatures(o0);
-    EnsureFeatures(o1);
+    EnsureFeatures(o0, o1);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -493,7 +507,11 @@ struct PhysicsWorld::Impl {
             (c->desc.isTrigger ? b.triggers : b.solids).push_back(c);
         }
         b.mixedLayers = false;
-        for (const ColliderData* c : b.solids) b.mixedLayers |= c->desc.layer != b.solids.front()->desc.layer;
+        b.prism = false;
+        for (const ColliderData* c : b.solids) {
+            b.mixedLayers |= c->desc.layer != b.solids.front()->desc.layer;
+            b.prism |= c->built.prism;
+        }
 
         for (ColliderData* c : b.triggers) {
             if (!c->triggerObject) {
@@ -857,8 +875,7 @@ struct PhysicsWorld::Impl {
                     pair.m_algorithm = dispatcher->findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
                     if (!pair.m_algorithm) continue;
                 }
-                EnsureFeatures(o0);
-                EnsureFeatures(o1);
+                EnsureFeatures(o0, o1);
                 // Fresh points only: a trigger reports what overlaps now, not what did.
                 manifolds.resize(0);
                 pair.m_algorithm->getAllContactManifolds(manifolds);

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
 #include "platform/bullet/bullet_shapes.h"
+#include "platform/bullet/physics_world.h"
 
 namespace physics {
 namespace {
@@ -86,6 +87,32 @@ TEST(ShapeCache, SavedFeaturesBuildTheSameShapesInALaterLaunchWithoutComputing) 
         EXPECT_FALSE(cache.Load(damaged));
         EXPECT_EQ(cache.size(), 0u);
     }
+}
+
+TEST(ShapeCache, OnlyContactsWithAPrismComputeFeatures) {
+    // Box against box has Bullet's exact test and never reads them: a scene of boxes (the game's
+    // food, walls and slots) computes none; a prism that lands on a box needs both its own and
+    // the box's.
+    PhysicsWorld world;
+    const auto add = [&world](MotionType motion, glm::vec3 at, const ColliderShape& shape, bool trigger = false) {
+        BodyDesc b;
+        b.motion = motion;
+        b.pose.position = at;
+        ColliderDesc d;
+        d.shape = shape;
+        d.isTrigger = trigger;
+        world.AddCollider(world.CreateBody(b), d);
+    };
+    add(MotionType::Static, {0, -0.5f, 0}, ColliderShape::Box({8, 1, 8}));
+    add(MotionType::Static, {0, 0.1f, 0}, ColliderShape::Box({1, 0.2f, 1}), true);
+    add(MotionType::Dynamic, {0, 0.3f, 0}, ColliderShape::Box({0.4f, 0.4f, 0.4f}));
+    add(MotionType::Dynamic, {0, 0.8f, 0}, ColliderShape::Box({0.3f, 0.2f, 0.3f}));
+    for (int i = 0; i < 50; ++i) world.Step(0.02f);
+    EXPECT_EQ(world.ShapeFeaturesComputed(), 0u);
+
+    add(MotionType::Dynamic, {3, 0.4f, 0}, ColliderShape::Cylinder(0.3f, 0.5f));
+    for (int i = 0; i < 50; ++i) world.Step(0.02f);
+    EXPECT_EQ(world.ShapeFeaturesComputed(), 2u);  // the prism and the floor
 }
 
 }  // namespace
