@@ -39,34 +39,44 @@ GameObject* UIManager::ScreenOf(UIScreenType screenType) const {
 }
 
 void UIManager::ShowDisplayUIScreen(UIScreenType screenType, float delay, bool status) {
-    StartRoutine(DelayUIDisplay(screenType, delay, status));
+    StartRoutine(DelayUIDisplay(screenType, delay, status, -1));
 }
 
+void UIManager::ShowForThisState(UIScreenType screenType) { StartRoutine(DelayUIDisplay(screenType, 0.0f, true, m_stateChanges)); }
+
 void UIManager::CheckGameStateAndEnableUI(GameState state) {
+    // The screens a state asked for are shown a frame later; a state that comes in between (a day
+    // resumed at its showcase or its win screen) takes them back, or the header of the day being
+    // played would be drawn over the day's end.
+    ++m_stateChanges;
     switch (state) {
         case GameState::Loading:
             HideAllButLoading();
-            ShowDisplayUIScreen(UIScreenType::LoadingScreen, 0.0f, true);
+            ShowForThisState(UIScreenType::LoadingScreen);
             break;
         case GameState::DayCompleted:
             HideAll();
-            ShowDisplayUIScreen(UIScreenType::WinScreen, 0.0f, true);
-            ShowDisplayUIScreen(UIScreenType::CoinScreen, 0.0f, true);
+            ShowForThisState(UIScreenType::WinScreen);
+            ShowForThisState(UIScreenType::CoinScreen);
             break;
         case GameState::NewDayLoaded:
             HideAll();
             // The day is played from here on: the player always sees the day and the score.
-            ShowDisplayUIScreen(UIScreenType::ActiveScreen, 0.0f, true);
+            ShowForThisState(UIScreenType::ActiveScreen);
             break;
-        case GameState::None:
-        case GameState::ShowCaseLunchBoxes: break;
+        case GameState::ShowCaseLunchBoxes:
+            // The classroom is seen whole, with no bar of the day over it.
+            SetShown(UIScreenType::ActiveScreen, false);
+            break;
+        case GameState::None: break;
     }
 }
 
 void UIManager::DisableAllDisplay() { StartRoutine(DelayDisableAll()); }
 
-Routine UIManager::DelayUIDisplay(UIScreenType screenType, float delay, bool status) {
+Routine UIManager::DelayUIDisplay(UIScreenType screenType, float delay, bool status, int forState) {
     co_await Wait(delay);
+    if (forState >= 0 && forState != m_stateChanges) co_return;
     SetShown(screenType, status);
 }
 

@@ -31,10 +31,14 @@ protected:
 private:
     void CheckGameStateAndEnableUI(GameState state);
     void DisableAllDisplay();
-    Routine DelayUIDisplay(UIScreenType screenType, float delay, bool status);
+    // forState: the state change that asked for it (it is dropped once another has come), or -1.
+    Routine DelayUIDisplay(UIScreenType screenType, float delay, bool status, int forState);
+    void ShowForThisState(UIScreenType screenType);
     Routine DelayDisableAll();
     // Every screen but the loading screen, which only the next state change may take down.
     void HideAllButLoading();
     void HideAll();
     void SetShown(UIScreenType screenType, bool status);
+
+    int m_stateChanges = 0;
 };

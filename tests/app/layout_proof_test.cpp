@@ -166,6 +166,10 @@ TEST_F(LayoutProofTest, EveryScreensWidgetsLieOnScreenClearOfTheBannerAndTheHead
                         << hint << " covers " << (things == &slots ? "a slot" : "the shelf's food") << " at " << r.min.x << "," << r.min.y;
             Show(hint, false);
         }
+        // The settings, opened from the top bar's gear while the box is packed.
+        Show(kUi + "Settings");
+        Check("the settings over a box being packed");
+        Show(kUi + "Settings", false);
 
         // The reward popups, as the day flow shows them after a box (under the header): locked
         // with its bar, and won.
@@ -180,7 +184,7 @@ TEST_F(LayoutProofTest, EveryScreensWidgetsLieOnScreenClearOfTheBannerAndTheHead
         }
         // The screens of the bootstrap scene, one at a time (the win screen with its coin counter).
         Show(kUi + "ActiveScreen", false);
-        for (const char* screen : {"WinScreen", "FailScreen", "StartScreen", "Collection", "LoadingScreen"}) {
+        for (const char* screen : {"WinScreen", "FailScreen", "StartScreen", "Collection", "Settings", "LoadingScreen"}) {
             Show(kUi + "LoadingScreen", false);
             Show(kUi + screen);
             if (screen == std::string("WinScreen")) Show(kUi + "CoinScreen");

@@ -181,16 +181,32 @@ TEST_P(ScreensFollowTheState, HidesAtOnceAndShowsOneFrameLater) {
 }
 
 const std::vector<UIScreenType> kAll(std::begin(kScreens), std::end(kScreens));
+const std::vector<UIScreenType> kAllButActive{UIScreenType::StartScreen, UIScreenType::WinScreen, UIScreenType::FailScreen,
+                                              UIScreenType::CoinScreen, UIScreenType::LoadingScreen};
 const StateCase kStates[] = {
     // The loading screen is never taken down by Loading itself, so it cannot flicker.
     {GameState::Loading, {UIScreenType::LoadingScreen}, {UIScreenType::LoadingScreen}},
     {GameState::DayCompleted, {}, {UIScreenType::WinScreen, UIScreenType::CoinScreen}},
     {GameState::NewDayLoaded, {}, {UIScreenType::ActiveScreen}},
-    {GameState::ShowCaseLunchBoxes, kAll, kAll},
+    // The showcase takes the day's bar down and leaves the rest.
+    {GameState::ShowCaseLunchBoxes, kAllButActive, kAllButActive},
     {GameState::None, kAll, kAll},
 };
 INSTANTIATE_TEST_SUITE_P(States, ScreensFollowTheState, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(ToString(info.param.state)); });
+
+// A day resumed at its end: the day's bar asked for on load never comes over the showcase or the
+// win screen that follow within the frame.
+TEST_F(ScreensTest, AStateThatFollowsAtOnceTakesBackTheScreensTheLastOneAskedFor) {
+    EnterState(GameState::NewDayLoaded);
+    EnterState(GameState::ShowCaseLunchBoxes);
+    Frames(2);
+    EXPECT_EQ(Shown(), std::vector<UIScreenType>{});
+    EnterState(GameState::NewDayLoaded);
+    EnterState(GameState::DayCompleted);
+    Frames(2);
+    EXPECT_EQ(Shown(), (std::vector<UIScreenType>{UIScreenType::WinScreen, UIScreenType::CoinScreen}));
+}
 
 TEST_F(ScreensTest, TheGameStartsOnTheLoadingScreenAlone) {
     EXPECT_EQ(gm->State, GameState::Loading);
