@@ -15,7 +15,7 @@ bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 // "https://", a host of letters, digits, dots and hyphens, an optional port, an optional path of
 // the characters an address may carry unescaped. Checked by hand: compiling the same rule as a
-// std::regex cost every launch nine million instructions.
+// std::regex cost every launch nearly a million instructions.
 bool IsHttps(std::string_view s) {
     constexpr std::string_view kScheme = "https://";
     if (s.substr(0, kScheme.size()) != kScheme) return false;
