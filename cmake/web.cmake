@@ -62,7 +62,8 @@ add_library(tiffin_web_lib STATIC ${WEB_GAME_SOURCES})
 target_include_directories(tiffin_web_lib PUBLIC ${SRC})
 target_link_libraries(tiffin_web_lib PUBLIC web_deps)
 # The page's assets are in its data package at /assets (pre.js points the game there).
-target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" TIFFIN_SOURCE_ASSETS="/assets")
+# The page's assets are packed at /assets; the node tests read the checkout's on the real file system.
+target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" PRIVATE TIFFIN_SOURCE_ASSETS="/assets")
 # One library for the whole tree: the desktop build is the one that proves each layer calls only
 # the layers below it (src/CMakeLists.txt); here every backend is granted to everything, tests too.
 target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_LAYER_BULLET TIFFIN_LAYER_SQLITE TIFFIN_LAYER_SDL)
@@ -89,7 +90,7 @@ target_link_libraries(tiffin_page_link PRIVATE tiffin_web_lib)
 set_target_properties(tiffin_page_link PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${WEB_LINK_DIR})
 target_link_options(tiffin_page_link PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
-  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe,_tiffin_step,_tiffin_pilot]
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe,_tiffin_step,_tiffin_pilot,_tiffin_session_copy,_tiffin_sound_switch]
   "SHELL:--shell-file ${WEB_DIR}/shell.html" "SHELL:--pre-js ${WEB_DIR}/pre.js" "SHELL:--js-library ${WEB_DIR}/library.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${WEB_FONT}@/usr/share/fonts/DejaVuSans-Bold.ttf")
@@ -116,6 +117,7 @@ if(TIFFIN_BUILD_TESTS)
   add_executable(tiffin_node_tests ${WEB_TEST_SOURCES})
   target_include_directories(tiffin_node_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(tiffin_node_tests PRIVATE -Wno-missing-field-initializers)
+  target_compile_definitions(tiffin_node_tests PRIVATE TIFFIN_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
   target_link_libraries(tiffin_node_tests PRIVATE tiffin_web_lib gtest gtest_main gmock)
   target_link_options(tiffin_node_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     -sWASM_ASYNC_COMPILATION=0)

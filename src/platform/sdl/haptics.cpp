@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #if defined(__EMSCRIPTEN__)
+// (The scripts below compare with == only: clang-format reads them as C++ and splits === and !==.)
 #include <emscripten.h>
 #endif
 
@@ -29,7 +30,7 @@ Haptics::~Haptics() {
 
 bool Haptics::available() const {
 #if defined(__EMSCRIPTEN__)
-    return EM_ASM_INT({ return (typeof navigator != = 'undefined' && navigator.vibrate) ? 1 : 0; }) != 0;
+    return EM_ASM_INT({ return (typeof navigator == 'object' && navigator.vibrate) ? 1 : 0; }) != 0;
 #else
     return m_haptic != nullptr;
 #endif
@@ -42,7 +43,7 @@ void Haptics::Buzz(float strength, float seconds) {
 #if defined(__EMSCRIPTEN__)
     EM_ASM(
         {
-            if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate($0);
+            if (typeof navigator == 'object' && navigator.vibrate) navigator.vibrate($0);
         },
         ms);
     ++m_buzzes;

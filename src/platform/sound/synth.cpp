@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -182,10 +183,12 @@ std::optional<double> TokenBeats(const std::string& token, std::string* name) {
     const size_t colon = token.find(':');
     if (name) *name = token.substr(0, colon);
     if (colon == std::string::npos) return 1.0;
-    double beats = 0.0;
-    const char* end = token.data() + token.size();
-    const auto [ptr, ec] = std::from_chars(token.data() + colon + 1, end, beats);
-    if (ec != std::errc() || ptr != end || !(beats > 0.0 && beats <= 64.0)) return {};
+    // strtod, not from_chars: the browser build's standard library has no from_chars for double.
+    // Tokens are split at spaces, so no leading space is left for strtod to skip.
+    const std::string text = token.substr(colon + 1);
+    char* stop = nullptr;
+    const double beats = text.empty() ? 0.0 : std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || !(beats > 0.0 && beats <= 64.0)) return {};
     return beats;
 }
 
