@@ -53,7 +53,15 @@ targets=(tiffin_page)
 [ "$mode" = test ] && targets+=(tiffin_node_tests)
 cmake --build "$out/game" --parallel "$jobs" --target "${targets[@]}"
 page="$out/game/page"
-echo "Page: $page/index.html ($(du -k "$page/index.wasm" | cut -f1) KiB wasm, $(du -k "$page/index.data" | cut -f1) KiB data)"
+# The page's files are named by their contents (index.<hash>.wasm); each beside its compressed copies.
+size_of() {  # kind: the file's KiB, and what the browser fetches of it (Brotli)
+  local f
+  f=$(find "$page" -maxdepth 1 -name "index.*.$1" | head -n 1)
+  [ -n "$f" ] || { echo "no $1 file"; return; }
+  if [ -f "$f.br" ]; then echo "$(du -k "$f" | cut -f1) KiB $1, $(du -k "$f.br" | cut -f1) KiB over the wire"
+  else echo "$(du -k "$f" | cut -f1) KiB $1"; fi
+}
+echo "Page: $page/index.html ($(size_of wasm); $(size_of data))"
 
 case "$mode" in
   build) ;;
@@ -72,6 +80,8 @@ case "$mode" in
       rm -rf "$tools" && mkdir -p "$tools" && cp scripts/web/package.json "$tools/"
       (cd "$tools" && npm install --no-package-lock --no-audit --no-fund --loglevel=error)
     fi
+    # With a native build beside it, the page's downloaded recording is replayed by it too.
+    [ -x "$root/build/src/tiffin" ] && export TIFFIN_NATIVE=${TIFFIN_NATIVE:-$root/build/src/tiffin}
     node scripts/web/browser-test.mjs "$page" "$tools" "$out/page-test.png"
     ;;
   serve)

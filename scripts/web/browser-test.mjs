@@ -5,7 +5,9 @@
 // event and runs the frame (tiffin_step), so a page that loses touches or clicks packs nothing.
 //
 //   1. At a desktop size, in a fresh profile, the mouse packs the first box: the probe counts its
-//      slots filled and the screenshot shows the placed food in its colours.
+//      slots filled and the screenshot shows the placed food in its colours; the page's menu then
+//      downloads the session so far, a whole recording in the native format (with a native build
+//      in TIFFIN_NATIVE, the same assets' digest, and its inputs replayed by `tiffin --replay`).
 //   2. At a phone's 390x844 at 3x, under the strict autoplay policy: a first visit within its
 //      transfer limit; a second tab that waits ("Tiffin is open in another tab"); the first box
 //      packed by touch, with the audio context running after the first tap, the food in the
@@ -17,7 +19,7 @@
 // Any console error, page error or unhandled rejection in the game's tabs fails the test.
 // Prints one line per check, the figures, and "N passed, N failed"; exits 1 on a failure.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -314,6 +316,63 @@ function checkNoProblems(where) {
 }
 
 // --- the phases ------------------------------------------------------------------------------
+// Clicks a page element with the mouse, as a player does.
+async function clickOn(tab, selector) {
+  const r = await tab.value(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+  for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased'])
+    await tab.client.Input.dispatchMouseEvent({ type, x: r.x, y: r.y, button: type === 'mouseMoved' ? 'none' : 'left', clickCount: 1 });
+}
+
+// The menu's "Download this session": the file Chromium saves is a whole recording of the run so
+// far, in the format `tiffin --replay` reads.
+async function downloadSession(env, tab, context) {
+  const dir = mkdtempSync(join(tmpdir(), 'tiffin-download-'));
+  try {
+    await env.browser.Browser.setDownloadBehavior({ behavior: 'allow', browserContextId: context, downloadPath: dir, eventsEnabled: true });
+    const done = new Promise((ok) => env.browser.Browser.downloadProgress((e) => { if (e.state !== 'inProgress') ok(e.state); }));
+    const framesBefore = await tab.value('window.tiffin.frame');
+    await clickOn(tab, '#menu-button');
+    check(await tab.value('!document.getElementById("menu").hidden'), 'desktop: the menu button opens the page\'s menu');
+    await clickOn(tab, '#menu-download');
+    const state = await Promise.race([done, sleep(20000).then(() => 'timed out')]);
+    const files = readdirSync(dir).filter((f) => f.endsWith('.rec'));
+    if (!check(state === 'completed' && files.length === 1, 'desktop: "Download this session" saves one recording', `${state}, ${files.join(', ') || 'no file'}`)) return;
+    const text = readFileSync(join(dir, files[0]), 'utf8');
+    if (shotDir) writeFileSync(join(shotDir, 'page-test-session.rec'), text);
+    const lines = text.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    const head = lines[0], end = lines[lines.length - 1], frames = lines.slice(1, -1);
+    const inOrder = frames.every((f, i) => f.f === i + 1 && f.dt >= 0 && f.dt < 10);
+    check(head.tiffinRecording === 1 && typeof head.build === 'string' && typeof head.assets === 'string' && Array.isArray(head.screen) && head.save,
+      'desktop: the recording starts with the header a native replay reads', JSON.stringify({ ...head, save: undefined }).slice(0, 160));
+    check(inOrder && end.end === frames.length && end.quit === false && frames.length >= framesBefore && frames.some((f) => f.d === 1),
+      'desktop: every frame so far is in it, in order, the presses too, and it ends whole', `${frames.length} frames, end ${JSON.stringify(end)}`);
+    const native = process.env.TIFFIN_NATIVE;
+    if (!native || !existsSync(native)) return;
+    // The native game: the same assets, and the page's inputs played back (a recording names the
+    // build that made it, so the copy given to the native replay names the native one).
+    const work = mkdtempSync(join(tmpdir(), 'tiffin-native-'));
+    try {
+      execFileSync(native, ['--headless', '--frames', '1', '--data-dir', join(work, 'probe'), '--record', join(work, 'probe.rec')], { stdio: 'ignore' });
+      const nativeHead = JSON.parse(readFileSync(join(work, 'probe.rec'), 'utf8').split('\n')[0]);
+      check(nativeHead.assets === head.assets, 'desktop: the page\'s recording names the same assets as the native game');
+      writeFileSync(join(work, 'page.rec'), [JSON.stringify({ ...head, build: nativeHead.build }), ...text.split('\n').slice(1)].join('\n'));
+      let out = '', code = 0;
+      try {
+        out = execFileSync(native, ['--headless', '--replay', join(work, 'page.rec'), '--data-dir', join(work, 'replay')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      } catch (e) {
+        code = e.status;
+        out = String(e.stderr || e.message);
+      }
+      check(code === 0 && /Replayed/.test(out), 'desktop: the native tiffin --replay plays the downloaded session', code ? `exit ${code}: ${out.trim().slice(0, 200)}` : out.trim().split('\n').pop());
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function desktopMouse(env, base) {
   const { browserContextId } = await env.browser.Target.createBrowserContext();
   const tab = await openTab(env, 'desktop', base, { metrics: DESKTOP, context: browserContextId });
@@ -332,6 +391,7 @@ async function desktopMouse(env, base) {
       check(shot.probe.slots > 0 && shot.probe.slotsUsed >= 3, 'desktop: the probe finds the slots the mouse filled', `${shot.probe.slotsUsed} of ${shot.probe.slots}`);
       checkPicture('desktop', shot);
     }
+    await downloadSession(env, tab, browserContextId);
   } finally {
     await tab.close();
     await env.browser.Target.disposeBrowserContext({ browserContextId }).catch(() => {});

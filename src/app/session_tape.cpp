@@ -131,7 +131,7 @@ TapeHeader MakeTapeHeader(const RunOptions& options, std::vector<std::pair<std::
 }
 
 TapeRecorder::TapeRecorder(const std::string& path, const TapeHeader& header, std::shared_ptr<InputSource> inner)
-        : m_out(path, std::ios::binary | std::ios::trunc), m_inner(std::move(inner)), m_screen(header.screen) {
+        : m_path(path), m_out(path, std::ios::binary | std::ios::trunc), m_inner(std::move(inner)), m_screen(header.screen) {
     if (!m_out) throw std::runtime_error("cannot write the recording " + path);
     json save = json::object();
     for (const auto& [key, value] : header.save) save[key] = value;
@@ -176,6 +176,7 @@ void TapeRecorder::Poll(int64_t frame, const InputState& previous, InputState& n
         m_screen = now;
     }
     m_out << line.dump() << '\n';
+    ++m_frames;
 }
 
 void TapeRecorder::Finish(int64_t frames, bool quit) {
@@ -183,6 +184,18 @@ void TapeRecorder::Finish(int64_t frames, bool quit) {
     m_finished = true;
     m_out << json({{"end", frames}, {"quit", quit}}).dump() << '\n';
     m_out.flush();
+}
+
+bool TapeRecorder::WriteCopy(const std::string& path) {
+    m_out.flush();
+    std::ifstream in(m_path, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    // A finished recording already ends with its end line.
+    if (!m_finished) out << json({{"end", m_frames}, {"quit", false}}).dump() << '\n';
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 // --- playing back ---------------------------------------------------------------------------------

@@ -75,14 +75,21 @@ public:
     void Poll(int64_t frame, const InputState& previous, InputState& next) override;
     // Writes the last line: the run ended after `frames` frames, `quit` if the game was told.
     void Finish(int64_t frames, bool quit);
+    // Writes to `path` the recording of the run so far, whole: every frame recorded until now and
+    // an end line after the last of them, as if the run had stopped there (the page's download of
+    // the session in play). The recording itself goes on. False when `path` cannot be written.
+    bool WriteCopy(const std::string& path);
+    int64_t framesRecorded() const { return m_frames; }
 
 private:
     static void OnFocus(void* self, bool focus);
     static void OnPause(void* self, bool paused);
     static void OnLowMemory(void* self);
 
+    std::string m_path;
     std::ofstream m_out;
     std::shared_ptr<InputSource> m_inner;
+    int64_t m_frames = 0;  // frame lines written
     std::vector<TapeNotice> m_notices;
     ScreenSpec m_screen;
     bool m_finished = false;

@@ -225,6 +225,8 @@ void WindowedGame::ChooseMusic(void* self, GameState state) {
     else if (state == GameState::ShowCaseLunchBoxes || state == GameState::DayCompleted) audio.SetMusic("showcase");
 }
 
+void WindowedGame::PressKey(std::string name) { m_input->QueueKey(std::move(name)); }
+
 void WindowedGame::ApplySettings() {
     const KeyValueStore& store = m_app->engine().store();
     m_audio->SetEffectsOn(player_settings::IsOn(store, player_settings::kSoundEffects_Key));

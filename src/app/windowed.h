@@ -61,6 +61,11 @@ public:
     SdlWindow& window() { return *m_window; }
     FeedbackEffects& effects() { return *m_effects; }
     Haptics& haptics() { return *m_haptics; }
+    // The recording of this run (--record), or null.
+    TapeRecorder* recorder() { return m_recorder.get(); }
+    // A key press that comes from elsewhere than the keyboard (the page's buttons): it reaches
+    // the game through the window's input, so a recording keeps it.
+    void PressKey(std::string name);
     const DayWatcher& days() const { return *m_days; }
     int screenshotsWritten() const { return m_shots; }
 

@@ -22,10 +22,20 @@ var TIFFIN_SAVE_ROOT = '/save';
 var TIFFIN_SAVE_LOCK = 'tiffin-save';
 var TIFFIN_PLAY_HERE = 'tiffin-play-here';
 
+// Every session is recorded in the page's memory, as `--record` does, unless the address asks for
+// a recording or a replay of its own: the menu's "Download this session" hands it to the player, to
+// attach to a report (tiffin --replay plays it back).
+var TIFFIN_SESSION = '/tmp/tiffin-play.rec';
+
 Module.arguments = (function() {
   var args = [];
   var query = (typeof location !== 'undefined' ? location.search : '').replace(/^\?/, '');
-  if (!query) return args;
+  var recording = function() {
+    var own = args.some(function(a) { return /^--(record|replay)(=|$)/.test(a); });
+    if (!own) args.push('--record=' + TIFFIN_SESSION);
+    return args;
+  };
+  if (!query) return recording();
   query.split('&').forEach(function(part) {
     if (!part) return;
     var eq = part.indexOf('=');
@@ -40,8 +50,31 @@ Module.arguments = (function() {
     if (value.indexOf(' ') >= 0) args.push.apply(args, [flag].concat(value.split(' ').filter(Boolean)));
     else args.push(flag + '=' + value);
   });
-  return args;
+  return recording();
 })();
+
+// The session so far as a whole recording, downloaded as a file; returns its name, or null when
+// the run records nothing (or has not started).
+Module.tiffinDownloadSession = function() {
+  var path = typeof Module._tiffin_session_copy === 'function' ? UTF8ToString(Module._tiffin_session_copy()) : '';
+  if (!path) return null;
+  var bytes = FS.readFile(path);
+  FS.unlink(path);
+  var name = 'tiffin-session-' + new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-') + '.rec';
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-ndjson' }));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+  return name;
+};
+
+// The page's sound button: the same switch as the keyboard's M, so the game's Settings follow.
+Module.tiffinSoundSwitch = function() {
+  if (typeof Module._tiffin_sound_switch === 'function') Module._tiffin_sound_switch();
+};
 
 // Calls `start` once this tab holds the save.
 function tiffinHoldSave(start) {

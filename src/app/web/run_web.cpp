@@ -19,6 +19,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/day_watcher.h"
+#include "app/session_tape.h"
 #include "app/windowed.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -145,6 +146,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_pilot() {
                   flag(next.pointerUp), Screen::width(), Screen::height(), flag(run.pilot->gaveUp()));
     text = buf;
     return text.c_str();
+}
+
+// The page's menu. The session in play as a whole recording, for the player to download and attach
+// to a report: the path of a copy in the page's memory, or "" when the run records nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_session_copy() {
+    static const char* const kCopy = "/tmp/tiffin-session.rec";
+    WebRun& run = Run();
+    if (!run.game || !run.game->recorder()) return "";
+    return run.game->recorder()->WriteCopy(kCopy) ? kCopy : "";
+}
+
+// The page's sound button: the M key's switch, pressed through the game's input.
+extern "C" EMSCRIPTEN_KEEPALIVE void tiffin_sound_switch() {
+    WebRun& run = Run();
+    if (!run.over && run.game) run.game->PressKey("m");
 }
 
 int RunWindowed(const RunOptions& options) {

@@ -36,6 +36,10 @@ void SdlInput::Release(glm::vec2 p) {
     m_held = false;
 }
 
+void SdlInput::QueueKey(std::string name) {
+    if (!name.empty()) m_pending.push_back({Kind::Key, {}, std::move(name)});
+}
+
 void SdlInput::ReleaseAll() {
     m_finger = -1;
     m_mouseDown = false;

@@ -26,6 +26,9 @@ public:
 
     // Focus went away: a held pointer is released, as the game will not see the release.
     void ReleaseAll();
+    // A key pressed by other means than the keyboard (the page's sound button presses M), handed
+    // to the game in order with the rest.
+    void QueueKey(std::string name);
 
     void Poll(int64_t frame, const InputState& previous, InputState& next) override;
 
