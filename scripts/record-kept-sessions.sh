@@ -3,6 +3,10 @@
 # box through the showcase), played by the bot in a real window (real frame times) under Xvfb, and
 # writes the trace each replays to. Run it when the game's screens or camera moved so far that the
 # kept taps no longer play their box (the KeptRecording test says so).
+#
+# The kept sessions were played by hand (tiffin --record in a window, from the same saves as
+# at_box below): a person's timing and mistakes are what the bot never makes. Prefer playing them
+# again by hand; this script is the quick way back to sessions that play their boxes.
 #   bash scripts/record-kept-sessions.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,7 +1,10 @@
 // The desktop's loop: real frame time from the steady clock, and a blocking wait for the window's
-// events while the game is paused.
+// events while the game is paused. Frames are paced to at most 120 a second: where the swap does
+// not wait for the display (a virtual display, a driver that ignores vsync) the loop would
+// otherwise spin a core at hundreds of frames nobody sees.
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <SDL.h>
 
@@ -21,6 +24,7 @@ int RunWindowed(const RunOptions& given) {
         WindowedGame game(options);
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        constexpr auto kShortestFrame = std::chrono::microseconds(1000000 / 120);
         for (;;) {
             const Clock::time_point now = Clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
@@ -29,6 +33,8 @@ int RunWindowed(const RunOptions& given) {
             if (game.paused()) {
                 SDL_WaitEventTimeout(nullptr, 250);
                 last = Clock::now();  // the time spent away is not game time
+            } else if (!game.offscreen()) {
+                std::this_thread::sleep_until(now + kShortestFrame);
             }
         }
         return game.Finish();

@@ -111,8 +111,9 @@ TEST(Replay, ARecordingThatCannotBeReplayedFaithfullyIsRefused) {
 
 namespace {
 
-// Sessions played in a real window (real frame times) and kept with the trace they made: a box of a
-// regular level, a special level's box, and a day's last box through the showcase to the next day.
+// Sessions played by hand in a real window (a person's presses, drags and pauses at real frame
+// times) and kept with the trace they made there: a box of a regular level, a special level's box,
+// and a day's last box through the showcase to the next day.
 // A recording is tied to its build and assets; these are stamped afresh with this build's, so they
 // check that the same input still plays the same game. A change that means the game plays
 // differently refreshes the traces with TIFFIN_REFRESH_RECORDINGS=1 (and the diff shows how).
