@@ -11,6 +11,7 @@
 
 #include "box/food_item_set.h"
 #include "box/lunch_box.h"
+#include "content/flow_checks.h"
 #include "platform/camera.h"
 #include "platform/layers.h"
 #include "platform/physics.h"
@@ -32,7 +33,7 @@ struct Shape {
 };
 const Shape kShapes[] = {{"9:21 phone", 1080, 2520, 420}, {"16:9 phone", 720, 1280, 320},    {"3:4 tablet", 1536, 2048, 264},
                          {"4:3 tablet", 2048, 1536, 264}, {"16:10 tablet", 2560, 1600, 320}, {"1:1 foldable", 1768, 1768, 420},
-                         {"tall phone", 1080, 2340, 440}};
+                         {"tall phone", 1080, 2340, 440}, {"compact phone", 720, 1280, 342}};
 
 constexpr float kBannerPoints = 50.0f;  // what the offline kit's banner takes
 constexpr float kSmallestTextPoints = 12.0f;
@@ -118,8 +119,14 @@ protected:
             for (const auto& [top, rect] : header)
                 if (!Under(o, top)) { EXPECT_FALSE(Overlap(r, rect)) << name << " lies under the header " << top->name; }
             if (w.text && !w.text->text().empty()) {
-                const float pixels = w.text->fontSize * ui_layout::FrameOf(o).unit.y;
+                // At the size it is drawn at, which the screen's density may have raised: readable,
+                // and no more lines than its widget holds (as the validator estimates them).
+                const UiFrame frame = ui_layout::FrameOf(o);
+                const float pixels = w.text->PixelSize(frame.unit.y, frame.rest);
                 EXPECT_GE(pixels, kSmallestTextPoints * Screen::density() - 0.5f) << name << " \"" << w.text->text() << "\" is too small";
+                const TextExtent extent = EstimateText(w.text->text(), pixels, r.size().x);
+                EXPECT_LE(extent.height, r.size().y + 0.5f * pixels * 1.17f)
+                    << name << " \"" << w.text->text() << "\" takes " << extent.lines << " lines at " << pixels << " px";
             }
         }
         EXPECT_GT(checked, 0) << "nothing shown";

@@ -704,7 +704,8 @@ void Renderer::Label(const std::string& text, glm::vec2 min, glm::vec2 max, floa
     ++m_stats.labels;
 }
 
-void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
+void Renderer::DrawWidget(const ShownWidget& w, float alpha, const UiFrame& frame) {
+    const float unit = frame.unit.y;
     const EventSystem* events = EventSystem::current();
     const bool disabled = w.button && !w.button->interactable;
     const bool pressed = w.button && !disabled && events && events->pressedButton() == w.button;
@@ -750,8 +751,8 @@ void Renderer::DrawWidget(const ShownWidget& w, float alpha, float unit) {
         Outline outline{label->outlineColor, label->outlineWidth * unit};
         const bool outlined = label->outlineWidth > 0.0f && label->outlineColor.a > 0.0f;
         outline.color.a *= color.a / std::max(label->color.a, 1e-3f);
-        Label(label->text(), w.rect.min + press, w.rect.max + press, label->fontSize * unit, color, static_cast<int>(label->alignment),
-              outlined ? &outline : nullptr);
+        Label(label->text(), w.rect.min + press, w.rect.max + press, label->PixelSize(unit, frame.rest), color,
+              static_cast<int>(label->alignment), outlined ? &outline : nullptr);
         ++m_stats.widgets;
     }
 }
@@ -851,8 +852,7 @@ void Renderer::DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, cons
     for (const ShownWidget& w : ShownWidgets()) {
         const float alpha = fades ? effects->AlphaFor(*w.object) : 1.0f;
         if (alpha <= 0.0f) continue;
-        const float unit = ui_layout::FrameOf(*w.object).unit.y;
-        DrawWidget(w, alpha, unit);
+        DrawWidget(w, alpha, ui_layout::FrameOf(*w.object));
     }
     DrawJoysticks();
     if (overlay.bannerVisible) DrawBanner(size, overlay);

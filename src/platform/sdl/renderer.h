@@ -32,6 +32,7 @@ class GameObject;
 class MeshRenderer;
 struct MeshData;
 struct ShownWidget;
+struct UiFrame;
 
 struct RenderSettings {
     int samples = 4;  // multisampling; clamped to what the driver offers
@@ -168,7 +169,7 @@ private:
     void PointShadowInstances(GLsizei first) const;
     void DrawCalls(GLsizei indices, GLsizei instances);  // counts a draw in the stats
     void DrawOverlay(glm::ivec2 size, const FeedbackEffects* effects, const OverlayState& overlay);
-    void DrawWidget(const ShownWidget& w, float alpha, float unit);
+    void DrawWidget(const ShownWidget& w, float alpha, const UiFrame& frame);
     void DrawJoysticks();
     void DrawBanner(glm::ivec2 size, const OverlayState& overlay);
     void DrawInterstitial(glm::ivec2 size, const OverlayState& overlay);

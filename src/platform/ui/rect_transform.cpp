@@ -12,7 +12,7 @@
 
 namespace ui_layout {
 
-UiFrame CanvasFrame(const Canvas& canvas) { return {canvas.pixelRect(), glm::vec2(canvas.scaleFactor())}; }
+UiFrame CanvasFrame(const Canvas& canvas) { return {canvas.pixelRect(), glm::vec2(canvas.scaleFactor()), canvas.scaleFactor()}; }
 
 namespace {
 // Where this rect's pivot would sit with anchoredPosition zero.
@@ -29,7 +29,7 @@ UiFrame ChildSpace(const UiFrame& parent, const GameObject& object) {
     const RectTransform* rt = object.GetComponent<RectTransform>();
     if (!content || !rt || rt->anchorMin != rt->anchorMax) return parent;
     const SafeContent::Frame frame = content->ContentFrame(parent.rect, parent.unit.y);
-    return {frame.rect, parent.unit * frame.shrink};
+    return {frame.rect, parent.unit * frame.shrink, parent.rest * frame.shrink};
 }
 
 UiFrame ChildFrame(const UiFrame& outer, const GameObject& object) {
@@ -52,17 +52,19 @@ UiFrame ChildFrame(const UiFrame& outer, const GameObject& object) {
         rect.max = pivotAt + (rect.max - pivotAt) * scale;
     }
     glm::vec2 unit = parent.unit * scale;
+    float rest = parent.rest;
     if (const KeepClear* clear = object.GetComponent<KeepClear>()) {
         const KeepClear::Placed placed = clear->Place(rect, parent.unit.y);
         rect = placed.rect;
         unit *= placed.scale;
+        rest *= placed.scale;
     }
     if (object.GetComponent<SafeArea>()) {
         const ScreenRect safe = ScreenInsets::SafeRect();
         rect.min = glm::max(rect.min, safe.min);
         rect.max = glm::max(glm::min(rect.max, safe.max), rect.min);
     }
-    return {rect, unit};
+    return {rect, unit, rest};
 }
 
 UiFrame FrameOf(const GameObject& object) {
@@ -73,7 +75,7 @@ UiFrame FrameOf(const GameObject& object) {
         if (o->GetComponent<Canvas>()) root = o;
     }
     // From the outermost canvas (or the top of the tree) down to the object.
-    UiFrame frame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
+    UiFrame frame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f), 1.0f};
     size_t start = chain.size();
     if (root) {
         frame = CanvasFrame(*root->GetComponent<Canvas>());
@@ -97,7 +99,7 @@ void RectTransform::SetScreenPosition(glm::vec2 pixels) {
     const GameObject* parent = gameObject().parent();
     const bool isCanvas = gameObject().GetComponent<Canvas>() != nullptr;
     const UiFrame frame = parent && !isCanvas ? ui_layout::ChildSpace(ui_layout::FrameOf(*parent), gameObject())
-                                              : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f)};
+                                              : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f), 1.0f};
     // The pivot moves by anchoredPosition * unit; this object's own scale does not move its pivot.
     const glm::vec2 reference = [&] {
         const glm::vec2 lo = frame.rect.min + frame.rect.size() * anchorMin;

@@ -33,10 +33,12 @@ class RectTransform : public Component {
     void VisitFields(FieldVisitor& v) override;
 };
 
-// A laid-out rect and the pixels per canvas unit inside it, along x and y.
+// A laid-out rect and the pixels per canvas unit inside it, along x and y; `rest` is the unit the
+// layout gives it before any object's own scale (a pop-in's, a punch's) is applied.
 struct UiFrame {
     ScreenRect rect;
     glm::vec2 unit{1.0f, 1.0f};
+    float rest = 1.0f;
 };
 
 namespace ui_layout {

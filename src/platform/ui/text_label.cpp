@@ -1,6 +1,9 @@
 #include "platform/ui/text_label.h"
 
+#include <algorithm>
+
 #include "platform/fields.h"
+#include "platform/screen.h"
 
 namespace {
 // A byte that continues a UTF-8 sequence rather than starting a character.
@@ -21,6 +24,11 @@ std::string_view FirstCharacters(std::string_view text, size_t maxChars) {
         if (chars++ == maxChars) return text.substr(0, i);
     }
     return text;
+}
+
+float TextLabel::PixelSize(float unit, float rest) const {
+    const float scaled = rest > 0.0f ? unit / rest : 1.0f;
+    return std::max(fontSize * unit, kSmallestPoints * Screen::density() * scaled);
 }
 
 void TextLabel::VisitFields(FieldVisitor& v) {

@@ -36,6 +36,15 @@ class TextLabel : public Component {
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
     float outlineWidth = 0.0f;
 
+    // No text is drawn smaller than this, in points (1/160 inch: about a CSS pixel of a phone's
+    // browser), the least a player reads comfortably on a phone held at arm's length.
+    static constexpr float kSmallestPoints = 12.0f;
+    // The size the text is drawn at, in pixels, in a frame of `unit` pixels per canvas unit that
+    // the layout alone makes `rest`: its own size, or, on a dense screen that makes it smaller, the
+    // smallest readable size there (from the screen's pixel density), scaled as the objects above
+    // it are (a popup popping in grows its text with it).
+    float PixelSize(float unit, float rest) const;
+
     const std::string& text() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
 
