@@ -41,7 +41,6 @@ protected:
         if (!m_audio->available()) GTEST_SKIP() << "OpenAL cannot open its wave writer here";
         m_audio->Load(m_bank);
     }
-    WaveOutput m_wave;  // before the device: it must exist when OpenAL reads its settings
     RenderedBank m_bank;
     std::unique_ptr<Audio> m_audio;
 };

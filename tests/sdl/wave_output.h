@@ -1,7 +1,9 @@
 #pragma once
 // OpenAL Soft's "wave" backend: the device writes what it mixes to a file instead of a sound card,
-// in real time. Configured by an alsoft.conf that ALSOFT_CONF names, read when the library first
-// opens a device, so a test process picks it once; every device opened after writes the file anew.
+// in real time, a short period at a time (so that a sound is written within 6 ms of its start).
+// Configured by an alsoft.conf that ALSOFT_CONF names, which the library reads once, when it first
+// opens a device: so there is one for the whole test process (Shared), and every device opened
+// after writes its file anew.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +17,19 @@
 
 class WaveOutput {
 public:
+    // Made before the process's first device (the test runner's main does), it is the one every
+    // device writes to.
+    static const WaveOutput& Shared() {
+        static const WaveOutput output;
+        return output;
+    }
+
     WaveOutput() {
-        std::ofstream(conf()) << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=44100\n[wave]\nfile="
-                              << file().string() << "\n";
+        std::ofstream(conf())
+            << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=44100\nperiod_size=256\n[wave]\nfile="
+            << file().string() << "\n";
         setenv("ALSOFT_CONF", conf().c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    ~WaveOutput() {
-        unsetenv("ALSOFT_CONF");
-        unsetenv("ALSOFT_DRIVERS");
     }
     WaveOutput(const WaveOutput&) = delete;
     WaveOutput& operator=(const WaveOutput&) = delete;
