@@ -217,6 +217,10 @@ void WindowedGame::Draw() {
     m_drawn = true;
 }
 
+void WindowedGame::FinishPreparingSounds() {
+    if (m_sounds.valid()) m_audio->Load(m_sounds.get());
+}
+
 void WindowedGame::ChooseMusic(void* self, GameState state) {
     // A tune per scene kind: the day's while boxes are packed, the showcase's from the classroom
     // to the win screen. Loading keeps what plays, so the next day's tune crossfades in.

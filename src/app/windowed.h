@@ -53,6 +53,10 @@ public:
     // Returns the exit code.
     int Finish();
 
+    // Waits until the sounds are synthesised and on the device (they are ready a few frames into
+    // the run by themselves): for a run that must be heard from its first frame.
+    void FinishPreparingSounds();
+
     bool paused() const { return m_paused; }
     bool offscreen() const;
     GameApp& app() { return *m_app; }

@@ -1,8 +1,8 @@
 // What a player hears, recorded: OpenAL Soft writes the game's output to a wave file (its "wave"
 // backend) while the bot plays the first box in real time. Every traced moment that has a sound
 // must be heard within 50 ms of its frame, found in the file by the shape of that very sound (a
-// music note starting nearby does not count), with music under the game; with both switches off
-// the file is silent while the same moments are traced.
+// music note starting nearby does not count), with music under the game; with both of the
+// player's switches off the file is silent while the same moments are traced.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 
 #include "app/windowed.h"
 #include "content/sound_library.h"
+#include "flow/player_settings.h"
 #include "platform/engine.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/sdl/audio.h"
@@ -61,7 +62,7 @@ struct PlayedListener {
     }
 };
 
-// Plays `seconds` of the game in real time, first frames to last, sound on or off.
+// Plays `seconds` of the game in real time from a first launch, the player's sound on or off.
 Recording Play(double seconds, bool soundOn) {
     Recording rec;
     const WaveOutput& wave = WaveOutput::Shared();
@@ -72,6 +73,8 @@ Recording Play(double seconds, bool soundOn) {
     o.ads = AdsMode::Instant;
     o.autoplay = true;
     o.logLevel = LogType::Error;
+    // Off as the player switches it off: in the save.
+    if (!soundOn) o.startSave = {{std::string(player_settings::kSoundEffects_Key), 0}, {std::string(player_settings::kMusic_Key), 0}};
     WindowConfig w;
     w.size = {540, 1170};
     w.hidden = true;
@@ -88,26 +91,23 @@ Recording Play(double seconds, bool soundOn) {
             rec.skipped = true;
             rec.why = "OpenAL cannot open its wave writer here";
         }
-        game.audio().SetEffectsOn(soundOn);
-        game.audio().SetMusicOn(soundOn);
+        // The marker first, alone, before the game's first frame.
+        game.FinishPreparingSounds();
         const Clock::time_point start = Clock::now();
         const auto now = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-        bool marked = false;
+        const bool marked = soundOn && game.audio().Play(kMarker, 1.0f, 1.0f, "test");
+        rec.markerAt = now();
+        constexpr double kAfterMarker = 0.2;
         rec.frameAt.push_back(0.0);  // frame numbers start at 1
         const int frames = static_cast<int>(seconds / kFrame);
         for (int f = 1; f <= frames && !rec.skipped; ++f) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>((f - 1) * kFrame * 1e6)));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>((kAfterMarker + (f - 1) * kFrame) * 1e6)));
             rec.frameAt.push_back(now());
             if (!game.Step(kFrame, false)) break;
-            // The sounds reach the device a frame or a few in; the marker goes first.
-            if (!marked && soundOn && game.audio().HasSound(kMarker)) {
-                rec.markerAt = now();
-                marked = game.audio().Play(kMarker, 1.0f, 1.0f, "test");
-            }
         }
         if (soundOn && !marked && !rec.skipped) {
             rec.skipped = true;
-            rec.why = "the sounds never reached the device";
+            rec.why = "the sound device takes no sound";
         }
     } catch (const WindowError& e) {
         rec.skipped = true;
@@ -199,7 +199,7 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
     AssetErrors errors;
     const RenderedBank bank = RenderBank(LoadSoundBank(TIFFIN_SOURCE_ASSETS, errors), rec.rate);
 
-    // The marker is the first thing in the file (the loading screen makes no sound of its own).
+    // The marker is the first thing in the file.
     const std::optional<double> loud = FirstSound(rec.samples, rec.rate);
     ASSERT_TRUE(loud) << "the marker is heard";
     // What tells a sound from the others and from the music: 80 ms of it from where it is first
@@ -235,7 +235,7 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
     std::vector<std::pair<double, double>> effects;  // spans of the file an effect sounds in
     int checked = 0;
     for (const Expected& x : rec.expected) {
-        if (static_cast<size_t>(x.frame) >= rec.frameAt.size() || rec.frameAt[static_cast<size_t>(x.frame)] < rec.markerAt) continue;
+        ASSERT_LT(static_cast<size_t>(x.frame), rec.frameAt.size());
         const auto pcm = bank.sounds.find(x.sound);
         ASSERT_NE(pcm, bank.sounds.end()) << x.sound;
         const double at = rec.frameAt[static_cast<size_t>(x.frame)] + x.delay + fileOffset;
@@ -245,7 +245,12 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
         const double delay = start - at;
         std::printf("%-58s %-16s %+5.0f ms  (likeness %.2f, frame %lld, pitch %.2f)\n", x.what.substr(0, 58).c_str(), x.sound.c_str(),
                     delay * 1000.0, likeness, static_cast<long long>(x.frame), x.pitch);
+        // And it is this sound, not another one of the bank: none fits the file as well there.
+        std::string better;
+        for (const auto& [other, unused] : bank.sounds)
+            if (other != x.sound && Find(other, x.pitch, at - 0.01, at + kWindow + 0.03).second >= likeness) better += " " + other;
         EXPECT_GT(likeness, 0.5) << x.what << ": " << x.sound << " is not in the file near frame " << x.frame;
+        EXPECT_EQ(better, "") << x.what << ": these fit the file as well as " << x.sound;
         EXPECT_LE(std::abs(delay), kWindow) << x.what << ": " << x.sound << " starts " << delay * 1000.0 << " ms from its frame";
         effects.emplace_back(at - 0.05, at + static_cast<double>(pcm->second.size()) / rec.rate / x.pitch + 0.05);
         ++checked;
@@ -264,7 +269,7 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
     EXPECT_EQ(heard, quietStretches) << "music plays under the game";
 }
 
-TEST(SoundEndToEnd, WithEffectsAndMusicSwitchedOffNothingIsHeard) {
+TEST(SoundEndToEnd, WithEffectsAndMusicSwitchedOffInTheSettingsNothingIsHeard) {
     const Recording rec = Play(3.0, false);
     if (rec.skipped) GTEST_SKIP() << rec.why;
     ASSERT_GT(rec.samples.size(), static_cast<size_t>(rec.rate)) << "the wave file holds the run";
