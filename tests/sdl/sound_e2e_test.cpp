@@ -154,13 +154,18 @@ std::vector<float> AtPitch(const std::vector<int16_t>& pcm, float pitch, size_t 
     return out;
 }
 
-// Where from `from` to `to` (seconds) the file holds `ref`: its start and how alike they are (the
-// normalised correlation, 1 for the very same shape at any loudness). Of good matches the earliest
-// wins: a stroke plays the same sound a few frames apart.
-std::pair<double, double> BestMatch(const std::vector<float>& s, int rate, const std::vector<float>& ref, double from, double to) {
+struct Match {
+    double at = 0.0;  // seconds into the file
+    double likeness = 0.0;  // the normalised correlation: 1 for the very same shape at any loudness
+    double gain = 0.0;  // how loud it is there, against the reference
+};
+
+// Where from `from` to `to` (seconds) the file holds `ref`. Of good matches the earliest wins: a
+// stroke plays the same sound a few frames apart.
+Match BestMatch(const std::vector<float>& s, int rate, const std::vector<float>& ref, double from, double to) {
     double refEnergy = 0.0;
     for (float v : ref) refEnergy += static_cast<double>(v) * v;
-    std::vector<std::pair<double, double>> scores;  // (start, likeness)
+    std::vector<Match> scores;
     const auto lo = static_cast<int64_t>(from * rate), hi = static_cast<int64_t>(to * rate);
     for (int64_t at = std::max<int64_t>(lo, 0); at <= hi && at + static_cast<int64_t>(ref.size()) <= static_cast<int64_t>(s.size());
          at += 2) {
@@ -170,13 +175,13 @@ std::pair<double, double> BestMatch(const std::vector<float>& s, int rate, const
             dot += x * ref[i];
             energy += x * x;
         }
-        scores.emplace_back(static_cast<double>(at) / rate, energy > 0.0 ? dot / std::sqrt(energy * refEnergy) : 0.0);
+        scores.push_back({static_cast<double>(at) / rate, energy > 0.0 ? dot / std::sqrt(energy * refEnergy) : 0.0, dot / refEnergy});
     }
     double best = -1.0;
-    for (const auto& [at, score] : scores) best = std::max(best, score);
-    for (const auto& [at, score] : scores)
-        if (score >= std::max(0.5, 0.8 * best)) return {at, score};
-    return {from, std::max(best, 0.0)};
+    for (const Match& m : scores) best = std::max(best, m.likeness);
+    for (const Match& m : scores)
+        if (m.likeness >= std::max(0.5, 0.8 * best)) return m;
+    return {from, std::max(best, 0.0), 0.0};
 }
 
 // Where the marker starts in the file: the first moment it is loud.
@@ -218,12 +223,23 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
         return Reference{{all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(first + n)},
                          static_cast<double>(first) / rec.rate};
     };
+    // The file with every sound found so far taken out of it, so that sounds on top of each other
+    // (a stroke's drops) are each found on their own.
+    std::vector<float> rest = rec.samples;
     const auto Find = [&](const std::string& sound, float pitch, double from, double to) {
         const Reference ref = ReferenceOf(sound, pitch);
-        const auto [at, likeness] = BestMatch(rec.samples, rec.rate, ref.samples, from + ref.lead, to + ref.lead);
-        return std::pair{at - ref.lead, likeness};
+        Match m = BestMatch(rest, rec.rate, ref.samples, from + ref.lead, to + ref.lead);
+        m.at -= ref.lead;
+        return m;
     };
-    const double marker = Find(kMarker, 1.0f, *loud - 0.02, *loud + 0.005).first;
+    const auto TakeOut = [&](const std::string& sound, float pitch, const Match& m) {
+        const std::vector<float> all = AtPitch(bank.sounds.at(sound), pitch, SIZE_MAX);
+        const auto at = static_cast<size_t>(std::max(0.0, m.at) * rec.rate);
+        for (size_t i = 0; i < all.size() && at + i < rest.size(); ++i) rest[at + i] -= static_cast<float>(m.gain) * all[i];
+    };
+    const Match markerMatch = Find(kMarker, 1.0f, *loud - 0.02, *loud + 0.005);
+    TakeOut(kMarker, 1.0f, markerMatch);
+    const double marker = markerMatch.at;
     const double fileOffset = marker - rec.markerAt;  // file time = test clock + offset
 
     std::vector<std::string> kinds;
@@ -234,21 +250,33 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
     std::printf("%-58s %-16s %s\n", "traced moment", "sound", "onset delay");
     std::vector<std::pair<double, double>> effects;  // spans of the file an effect sounds in
     int checked = 0;
-    for (const Expected& x : rec.expected) {
+    std::vector<Expected> inOrder = rec.expected;
+    for (Expected& x : inOrder) {
         ASSERT_LT(static_cast<size_t>(x.frame), rec.frameAt.size());
+        x.at = rec.frameAt[static_cast<size_t>(x.frame)] + x.delay + fileOffset;
+    }
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Expected& a, const Expected& b) { return a.at < b.at; });
+    for (const Expected& x : inOrder) {
         const auto pcm = bank.sounds.find(x.sound);
         ASSERT_NE(pcm, bank.sounds.end()) << x.sound;
-        const double at = rec.frameAt[static_cast<size_t>(x.frame)] + x.delay + fileOffset;
+        const double at = x.at;
         // Searched from a little before its frame (the clock's own jitter) to past the limit, so
         // that a late sound is measured rather than missed.
-        const auto [start, likeness] = Find(x.sound, x.pitch, at - 0.01, at + kWindow + 0.03);
-        const double delay = start - at;
+        const Match found = Find(x.sound, x.pitch, at - 0.01, at + kWindow + 0.03);
+        const double likeness = found.likeness, delay = found.at - at;
         std::printf("%-58s %-16s %+5.0f ms  (likeness %.2f, frame %lld, pitch %.2f)\n", x.what.substr(0, 58).c_str(), x.sound.c_str(),
                     delay * 1000.0, likeness, static_cast<long long>(x.frame), x.pitch);
-        // And it is this sound, not another one of the bank: none fits the file as well there.
+        // And it is this sound, not another one of the bank: none, as the game plays it, fits the
+        // file as well there (but those the game starts there too).
+        const auto startsHereToo = [&](const std::string& other) {
+            return std::any_of(inOrder.begin(), inOrder.end(),
+                               [&](const Expected& y) { return y.sound == other && std::abs(y.at - at) < 0.2; });
+        };
         std::string better;
         for (const auto& [other, unused] : bank.sounds)
-            if (other != x.sound && Find(other, x.pitch, at - 0.01, at + kWindow + 0.03).second >= likeness) better += " " + other;
+            if (other != x.sound && !startsHereToo(other) && Find(other, 1.0f, at - 0.01, at + kWindow + 0.03).likeness >= likeness)
+                better += " " + other;
+        TakeOut(x.sound, x.pitch, found);
         EXPECT_GT(likeness, 0.5) << x.what << ": " << x.sound << " is not in the file near frame " << x.frame;
         EXPECT_EQ(better, "") << x.what << ": these fit the file as well as " << x.sound;
         EXPECT_LE(std::abs(delay), kWindow) << x.what << ": " << x.sound << " starts " << delay * 1000.0 << " ms from its frame";
