@@ -256,31 +256,35 @@ TEST(SoundEndToEnd, EveryMomentOfABoxIsHeardOnTimeWithMusicUnderIt) {
         x.at = rec.frameAt[static_cast<size_t>(x.frame)] + x.delay + fileOffset;
     }
     std::stable_sort(inOrder.begin(), inOrder.end(), [](const Expected& a, const Expected& b) { return a.at < b.at; });
+    // First where each one starts, taking each out as it is found.
+    std::vector<Match> found;
     for (const Expected& x : inOrder) {
-        const auto pcm = bank.sounds.find(x.sound);
-        ASSERT_NE(pcm, bank.sounds.end()) << x.sound;
-        const double at = x.at;
+        ASSERT_TRUE(bank.sounds.contains(x.sound)) << x.sound;
         // Searched from a little before its frame (the clock's own jitter) to past the limit, so
         // that a late sound is measured rather than missed.
-        const Match found = Find(x.sound, x.pitch, at - 0.01, at + kWindow + 0.03);
-        const double likeness = found.likeness, delay = found.at - at;
-        std::printf("%-58s %-16s %+5.0f ms  (likeness %.2f, frame %lld, pitch %.2f)\n", x.what.substr(0, 58).c_str(), x.sound.c_str(),
-                    delay * 1000.0, likeness, static_cast<long long>(x.frame), x.pitch);
-        // And it is this sound, not another one of the bank: none, as the game plays it, fits the
-        // file as well there (but those the game starts there too).
-        const auto startsHereToo = [&](const std::string& other) {
-            return std::any_of(inOrder.begin(), inOrder.end(),
-                               [&](const Expected& y) { return y.sound == other && std::abs(y.at - at) < 0.2; });
-        };
+        found.push_back(Find(x.sound, x.pitch, x.at - 0.01, x.at + kWindow + 0.03));
+        TakeOut(x.sound, x.pitch, found.back());
+    }
+    // Then, each alone (put back into what is left of the file), that it is this sound and not
+    // another one of the bank: none, as the game plays it, fits as well there.
+    for (size_t k = 0; k < inOrder.size(); ++k) {
+        const Expected& x = inOrder[k];
+        Match back = found[k];
+        back.gain = -back.gain;
+        TakeOut(x.sound, x.pitch, back);
+        const Match alone = Find(x.sound, x.pitch, x.at - 0.01, x.at + kWindow + 0.03);
         std::string better;
         for (const auto& [other, unused] : bank.sounds)
-            if (other != x.sound && !startsHereToo(other) && Find(other, 1.0f, at - 0.01, at + kWindow + 0.03).likeness >= likeness)
-                better += " " + other;
-        TakeOut(x.sound, x.pitch, found);
-        EXPECT_GT(likeness, 0.5) << x.what << ": " << x.sound << " is not in the file near frame " << x.frame;
+            if (other != x.sound && Find(other, 1.0f, x.at - 0.01, x.at + kWindow + 0.03).likeness >= alone.likeness) better += " " + other;
+        TakeOut(x.sound, x.pitch, found[k]);
+
+        const double delay = found[k].at - x.at;
+        std::printf("%-58s %-16s %+5.0f ms  (likeness %.2f, alone %.2f, frame %lld, pitch %.2f)\n", x.what.substr(0, 58).c_str(),
+                    x.sound.c_str(), delay * 1000.0, found[k].likeness, alone.likeness, static_cast<long long>(x.frame), x.pitch);
+        EXPECT_GT(found[k].likeness, 0.5) << x.what << ": " << x.sound << " is not in the file near frame " << x.frame;
         EXPECT_EQ(better, "") << x.what << ": these fit the file as well as " << x.sound;
         EXPECT_LE(std::abs(delay), kWindow) << x.what << ": " << x.sound << " starts " << delay * 1000.0 << " ms from its frame";
-        effects.emplace_back(at - 0.05, at + static_cast<double>(pcm->second.size()) / rec.rate / x.pitch + 0.05);
+        effects.emplace_back(x.at - 0.05, x.at + static_cast<double>(bank.sounds.at(x.sound).size()) / rec.rate / x.pitch + 0.05);
         ++checked;
     }
     EXPECT_GE(checked, 10) << "a box has many moments with a sound";
