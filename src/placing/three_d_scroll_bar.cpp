@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/virtual_camera.h"
 
 void ThreeDScrollBar::VisitFields(FieldVisitor& v) {
     v.Field("threeDScrollElements", threeDScrollElements);
@@ -64,6 +65,26 @@ float ThreeDScrollBar::RowDepth() const {
     return camera->ScreenToWorldPoint({pixels.x, pixels.y, snap->gameObject().transform().position().z}).z;
 }
 
+bool ThreeDScrollBar::CameraBlending() const {
+    const Camera* camera = threeDScrollCamera.Get();
+    const CameraBrain* brain = camera ? camera->gameObject().GetComponent<CameraBrain>() : nullptr;
+    return brain && brain->isActiveAndEnabled() && brain->IsBlending();
+}
+
+float ThreeDScrollBar::ScaleFor(float wanted, float follow) {
+    // A set's size follows the camera only once the camera is at rest: a new scale reshapes each
+    // set's collider, which a blend would do every frame. Until then the sets keep their size and
+    // are spread for it; then they grow or shrink to the new one, gliding.
+    if (!m_scaled) {
+        m_scale = wanted;
+        m_scaled = true;
+    } else if (!CameraBlending() && m_scale != wanted) {
+        m_scale += (wanted - m_scale) * follow;
+        if (std::abs(wanted - m_scale) < kScaleSnap) m_scale = wanted;
+    }
+    return m_scale;
+}
+
 bool ThreeDScrollBar::InRow(const ThreeDScrollElement& element) {
     // A set whose food is all packed leaves the row (and takes no taps) until undo brings some back.
     const FoodItemSet* set = element.gameObject().GetComponentInChildren<FoodItemSet>();
@@ -109,12 +130,16 @@ void ThreeDScrollBar::OnFrame() {
     if (n >= 1) {
         float first = fixedPos.x, step = spacing, scale = 1.0f;
         m_negativeXclamp = ClampFor(static_cast<int>(n));
+        // Sets glide to their places (closing up a gap, or after the screen turned), so nothing
+        // jumps under the finger; the first frame puts them there.
+        const float dt = static_cast<float>(Engine::Get().deltaTime());
+        const float follow = m_laidOut ? std::min(1.0f, dt * kGlideRate) : 1.0f;
         if (edges.valid) {
             // Sets no larger than a few to the screen's width, evenly spread over what the screen
             // shows of the row (centred when they all fit), and the shelf moves exactly as far as
             // it takes to bring the last set whole on screen: it never shows nothing.
             const float view = edges.right - edges.left;
-            scale = std::min(1.0f, view / (kSetsInView * 2.0f * kSetHalfWidth));
+            scale = ScaleFor(std::min(1.0f, view / (kSetsInView * 2.0f * kSetHalfWidth)), follow);
             half = kSetHalfWidth * scale;
             const float span = std::max(view - 2.0f * half, 0.0f);
             const float gaps = static_cast<float>(n - 1);
@@ -123,10 +148,6 @@ void ThreeDScrollBar::OnFrame() {
             first = edges.left + half + std::max(0.0f, (span - row) * 0.5f);
             m_negativeXclamp = std::max(0.0f, row - span);
         }
-        // Sets glide to their places (closing up a gap, or after the screen turned), so nothing
-        // jumps under the finger; the first frame puts them there.
-        const float dt = static_cast<float>(Engine::Get().deltaTime());
-        const float follow = m_laidOut ? std::min(1.0f, dt * kGlideRate) : 1.0f;
         for (size_t i = 0; i < n; ++i) {
             Transform& t = row[i]->transform();
             const float x = first + static_cast<float>(i) * step;

@@ -5,7 +5,8 @@
 // food, in order, evenly spread over what the screen shows of the row (centred when they all fit,
 // the first whole at the left edge when they do not) and no larger than a few to the screen's
 // width. The shelf then moves exactly as far as it takes to bring the last set whole on screen,
-// so a swipe never leaves it showing nothing. A set whose food is all packed leaves the row and
+// so a swipe never leaves it showing nothing. The sets take a new size only once a camera blend
+// is over (gliding to it), so that their colliders are not reshaped every frame. A set whose food is all packed leaves the row and
 // the others close up, gliding; undo brings it back. Elements that go inactive leave the row for
 // good. Without a camera and snap image the row starts at fixedPos.x, one spacing apart, and
 // moves 0.75 n - 0.125 for n sets.
@@ -70,9 +71,14 @@ private:
     static constexpr float kGlideRate = 10.0f;  // per second
     static constexpr float kEdgeSlack = 0.05f;
     static constexpr float kEdgeMargin = 0.03f;  // of the screen's width
+    static constexpr float kScaleSnap = 0.002f;  // nearer than this a gliding scale takes the wanted one
 
     void RemoveMissing(bool alsoInactive);
     float RowDepth() const;
+    // Whether the shelf camera is blending between two views.
+    bool CameraBlending() const;
+    // The sets' scale this frame, on the way to `wanted` at `follow` of the way per frame.
+    float ScaleFor(float wanted, float follow);
     Edges VisibleEdges() const;
     // The local point of the row's level (raised by `aboveRow`) under the screen point at `screenX`
     // and the anchor's height; none without a camera and anchor that see it.
@@ -82,4 +88,6 @@ private:
 
     float m_negativeXclamp = 0.0f;
     bool m_laidOut = false;
+    float m_scale = 1.0f;  // the sets' scale as laid out
+    bool m_scaled = false;
 };

@@ -1,9 +1,13 @@
 // The food shelf: sets that give out and take back their models, selection, and the row layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "box/food_item.h"
 #include "box/food_item_set.h"
@@ -15,6 +19,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/virtual_camera.h"
 
 namespace {
 
@@ -251,6 +256,56 @@ TEST_F(ThreeDScrollBarTest, TheRowStandsAtTheDepthOfTheSnapImage) {
     MakeShelf({0.0f});
     Frame();
     EXPECT_NEAR(Element(0).transform().localPosition().z, -6.0f, 1e-4);
+}
+
+// A camera that moves from one view to another changes how large the sets may be; they keep their
+// size while it blends (their colliders are not reshaped every frame) and then glide to the new one.
+TEST_F(ThreeDScrollBarTest, SetsTakeTheirNewSizeOnceTheCameraBlendIsOverGliding) {
+    GameObject& camera = engine.CreateObject("ShelfCamera");
+    bar.threeDScrollCamera = &camera.AddComponent<Camera>();
+    CameraBrain& brain = camera.AddComponent<CameraBrain>();
+    brain.defaultBlend = 1.0f;
+    // Looking down on the row from near and from further off: the further view shows more of it.
+    const auto view = [&](const char* name, float distance) -> GameObject& {
+        GameObject& v = engine.CreateObject(name);
+        v.transform().SetLocalPosition({0.0f, distance, -distance});
+        v.transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+        v.AddComponent<VirtualCamera>();
+        return v;
+    };
+    GameObject& nearView = view("Near", 2.0f);
+    GameObject& farView = view("Far", 3.0f);
+    farView.SetActive(false);
+    GameObject& snap = engine.CreateObject("Snap");
+    snap.AddComponent<RectTransform>();
+    bar.rectSnap_Image = &snap.AddComponent<Image>();
+    MakeShelf({0.0f, 1.0f, 2.0f});
+    for (int i = 0; i < 60; ++i) Frame();
+    const float nearScale = Element(0).transform().localScale().x;
+    ASSERT_LT(nearScale, 1.0f);
+
+    nearView.SetActive(false);
+    farView.SetActive(true);
+    Frame();
+    ASSERT_TRUE(brain.IsBlending());
+    int blendFrames = 0;
+    for (; brain.IsBlending() && blendFrames < 120; ++blendFrames) {
+        Frame();
+        EXPECT_EQ(Element(0).transform().localScale().x, nearScale) << "frame " << blendFrames << " of the blend";
+    }
+    ASSERT_FALSE(brain.IsBlending());
+    float last = Element(0).transform().localScale().x, largestStep = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        const float now = Element(0).transform().localScale().x;
+        largestStep = std::max(largestStep, std::abs(now - last));
+        last = now;
+    }
+    const float farScale = last;
+    EXPECT_GT(farScale, nearScale + 0.1f) << "the further view shows the sets larger";
+    EXPECT_LT(largestStep, (farScale - nearScale) * 0.3f) << "the sets glide to their new size";
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Element(0).transform().localScale().x, farScale) << "and then keep it";
 }
 
 }  // namespace
