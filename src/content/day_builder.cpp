@@ -500,12 +500,14 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"undoUIGobj", "DayUI/Undo"},
                   {"reloadUIGobj", "DayUI/Reload"},
                   {"foodItemSpawned_FB", "Placer/Effects/Spawn"},
+                  {"foodItemLaid_FB", "Placer/Effects/Lay"},
                   {"perfection_FB", "Placer/Effects/Perfection"},
                   {"perfection_text", "DayUI/PerfectionText"}});
     json effects = Obj("Effects");
     // Each drop into a slot is felt as well as heard, where the device can buzz.
     AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("drop", 0.9f, 0.5f, 0.5f)})},
                                          {"haptics", json::array({{{"strength", 0.3}, {"duration", 0.03}}})}}));
+    AddChild(effects, Feedback("Lay", {{"sounds", json::array({Sound("trail", 0.8f)})}}));
     // The praise word pops, stays a moment and fades away; each word's own sound is a cue of the
     // sounds file.
     AddChild(

@@ -362,7 +362,9 @@ json SpecialItemPlacerObject() {
                   {"ThreeDDottedAim_MR", "SpecialHand/Aim"},
                   {"sprite_RR", "SpecialHand/Aim/Dot"},
                   {"siPicked_FB", "SpecialHand/Effects/Picked"},
-                  {"siPlaced_FB", "SpecialHand/Effects/Placed"}});
+                  {"siPlaced_FB", "SpecialHand/Effects/Placed"},
+                  {"siReturned_FB", "SpecialHand/Effects/Returned"},
+                  {"siRefused_FB", "SpecialHand/Effects/Refused"}});
     // Rays reach as far as a wide screen's longer lens stands the camera from the table.
     AddComponent(hand, "SpecialItemPlacerRaycast",
                  {{"specialItem_Layer", {"SpecialItem"}}, {"placementCollider_layer", {"PlacementCollider"}}, {"m_RayDistance", 60.0}});
@@ -390,6 +392,12 @@ json SpecialItemPlacerObject() {
                   {"haptics", json::array({{{"strength", 0.3}}})}});
     AddChild(effects, std::move(picked));
     AddChild(effects, std::move(placed));
+    json returned = Obj("Returned");
+    AddComponent(returned, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "special_return"}, {"volume", 0.8}}})}});
+    AddChild(effects, std::move(returned));
+    json refused = Obj("Refused");
+    AddComponent(refused, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "refused"}, {"volume", 0.8}}})}});
+    AddChild(effects, std::move(refused));
     AddChild(hand, std::move(effects));
     return hand;
 }

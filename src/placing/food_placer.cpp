@@ -40,6 +40,7 @@ void FoodPlacer::VisitFields(FieldVisitor& v) {
     v.Field("pitchIncrementPerSpawn", pitchIncrementPerSpawn);
     v.Field("currentAudioPitch", currentAudioPitch, kPitch);
     v.Field("foodItemSpawned_FB", foodItemSpawned_FB);
+    v.Field("foodItemLaid_FB", foodItemLaid_FB);
     v.Field("perfection_FB", perfection_FB);
     v.Field("perfection_text", perfection_text);
 }
@@ -108,17 +109,17 @@ std::vector<FoodItem*> FoodPlacer::Spawn(const glm::vec3& position, const glm::q
     return items;
 }
 
-void FoodPlacer::AfterSpawn(FoodItem& item) {
+void FoodPlacer::AfterSpawn(FoodItem& item, FeedbackPlayer* feedback) {
     s_FoodItemSpawned_event.Raise(&item);
     StartRoutine(DisableSpawnAndEnable());
-    if (foodItemSpawned_FB) foodItemSpawned_FB->PlayFeedbacks();
+    if (feedback) feedback->PlayFeedbacks();
     IncrementAudioPitch();
 }
 
 void FoodPlacer::SpawnAndPlace(glm::vec3 position, glm::quat placeRot) {
     for (FoodItem* item : Spawn(position + glm::vec3(0.0f, kFreeDropHeight, 0.0f), placeRot)) {
         item->ChangeState(FoodItemState::Placed, kPlacedDelay);
-        AfterSpawn(*item);
+        AfterSpawn(*item, foodItemLaid_FB ? foodItemLaid_FB.Get() : foodItemSpawned_FB.Get());
     }
 }
 
@@ -130,7 +131,7 @@ void FoodPlacer::SpawnAndPlace(Placement* placement, glm::quat placeRot) {
         item->SetMyPlacement(placement);
         placement->ChangeState(PlacementState::Used);
         placement->AddFoodItem(item);
-        AfterSpawn(*item);
+        AfterSpawn(*item, foodItemSpawned_FB.Get());
         s_FoodSpwanedPoint_event.Raise(slotPosition);
     }
 }

@@ -53,6 +53,9 @@ class FoodPlacer : public Component, public FoodPlacerEvents {
     float pitchIncrementPerSpawn = 0.125f;
     float currentAudioPitch = 0.5f;  // the pitch the next creation sounds at; minAudioPitch from the first frame
     Ref<FeedbackPlayer> foodItemSpawned_FB;
+    // Played for food laid in a free trail instead of foodItemSpawned_FB, when set: a trail sounds
+    // unlike drops into slots.
+    Ref<FeedbackPlayer> foodItemLaid_FB;
     Ref<FeedbackPlayer> perfection_FB;
     Ref<TextLabel> perfection_text;
 
@@ -92,7 +95,7 @@ private:
     // created (no set, set empty, gate closed, no row or template for the type).
     std::vector<FoodItem*> Spawn(const glm::vec3& position, const glm::quat& placeRot);
     // The steps every creation ends with: announce, close the gate, sound.
-    void AfterSpawn(FoodItem& item);
+    void AfterSpawn(FoodItem& item, FeedbackPlayer* feedback);
     Routine DisableSpawnAndEnable();
     void IncrementAudioPitch();
     void ShowButtons(bool show);

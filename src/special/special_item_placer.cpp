@@ -51,6 +51,8 @@ void SpecialItemPlacer::VisitFields(FieldVisitor& v) {
     v.Field("sprite_RR", sprite_RR);
     v.Field("siPicked_FB", siPicked_FB);
     v.Field("siPlaced_FB", siPlaced_FB);
+    v.Field("siReturned_FB", siReturned_FB);
+    v.Field("siRefused_FB", siRefused_FB);
 }
 
 void SpecialItemPlacer::OnActivate() {
@@ -137,6 +139,8 @@ void SpecialItemPlacer::ReleasePickedItem() {
     if (!item || item->State == SpecialItemState::Placing) return;
     item->ChangeState(SpecialItemState::Unpicked);
     rejectedItems.emplace_back(item);
+    Play(m_overWrongOutline ? siRefused_FB : siReturned_FB);
+    m_overWrongOutline = false;
     m_Item.Reset();
     m_PickedItems.clear();
     ChangeState(SpecialItemPlacerState::NoItem);
@@ -151,6 +155,7 @@ void SpecialItemPlacer::AddPlacingItems(SpecialItem* item) {
     }
     m_Item.Reset();
     m_PickedItems.clear();
+    m_overWrongOutline = false;
     Play(siPlaced_FB);
     ChangeState(SpecialItemPlacerState::NoItem);
 }

@@ -59,8 +59,14 @@ class SpecialItemPlacer : public Component, public SpecialItemPlacerEvents {
     glm::vec3 velocityRef{0.0f};  // shared by every item in flight
     Ref<FeedbackPlayer> siPicked_FB;
     Ref<FeedbackPlayer> siPlaced_FB;
+    // An item let go goes back to the table: refused once it has been held over another layer's
+    // outline (the aim is red until the hand is emptied), returned otherwise.
+    Ref<FeedbackPlayer> siReturned_FB;
+    Ref<FeedbackPlayer> siRefused_FB;
 
     SpecialItem* PickedItem() const { return m_Item.Get(); }
+    // The item in the hand has been over another layer's outline (the raycast says so).
+    void SetOverWrongOutline(bool wrong) { m_overWrongOutline = wrong; }
     const glm::vec4& GreenColor() const { return greenColor; }
     const glm::vec4& RedColor() const { return redColor; }
     const glm::vec4& WhiteColor() const { return whiteColor; }
@@ -94,4 +100,5 @@ private:
     void RepostionItems();
     void ShowAim(bool shown);
     std::optional<glm::vec3> m_aimRestLocal;  // the aim's place under the hand as authored
+    bool m_overWrongOutline = false;
 };

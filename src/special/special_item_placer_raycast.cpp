@@ -96,5 +96,8 @@ void SpecialItemPlacerRaycast::RaycastOnPlacementCollider() {
         placer->AddPlacingItems(item);
         placer->UpdateThreeDDottedAim(placer->GreenColor());
     }
-    if (itemType != outlineType || itemCode != outlineCode) placer->UpdateThreeDDottedAim(placer->RedColor());
+    if (itemType != outlineType || itemCode != outlineCode) {
+        placer->UpdateThreeDDottedAim(placer->RedColor());
+        if (itemCode != outlineCode) placer->SetOverWrongOutline(true);
+    }
 }

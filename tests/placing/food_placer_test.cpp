@@ -229,6 +229,26 @@ TEST_F(FoodPlacerTest, ASlotRequestDropsTheItemOneAboveTheSlotAndRecordsItThere)
     EXPECT_NEAR(heard.spawnPoints[0].y, 0.1f, 1e-5f) << "the slot's own position";
 }
 
+TEST_F(FoodPlacerTest, ATrailPlaysItsOwnFeedbackAndASlotTheSpawnOnesWhileThePitchKeepsRising) {
+    FeedbackPlayer& laid = engine.CreateObject("FoodLaid_FB").AddComponent<FeedbackPlayer>();
+    laid.sounds.push_back({.clip = "trail"});
+    placer->foodItemLaid_FB = &laid;
+    GameObject& slotObject = engine.CreateObject("Slot");
+    Placement& slot = slotObject.AddComponent<Placement>();
+    slot.type = PlacementType::one_one;
+    SelectShelf(apple, 5);
+
+    PlaceFree({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(laid.playCount(), 1);
+    EXPECT_EQ(spawnFb->playCount(), 0);
+    PlacementProjectorEvents::s_OnPlaceFoodItem_event.Raise(&slot, glm::quat(1, 0, 0, 0));
+    Frames(1);
+    EXPECT_EQ(laid.playCount(), 1);
+    EXPECT_EQ(spawnFb->playCount(), 1);
+    EXPECT_GT(placer->currentAudioPitch, placer->minAudioPitch) << "a trail counts along the stroke too";
+}
+
 TEST_F(FoodPlacerTest, ThePitchRisesWithEachItemFromTheReleaseOnAndStopsAtTheTop) {
     SelectShelf(apple, 30);
     PlayerInputEvents::s_OnUserReleasedInp_event.Raise();

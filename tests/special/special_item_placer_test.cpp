@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/counters.h"
+#include "platform/feedback/feedback_player.h"
 #include "special/special_world.h"
 
 namespace {
@@ -142,6 +143,40 @@ TEST_F(PlacerTest, OverAnotherLayersOutlineTheAimTurnsRedAndNothingIsCommitted) 
     w.script->Release(w.next());
     w.Frames(1);
     EXPECT_EQ(w.AimTint(), kWhite);
+}
+
+TEST(SpecialItemPlacerTest, AnItemLetGoIsReturnedOrRefusedOnceItWasOverAnotherLayersOutline) {
+    struct Case {
+        const char* name;
+        bool overOtherLayer;
+    };
+    for (const Case& c : {Case{"over the table", false}, Case{"over another layer", true}}) {
+        SCOPED_TRACE(c.name);
+        SpecialWorld w;
+        w.joystick->areaSize = {0.0f, 0.0f};
+        FeedbackPlayer& returned = w.engine.CreateObject("Returned").AddComponent<FeedbackPlayer>();
+        FeedbackPlayer& refused = w.engine.CreateObject("Refused").AddComponent<FeedbackPlayer>();
+        w.hand->siReturned_FB = &returned;
+        w.hand->siRefused_FB = &refused;
+        PlacementCollider& other = w.Outline(0, 1, SpecialItemType::Apple, {0.5f, 0.0f, 0.0f});
+        SpecialItem& item = w.Item("Apple", SpecialItemType::Apple, 2, {-1.0f, 0.0f, -1.0f});
+        w.OpenBox();
+        w.Frames(2);
+        w.script->Press(w.next(), w.PixelOf(item));
+        if (c.overOtherLayer) w.script->Move(w.next() + 10, w.PixelOf(other));
+        // Back over the table before letting go: still refused, as the red aim says.
+        w.script->Move(w.next() + 20, w.PixelOf(glm::vec3(-2.0f, 0.0f, 2.5f)));
+        w.script->Release(w.next() + 25);
+        w.Frames(26);
+        EXPECT_EQ(item.State, SpecialItemState::Unpicked);
+        EXPECT_EQ(returned.playCount(), c.overOtherLayer ? 0 : 1);
+        EXPECT_EQ(refused.playCount(), c.overOtherLayer ? 1 : 0);
+        // The next item starts afresh.
+        w.script->Press(w.next(), w.PixelOf(item));
+        w.script->Release(w.next() + 2);
+        w.Frames(3);
+        EXPECT_EQ(returned.playCount(), c.overOtherLayer ? 1 : 2);
+    }
 }
 
 TEST_F(PlacerTest, AnItemStillFlyingWhenTheBoxFinishesIsSwitchedOff) {
