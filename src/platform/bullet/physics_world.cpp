@@ -29,8 +29,11 @@
 // - Rolling and spinning friction on round shapes, in proportion to their size, so a cylinder on
 //   its side stops instead of rolling on, and a pile does not unwind.
 // - Slow-motion damping (Bullet's "additional damping") removes the last few centimetres per
-//   second, then an island sleeps after 0.6 s below the sleeping thresholds. The damping's linear
-//   threshold stays under what gravity adds in one sub-step, so a released item still falls.
+//   second, then an island sleeps after 0.25 s below the sleeping thresholds. The damping's linear
+//   threshold stays under what gravity adds in one sub-step, so a released item still falls. The
+//   countdown was 0.6 s; a quarter second settles the same (ten autoplayed days end with the
+//   same boxes, praise, coins and stored values) and a resting item in contact is the costliest
+//   thing the world simulates: the shorter countdown takes two fifths off Bullet's stepping.
 
 namespace physics {
 
@@ -43,7 +46,7 @@ namespace {
 constexpr int kContactPoolSize = 512;  // touching pairs held in Bullet's pools
 constexpr float kSleepLinear = 0.05f;  // m/s
 constexpr float kSleepAngular = 0.15f;  // rad/s
-constexpr float kSleepTime = 0.6f;  // seconds below both before an island sleeps
+constexpr float kSleepTime = 0.25f;  // seconds below both before an island sleeps
 constexpr float kSlowLinear = 0.03f;  // m/s, slow-motion damping below this...
 constexpr float kSlowAngular = 0.08f;  // rad/s, ...and this
 constexpr float kSlowFactor = 0.2f;  // ...keeps this much of the velocity per sub-step

@@ -70,6 +70,21 @@ TEST(Resting, KinematicHeldThenReleasedFallsAndRests) {
     EXPECT_TRUE(world.MovedBodies().empty());
 }
 
+TEST(Resting, ReleasedFoodIsAsleepSoonAfterItLands) {
+    // Dropped a unit onto the floor, a piece of food falls for about 0.45 s and then, at rest,
+    // sleeps within half a second: the awake time after landing is what a box's physics costs.
+    PhysicsWorld world;
+    StaticBox(world, {0, -0.5f, 0}, {4, 1, 4});
+    const BodyId item = DynamicBody(world, {0, 1.1f, 0}, ColliderShape::Box({0.3f, 0.2f, 0.3f}));
+    int steps = 0;
+    while (!world.IsSleeping(item) && steps < 5 * kStepsPerSecond) {
+        world.Step(kDt);
+        ++steps;
+    }
+    EXPECT_LE(steps, kStepsPerSecond);
+    EXPECT_NEAR(world.GetPose(item).position.y, 0.1f, 5e-3f);
+}
+
 TEST(Resting, PivotOffsetFromTheShapeIsKept) {
     // A collider centred above its object's origin (a pivot at the base), resting on the floor:
     // the object's pose is the base, not the centre of mass.
