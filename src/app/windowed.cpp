@@ -37,6 +37,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kOffscreenFrame = kHeadlessFrameTime;
+
+// While the bot plays, the window's keyboard still reaches the game (M while watching it); the
+// window's pointer does not.
+class BotWithKeyboard final : public InputSource {
+public:
+    BotWithKeyboard(std::shared_ptr<InputSource> bot, std::shared_ptr<InputSource> window)
+            : m_bot(std::move(bot)), m_window(std::move(window)) {}
+    void Poll(int64_t frame, const InputState& previous, InputState& next) override {
+        InputState window = next;
+        m_window->Poll(frame, previous, window);
+        m_bot->Poll(frame, previous, next);
+        next.keysDown.insert(next.keysDown.end(), window.keysDown.begin(), window.keysDown.end());
+    }
+
+private:
+    std::shared_ptr<InputSource> m_bot, m_window;
+};
 constexpr float kBannerPoints = 50.0f;  // what the offline kit reports for its banner
 
 // The sounds file. The assets have been checked by then (or are checked beside it): a sound that
@@ -94,7 +111,7 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
         source = m_player;
     } else if (options.autoplay) {
         m_bot = std::make_shared<AutoplayBot>(AutoplayBot::Options{});
-        source = m_bot;
+        source = std::make_shared<BotWithKeyboard>(m_bot, m_input);
     }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_shared<TapeRecorder>(options.recordPath, MakeTapeHeader(options, m_app->startSave()), source);

@@ -396,7 +396,10 @@ json SpecialItemPlacerObject() {
     AddComponent(returned, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "special_return"}, {"volume", 0.8}}})}});
     AddChild(effects, std::move(returned));
     json refused = Obj("Refused");
-    AddComponent(refused, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "refused"}, {"volume", 0.8}}})}});
+    // A drop the outline will not take is felt too, where the device can buzz.
+    AddComponent(refused, "FeedbackPlayer",
+                 {{"sounds", json::array({{{"clip", "refused"}, {"volume", 0.8}}})},
+                  {"haptics", json::array({{{"strength", 0.5}, {"duration", 0.06}}})}});
     AddChild(effects, std::move(refused));
     AddChild(hand, std::move(effects));
     return hand;

@@ -1,0 +1,99 @@
+// The player's settings in the window, offscreen (frames run undrawn): what the save says reaches
+// the sound and the vibration, and the keyboard's M switches all sound through the Settings, whose
+// save follows, also while the bot plays.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <SDL.h>
+
+#include "app/windowed.h"
+#include "box/food_item.h"
+#include "flow/events/all_events.h"
+#include "flow/player_settings.h"
+#include "platform/engine.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/haptics.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "sdl/sdl_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+RunOptions Options(const TempDir& data) {
+    RunOptions o;
+    o.dataDir = data.str();
+    o.assetsDir = TIFFIN_SOURCE_ASSETS;
+    o.ads = AdsMode::Instant;
+    o.logLevel = LogType::Error;
+    o.autoplay = true;
+    return o;
+}
+
+WindowConfig Hidden() {
+    WindowConfig w;
+    w.size = {540, 1170};
+    w.hidden = true;
+    w.vsync = false;
+    return w;
+}
+
+void SaveSettings(const TempDir& data, bool effects, bool vibration) {
+    SqliteStore store(data.path());
+    player_settings::Set(store, player_settings::kSoundEffects_Key, effects);
+    player_settings::Set(store, player_settings::kVibration_Key, vibration);
+    store.FlushAndWait();
+}
+
+struct Spawns {
+    int count = 0;
+    static void On(void* self, FoodItem*) { ++static_cast<Spawns*>(self)->count; }
+};
+
+TEST(SettingsInTheWindow, DropsIntoSlotsBuzzOnlyWithVibrationOnAndTheEffectsSwitchReachesTheSound) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "vibration and effects on" : "vibration and effects off");
+        TempDir data;
+        SaveSettings(data, on, on);
+        std::unique_ptr<WindowedGame> game;
+        try {
+            game = std::make_unique<WindowedGame>(Options(data), Hidden());
+        } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
+        EXPECT_EQ(game->audio().effectsOn(), on);
+        EXPECT_TRUE(game->audio().musicOn()) << "music was left as it was: on";
+        Spawns spawns;
+        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(&spawns, &Spawns::On);
+        bool running = true;
+        while (running && spawns.count < 2 && game->app().engine().time() < 90.0) running = game->Step(kHeadlessFrameTime, false);
+        for (int i = 0; running && i < 10; ++i) running = game->Step(kHeadlessFrameTime, false);
+        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(&spawns, &Spawns::On);
+        ASSERT_GE(spawns.count, 2) << "the bot dropped no food";
+        // Asked of the device: a machine without a motor has nothing to give, but was asked.
+        if (on) EXPECT_GE(game->haptics().askedCount(), spawns.count);
+        else EXPECT_EQ(game->haptics().askedCount(), 0);
+    }
+}
+
+TEST(SettingsInTheWindow, TheMKeySwitchesAllSoundOffAndOnAndTheSaveFollows) {
+    TempDir data;
+    std::unique_ptr<WindowedGame> game;
+    try {
+        game = std::make_unique<WindowedGame>(Options(data), Hidden());
+    } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
+    for (int i = 0; i < 30; ++i) game->Step(kHeadlessFrameTime, false);
+    const KeyValueStore& store = game->app().engine().store();
+    for (const bool expected : {false, true}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = game->window().id();
+        key.key.keysym.sym = SDLK_m;
+        SDL_PushEvent(&key);
+        for (int i = 0; i < 3; ++i) game->Step(kHeadlessFrameTime, false);
+        EXPECT_EQ(player_settings::IsOn(store, player_settings::kSoundEffects_Key), expected);
+        EXPECT_EQ(player_settings::IsOn(store, player_settings::kMusic_Key), expected);
+        EXPECT_EQ(game->audio().effectsOn(), expected);
+        EXPECT_EQ(game->audio().musicOn(), expected);
+    }
+}
+
+}  // namespace
