@@ -1,6 +1,6 @@
 // The player's settings in the window, offscreen (frames run undrawn): what the save says reaches
 // the sound and the vibration, and the keyboard's M switches all sound through the Settings, whose
-// save follows, also while the bot plays.
+// save follows, also while the bot plays; a finger on the gear opens the Settings.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,9 +12,11 @@
 #include "flow/events/all_events.h"
 #include "flow/player_settings.h"
 #include "platform/engine.h"
+#include "platform/screen.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/haptics.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/ui/rect_transform.h"
 #include "sdl/sdl_fixture.h"
 #include "support/temp_dir.h"
 
@@ -94,6 +96,43 @@ TEST(SettingsInTheWindow, TheMKeySwitchesAllSoundOffAndOnAndTheSaveFollows) {
         EXPECT_EQ(game->audio().effectsOn(), expected);
         EXPECT_EQ(game->audio().musicOn(), expected);
     }
+}
+
+// A finger down and up on the middle of a widget, as the phone's touch screen reports it.
+void Touch(WindowedGame& game, const std::string& path) {
+    GameObject* widget = game.app().engine().scenes().persistentScene().Find(path);
+    ASSERT_NE(widget, nullptr) << path;
+    const glm::vec2 at = widget->GetComponent<RectTransform>()->screenRect().center();
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = at.x / static_cast<float>(Screen::width());
+        e.tfinger.y = 1.0f - at.y / static_cast<float>(Screen::height());
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 4; ++i) game.Step(kHeadlessFrameTime, false);
+    }
+}
+
+TEST(SettingsInTheWindow, AFingerOnTheGearOpensTheSettingsAndOnASwitchTurnsItOff) {
+    TempDir data;
+    RunOptions o = Options(data);
+    o.autoplay = false;
+    std::unique_ptr<WindowedGame> game;
+    try {
+        game = std::make_unique<WindowedGame>(o, Hidden());
+    } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
+    for (int i = 0; i < 90; ++i) game->Step(kHeadlessFrameTime, false);  // the day is in, its play screen shown
+    const std::string ui = "PersistantObject/Screens/UICanvas/";
+    Touch(*game, ui + "ActiveScreen/TopBar/SettingsButton");
+    GameObject* settings = game->app().engine().scenes().persistentScene().Find(ui + "Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->activeSelf()) << "the gear opened the Settings";
+    Touch(*game, ui + "Settings/EffectsButton");
+    EXPECT_FALSE(player_settings::IsOn(game->app().engine().store(), player_settings::kSoundEffects_Key));
+    EXPECT_FALSE(game->audio().effectsOn());
+    Touch(*game, ui + "Settings/CloseButton");
+    EXPECT_FALSE(settings->activeSelf());
 }
 
 }  // namespace
