@@ -89,7 +89,7 @@ void CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& 
 // A day document that expands is checked and built as a scene.
 void ExpandAndBuild(World& w, const std::string& file, const FoodCatalogue& catalogue, const BuildContext& ctx) {
     AssetErrors errors;
-    const auto scene = ExpandDay(w.dir, file, catalogue, errors);
+    const auto scene = LoadSceneDocument(w.dir, file, catalogue, errors);
     if (scene) CheckAndBuildScene(w, *scene, file, ctx, 97);
 }
 

@@ -19,7 +19,9 @@
 #include "placing/three_d_scroll_bar.h"
 #include "presentation/box_framing.h"
 
-using nlohmann::json;
+using scene_doc::Node;
+using scene_doc::SceneNodes;
+using scene_doc::Value;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,13 +35,13 @@ Bounds BoundsOf(const FoodItemData& data) {
 }
 
 // The look of a food as child objects, drawn in cells under a scaled root.
-void AddLook(json& root, const FoodItemData& data) {
+void AddLook(Node& root, const FoodItemData& data) {
     int i = 0;
     for (const FoodPrimitive& p : data.look) {
-        json part = Obj("Look" + std::to_string(i++), p.position);
-        if (p.rotation != glm::vec3(0.0f)) part["rotation"] = V3(p.rotation);
-        part["scale"] = V3(p.scale);
-        json mesh = {{"mesh", ToString(p.shape.kind)}, {"color", Colour(p.colour)}};
+        Node part = Obj("Look" + std::to_string(i++), p.position);
+        if (p.rotation != glm::vec3(0.0f)) part.rotation = glm::vec3(p.rotation);
+        part.scale = glm::vec3(p.scale);
+        Value mesh = {{"mesh", ToString(p.shape.kind)}, {"color", Colour(p.colour)}};
         if (p.shape.kind == MeshKind::Capsule) mesh["length"] = p.shape.length;
         if (p.shape.kind == MeshKind::RoundedBox) mesh["cornerRadius"] = p.shape.cornerRadius;
         if (p.shape.kind == MeshKind::Torus) {
@@ -72,12 +74,12 @@ glm::vec3 CellToWorld(const BoxLayout& b, glm::vec2 cells, float y = 0.0f) {
 
 // The lunch box of one mini-level as an object tree (inactive: the day flow shows it).
 // A regular box (`wearsClaimed`) may wear the colours of a claimed box.
-json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
+Node BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     const float c = kCellSize;
     const float w = b.size.x * c, d = b.size.y * c, h = b.wallHeight * c;
     const float t = 0.07f;  // wall thickness
-    json box = Obj(name);
-    box["active"] = false;
+    Node box = Obj(name);
+    box.active = false;
     AddComponent(box, "LunchBox",
                  {{"foodItems_Holder", name + "/FoodItems"},
                   {"tapToOpen_Gobj", name + "/TapHint"},
@@ -105,25 +107,25 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     }
     AddComponent(box, "LunchBoxPlaceOffset", {{"offset", V3({0, kBoxRestHeight, 0})}});
 
-    auto part = [&](json o, const char* partName, const char* layer) {
-        o["layer"] = layer;
+    auto part = [&](Node o, const char* partName, const char* layer) {
+        o.layer = layer;
         AddComponent(o, "LunchBoxPart", {{"m_Part", partName}});
         return o;
     };
     // Floor and walls: Body1 the side walls, Body2 the front and back.
     {
-        json floor = Block("InsideGround", {0, -0.04f, 0}, {w + 2 * t, 0.08f, d + 2 * t}, b.insideColour, "Cube");
+        Node floor = Block("InsideGround", {0, -0.04f, 0}, {w + 2 * t, 0.08f, d + 2 * t}, b.insideColour, "Cube");
         AddComponent(floor, "BoxCollider");
         AddChild(box, part(std::move(floor), "BoxInsideGround", "LunchBox"));
         for (int side : {-1, 1}) {
-            json wall = Block(side < 0 ? "WallLeft" : "WallRight", {side * (w + t) * 0.5f, h * 0.5f, 0}, {t, h, d + 2 * t}, b.colour);
+            Node wall = Block(side < 0 ? "WallLeft" : "WallRight", {side * (w + t) * 0.5f, h * 0.5f, 0}, {t, h, d + 2 * t}, b.colour);
             AddComponent(wall, "BoxCollider");
             AddChild(box, part(std::move(wall), "Body1", "LunchBox"));
-            json end = Block(side < 0 ? "WallFront" : "WallBack", {0, h * 0.5f, side * (d + t) * 0.5f}, {w + 2 * t, h, t}, b.colour);
+            Node end = Block(side < 0 ? "WallFront" : "WallBack", {0, h * 0.5f, side * (d + t) * 0.5f}, {w + 2 * t, h, t}, b.colour);
             AddComponent(end, "BoxCollider");
             AddChild(box, part(std::move(end), "Body2", "LunchBox"));
         }
-        json base = Block("Base", {0, -0.09f, 0}, {w + 2 * t + 0.04f, 0.06f, d + 2 * t + 0.04f}, b.colour);
+        Node base = Block("Base", {0, -0.09f, 0}, {w + 2 * t + 0.04f, 0.06f, d + 2 * t + 0.04f}, b.colour);
         AddChild(box, std::move(base));
     }
     int di = 0;
@@ -131,60 +133,60 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
         const glm::vec3 pos =
             axis == 'x' ? CellToWorld(b, {at, b.size.y * 0.5f}, h * 0.4f) : CellToWorld(b, {b.size.x * 0.5f, at}, h * 0.4f);
         const glm::vec3 size = axis == 'x' ? glm::vec3(0.04f, h * 0.8f, d) : glm::vec3(w, h * 0.8f, 0.04f);
-        json div = Block("Divider" + std::to_string(di++), pos, size, b.colour);
-        div["layer"] = "LunchBoxDivider";
+        Node div = Block("Divider" + std::to_string(di++), pos, size, b.colour);
+        div.layer = "LunchBoxDivider";
         AddComponent(div, "BoxCollider");
         AddChild(box, std::move(div));
     }
     // The lid hinges on the back edge and covers the box when shut.
     {
-        json lid = Obj("Lid", {0, h, (d + 2 * t) * 0.5f});
-        json body = Block("LidBody", {0, 0.04f, -(d + 2 * t) * 0.5f}, {w + 2 * t + 0.02f, 0.08f, d + 2 * t + 0.02f}, b.lidColour);
+        Node lid = Obj("Lid", {0, h, (d + 2 * t) * 0.5f});
+        Node body = Block("LidBody", {0, 0.04f, -(d + 2 * t) * 0.5f}, {w + 2 * t + 0.02f, 0.08f, d + 2 * t + 0.02f}, b.lidColour);
         AddComponent(body, "BoxCollider");
         AddChild(lid, part(std::move(body), "LidBody", "LunchBox"));
-        json lock = Block("LidLock", {0, 0.0f, -(d + 2 * t) - 0.03f}, {0.3f, 0.14f, 0.08f}, "#FFFFFF");
+        Node lock = Block("LidLock", {0, 0.0f, -(d + 2 * t) - 0.03f}, {0.3f, 0.14f, 0.08f}, "#FFFFFF");
         AddComponent(lock, "BoxCollider");
         AddChild(lid, part(std::move(lock), "LidLock", "LunchBox"));
         AddChild(box, std::move(lid));
     }
     AddChild(box, Obj("FoodItems"));
     {
-        json hint = Obj("TapHint", {0, h + 0.55f, -d * 0.2f});
-        hint["active"] = false;
-        json arrow = Block("Arrow", {0, 0, 0}, {0.22f, 0.22f, 0.22f}, "#FFFFFF", "Sphere");
+        Node hint = Obj("TapHint", {0, h + 0.55f, -d * 0.2f});
+        hint.active = false;
+        Node arrow = Block("Arrow", {0, 0, 0}, {0.22f, 0.22f, 0.22f}, "#FFFFFF", "Sphere");
         AddChild(hint, std::move(arrow));
-        json cone = Block("Point", {0, -0.2f, 0}, {0.18f, 0.2f, 0.18f}, "#FFFFFF", "Cone");
-        cone["rotation"] = V3({180, 0, 0});
+        Node cone = Block("Point", {0, -0.2f, 0}, {0.18f, 0.2f, 0.18f}, "#FFFFFF", "Cone");
+        cone.rotation = glm::vec3({180, 0, 0});
         AddChild(hint, std::move(cone));
         AddChild(box, std::move(hint));
     }
     {
-        json effects = Obj("Effects");
-        AddChild(effects, Feedback("Opened", {{"sounds", json::array({Sound("lid_open", 0.8f)})}}));
-        AddChild(effects, Feedback("Closed", {{"sounds", json::array({Sound("lid_close", 0.8f)})}}));
-        AddChild(effects, Feedback("Finished", {{"sounds", json::array({Sound("box_done")})},
-                                                {"scalePunches", json::array({{{"target", name}, {"amount", 0.08}, {"duration", 0.35}}})},
-                                                {"particles", json::array({{{"count", 24}, {"color", "#FFD447"}, {"speed", 2.0}}})}}));
-        AddChild(effects, Feedback("Showcased", {{"sounds", json::array({Sound("box_land", 0.8f)})}}));
+        Node effects = Obj("Effects");
+        AddChild(effects, Feedback("Opened", {{"sounds", Value::Array({Sound("lid_open", 0.8f)})}}));
+        AddChild(effects, Feedback("Closed", {{"sounds", Value::Array({Sound("lid_close", 0.8f)})}}));
+        AddChild(effects, Feedback("Finished", {{"sounds", Value::Array({Sound("box_done")})},
+                                                {"scalePunches", Value::Array({{{"target", name}, {"amount", 0.08}, {"duration", 0.35}}})},
+                                                {"particles", Value::Array({{{"count", 24}, {"color", "#FFD447"}, {"speed", 2.0}}})}}));
+        AddChild(effects, Feedback("Showcased", {{"sounds", Value::Array({Sound("box_land", 0.8f)})}}));
         AddChild(box, std::move(effects));
     }
     if (wearsClaimed) {
-        json body = json::array({name + "/WallLeft", name + "/WallRight", name + "/WallFront", name + "/WallBack", name + "/Base"});
+        Value body = Value::Array({name + "/WallLeft", name + "/WallRight", name + "/WallFront", name + "/WallBack", name + "/Base"});
         for (int i = 0; i < di; ++i) body.push_back(name + "/Divider" + std::to_string(i));
         AddComponent(box, "BoxWornColours",
-                     {{"body", body}, {"lid", json::array({name + "/Lid/LidBody"})}, {"inside", json::array({name + "/InsideGround"})}});
+                     {{"body", body}, {"lid", Value::Array({name + "/Lid/LidBody"})}, {"inside", Value::Array({name + "/InsideGround"})}});
     }
     // Slots with their points (one trigger per floor cell) and highlights.
     {
-        json placements = Obj("Placements");
+        Node placements = Obj("Placements");
         AddComponent(placements, "PlacementsHandler");
         int si = 0;
         for (const LayoutSlot& s : b.slots) {
             const glm::vec2 cells = FootprintSize(s.type);
-            json slot = Obj("Slot" + std::to_string(si++), CellToWorld(b, glm::vec2(s.at) + cells * 0.5f));
-            const std::string slotPath = name + "/Placements/" + slot["name"].get<std::string>();
+            Node slot = Obj("Slot" + std::to_string(si++), CellToWorld(b, glm::vec2(s.at) + cells * 0.5f));
+            const std::string slotPath = name + "/Placements/" + slot.name;
             AddComponent(slot, "Placement", {{"type", ToString(s.type)}, {"placementHighlight", slotPath + "/Highlight"}});
-            json hl = Block("Highlight", {0, 0.006f, 0}, {cells.x * c * 0.86f, 0.012f, cells.y * c * 0.86f}, "#9BE7A0", "RoundedBox");
+            Node hl = Block("Highlight", {0, 0.006f, 0}, {cells.x * c * 0.86f, 0.012f, cells.y * c * 0.86f}, "#9BE7A0", "RoundedBox");
             AddChild(slot, std::move(hl));
             int pi = 0;
             for (int x = 0; x < cells.x; ++x)
@@ -199,8 +201,8 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
                     const glm::vec2 high{x == cells.x - 1 ? gap : 0.0f, z == cells.y - 1 ? gap : 0.0f};
                     const glm::vec3 cell{(x + 0.5f - cells.x * 0.5f) * c + (low.x - high.x) * 0.5f, 0.0f,
                                          (z + 0.5f - cells.y * 0.5f) * c + (low.y - high.y) * 0.5f};
-                    json point = Obj("Point" + std::to_string(pi++), {0.0f, 0.06f, 0.0f});
-                    point["layer"] = "PlacementPoint";
+                    Node point = Obj("Point" + std::to_string(pi++), {0.0f, 0.06f, 0.0f});
+                    point.layer = "PlacementPoint";
                     AddComponent(point, "PlacementPoint");
                     AddComponent(point, "BoxCollider", BoxColliderFields({c - low.x - high.x, 0.12f, c - low.y - high.y}, cell, true));
                     AddChild(slot, std::move(point));
@@ -211,7 +213,7 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     }
     // Every floor cell under a slot, marked for the free-food marker: free food stays off them.
     {
-        json areas = Obj("SlotAreas");
+        Node areas = Obj("SlotAreas");
         std::set<std::pair<int, int>> cells;
         for (const LayoutSlot& s : b.slots) {
             const glm::ivec2 size(FootprintSize(s.type));
@@ -220,8 +222,8 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
         }
         int ci = 0;
         for (const auto& [x, z] : cells) {
-            json cell = Obj("Cell" + std::to_string(ci++), CellToWorld(b, {x + 0.5f, z + 0.5f}, 0.05f));
-            cell["layer"] = "SlotArea";
+            Node cell = Obj("Cell" + std::to_string(ci++), CellToWorld(b, {x + 0.5f, z + 0.5f}, 0.05f));
+            cell.layer = "SlotArea";
             AddComponent(cell, "BoxCollider", BoxColliderFields({c, 0.1f, c}, glm::vec3(0.0f), true));
             AddChild(areas, std::move(cell));
         }
@@ -229,21 +231,21 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
     }
     int ri = 0;
     for (const Region& r : b.perfection) {
-        json region = Obj("Perfection" + std::to_string(ri++), CellToWorld(b, r.at + r.size * 0.5f, 0.1f));
-        region["layer"] = "PerfectionChecker";
+        Node region = Obj("Perfection" + std::to_string(ri++), CellToWorld(b, r.at + r.size * 0.5f, 0.1f));
+        region.layer = "PerfectionChecker";
         AddComponent(region, "PerfectionChecker");
         AddComponent(region, "BoxCollider", BoxColliderFields({r.size.x * c, 0.2f, r.size.y * c}, glm::vec3(0.0f), true));
         AddChild(box, std::move(region));
     }
     {
-        json overflow = Obj("Overflow", {0, h + 0.1f, 0});
-        overflow["tag"] = "OverflowCollider";
-        overflow["scale"] = V3({w, 0.14f, d});
+        Node overflow = Obj("Overflow", {0, h + 0.1f, 0});
+        overflow.tag = "OverflowCollider";
+        overflow.scale = glm::vec3({w, 0.14f, d});
         AddComponent(overflow, "BoxCollider", BoxColliderFields({1, 1, 1}, glm::vec3(0.0f), true));
         AddComponent(overflow, "MeshRenderer", Mesh("Cube", "#FF3B3B80", {{"castShadows", false}}), false);
         AddComponent(overflow, "OverFlowCollider", {{"overflowText_Gobj", "DayUI/OverflowText"}, {"overflow_FB", name + "/Overflow/Warn"}});
         AddChild(overflow,
-                 Feedback("Warn", {{"sounds", json::array({Sound("too_full", 0.7f)})}, {"haptics", json::array({{{"strength", 0.5}}})}}));
+                 Feedback("Warn", {{"sounds", Value::Array({Sound("too_full", 0.7f)})}, {"haptics", Value::Array({{{"strength", 0.5}}})}}));
         AddChild(box, std::move(overflow));
     }
     return box;
@@ -253,10 +255,10 @@ json BuildBox(const BoxLayout& b, const std::string& name, bool wearsClaimed) {
 
 // The box as the shared rule packs it: each item's template and resting pose in the food holder
 // (the floor is at 0), for a resumed day's earlier boxes.
-void AddTidyPacking(json& box, const BoxLayout& b, const std::vector<SetSpec>& sets) {
+void AddTidyPacking(Node& box, const BoxLayout& b, const std::vector<SetSpec>& sets) {
     std::vector<FillSet> fill;
     for (const SetSpec& set : sets) fill.push_back({set.food->RequiredPlacementType, set.food->CanStack, set.count});
-    json items = json::array();
+    Value items = Value::Array();
     for (const PackedItem& p : PackTidily(b.size, b.slots, fill)) {
         const FoodItemData& food = *sets[p.set].food;
         const Bounds lb = BoundsOf(food);
@@ -312,26 +314,26 @@ ShelfSpread ShelfSpreadFor(const ShelfRow& row, int sets) {
     return {-edge, spacing};
 }
 
-json ShelfModel(const FoodItemData& food, int index, float modelScale, float height) {
-    json m = Obj("Model" + std::to_string(index), {0, index * height * modelScale * 0.85f, 0});
-    m["scale"] = V3(glm::vec3(modelScale));
+Node ShelfModel(const FoodItemData& food, int index, float modelScale, float height) {
+    Node m = Obj("Model" + std::to_string(index), {0, index * height * modelScale * 0.85f, 0});
+    m.scale = glm::vec3(glm::vec3(modelScale));
     AddComponent(m, "FoodItem", {{"m_FoodItemData", FoodName(food.Type)}});
     AddLook(m, food);
     return m;
 }
 
-json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const std::string& anchor, const ShelfRow& row) {
+Node BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const std::string& anchor, const ShelfRow& row) {
     const ShelfSpread spread = ShelfSpreadFor(row, static_cast<int>(sets.size()));
-    json shelf = Obj(name);
-    shelf["active"] = false;
+    Node shelf = Obj(name);
+    shelf.active = false;
     AddComponent(shelf, "LevelFoodSetting",
                  {{"tutorial_SelectGobj", "DayUI/Safe/SelectHint"}, {"tutorial_ScrollGobj", "DayUI/Safe/ScrollHint"}});
     // The row's depth comes from the shelf anchor on screen (see DayUI); the root stays at z = 0 so
     // that the depth the layout computes is the row's world z.
-    json bar = Obj("ScrollBar", {0, kShelfY, 0});
-    bar["layer"] = "3DScrollBar";
-    bar["tag"] = "3DScrollBar";
-    json elements = json::array();
+    Node bar = Obj("ScrollBar", {0, kShelfY, 0});
+    bar.layer = "3DScrollBar";
+    bar.tag = "3DScrollBar";
+    Value elements = Value::Array();
     for (size_t i = 0; i < sets.size(); ++i) elements.push_back(name + "/ScrollBar/Element" + std::to_string(i));
     AddComponent(bar, "ThreeDScrollBar",
                  {{"threeDScrollElements", elements},
@@ -341,18 +343,18 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
                   {"threeDScrollCamera", "Main Camera"},
                   {"rail", name + "/ScrollBar/Rail"}});
     {
-        json rail = Block("Rail", {2.5f, -0.06f, row.z}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
-        rail["layer"] = "3DScrollBar";
+        Node rail = Block("Rail", {2.5f, -0.06f, row.z}, {14.0f, 0.06f, 0.9f}, "#D9B38C", "RoundedBox");
+        rail.layer = "3DScrollBar";
         AddComponent(rail, "BoxCollider", BoxColliderFields({1, 3.0f, 1}));
         AddChild(bar, std::move(rail));
     }
     for (size_t i = 0; i < sets.size(); ++i) {
         const FoodItemData& food = *sets[i].food;
-        json element = Obj("Element" + std::to_string(i), {spread.firstX + static_cast<float>(i) * spread.spacing, 0, row.z});
+        Node element = Obj("Element" + std::to_string(i), {spread.firstX + static_cast<float>(i) * spread.spacing, 0, row.z});
         AddComponent(element, "ThreeDScrollElement");
-        json set = Obj("Set");
-        set["layer"] = "FoodItemSet";
-        set["tag"] = "FoodItemSet";
+        Node set = Obj("Set");
+        set.layer = "FoodItemSet";
+        set.tag = "FoodItemSet";
         AddComponent(set, "FoodItemSet");
         AddComponent(set, "Animator", {{"controller", "food_item_set"}});
         const Bounds lb = BoundsOf(food);
@@ -362,7 +364,7 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
         const float stackHeight = sets[i].count * height * modelScale * 0.85f + 0.1f;
         AddComponent(set, "BoxCollider",
                      BoxColliderFields({0.85f, std::max(stackHeight, 0.5f), 0.85f}, {0, std::max(stackHeight, 0.5f) * 0.5f, 0}));
-        json models = Obj("Models");
+        Node models = Obj("Models");
         for (int m = 0; m < sets[i].count; ++m) AddChild(models, ShelfModel(food, m, modelScale, height));
         AddChild(set, std::move(models));
         AddChild(element, std::move(set));
@@ -374,64 +376,64 @@ json BuildShelf(const std::vector<SetSpec>& sets, const std::string& name, const
 
 // --- markers: projectors for slot food, projections for free food -------------------------------
 
-json Marker(const FoodItemData& food, const std::string& type, bool free) {
-    json m = Obj(FoodName(food.Type));
-    m["active"] = false;
-    m["layer"] = "Picked";
+Node Marker(const FoodItemData& food, const std::string& type, bool free) {
+    Node m = Obj(FoodName(food.Type));
+    m.active = false;
+    m.layer = "Picked";
     const glm::vec2 cells = free ? glm::vec2(0.8f) : FootprintSize(food.RequiredPlacementType);
     // A slot's marker is as large as the slot's highlight: dividers stand on the cell lines, and a
     // marker reaching under one would be partly hidden by it.
     const float inset = free ? 0.92f : 0.86f;
-    json look = Obj("Marker", {0, 0.02f, 0});
-    look["scale"] = V3({cells.x * kCellSize * inset, 0.03f, cells.y * kCellSize * inset});
+    Node look = Obj("Marker", {0, 0.02f, 0});
+    look.scale = glm::vec3({cells.x * kCellSize * inset, 0.03f, cells.y * kCellSize * inset});
     AddComponent(look, "MeshRenderer", Mesh("RoundedBox", "#56D364AA", {{"castShadows", false}, {"cornerRadius", 0.3}}));
     AddChild(m, std::move(look));
     AddComponent(m, "FoodItem", {{"m_FoodItemData", FoodName(food.Type)}});
     AddComponent(m, "BoxCollider", BoxColliderFields({cells.x * kCellSize * 0.9f, 0.25f, cells.y * kCellSize * 0.9f}, {0, 0.12f, 0}, true));
     AddComponent(m, "Rigidbody", {{"isKinematic", true}, {"useGravity", false}});
     if (free) AddComponent(m, type);
-    else AddComponent(m, type, {{"meshRenderers", json::array({"Projectors/Root/" + FoodName(food.Type) + "/Marker"})}});
+    else AddComponent(m, type, {{"meshRenderers", Value::Array({"Projectors/Root/" + FoodName(food.Type) + "/Marker"})}});
     return m;
 }
 
 // --- the day ------------------------------------------------------------------------------------
 
 // Starts where the first box frames it; each box moves it when it comes into play.
-json MainCamera(const Framing& first) {
-    json cam = Obj("Main Camera", first.position);
-    cam["tag"] = "MainCamera";
-    cam["rotation"] = V3(first.rotation);
+Node MainCamera(const Framing& first) {
+    Node cam = Obj("Main Camera", first.position);
+    cam.tag = "MainCamera";
+    cam.rotation = glm::vec3(first.rotation);
     AddComponent(cam, "Camera",
                  {{"fieldOfView", LensOn(first)}, {"nearClipPlane", 0.1}, {"farClipPlane", 60.0}, {"backgroundColor", "#BFE6FF"}});
     return cam;
 }
 
-json Environment() {
-    json env = Obj("Environment");
-    json sun = Obj("Sun");
-    sun["rotation"] = V3({55, -30, 0});
+Node Environment() {
+    Node env = Obj("Environment");
+    Node sun = Obj("Sun");
+    sun.rotation = glm::vec3({55, -30, 0});
     AddComponent(sun, "Light", {{"type", "Directional"}, {"color", "#FFF4E0"}, {"intensity", 1.0}, {"shadows", true}});
     AddChild(env, std::move(sun));
-    json spot = Obj("Spot", {0, 4.5f, -0.5f});
-    spot["rotation"] = V3({90, 0, 0});
+    Node spot = Obj("Spot", {0, 4.5f, -0.5f});
+    spot.rotation = glm::vec3({90, 0, 0});
     AddComponent(spot, "Light", {{"type", "Spot"}, {"color", "#FFFFFF"}, {"intensity", 0.6}, {"spotAngle", 50.0}, {"range", 10.0}});
     AddChild(env, std::move(spot));
-    json table = Block("Table", {0, -0.35f, -2.0f}, {12.0f, 0.4f, 12.0f}, "#F2D7B6", "RoundedBox");
+    Node table = Block("Table", {0, -0.35f, -2.0f}, {12.0f, 0.4f, 12.0f}, "#F2D7B6", "RoundedBox");
     AddChild(env, std::move(table));
-    json mat = Block("Placemat", {0, -0.14f, 0}, {2.6f, 0.02f, 2.4f}, "#A8E6CF", "RoundedBox");
+    Node mat = Block("Placemat", {0, -0.14f, 0}, {2.6f, 0.02f, 2.4f}, "#A8E6CF", "RoundedBox");
     AddChild(env, std::move(mat));
     return env;
 }
 
-json DayUI(const std::vector<float>& shelfDepths) {
-    json ui = Obj("DayUI");
+Node DayUI(const std::vector<float>& shelfDepths) {
+    Node ui = Obj("DayUI");
     AddComponent(ui, "Canvas", {{"sortOrder", 1}});
     auto button = [&](const std::string& name, glm::vec2 pos, const std::string& text, const std::string& op, const std::string& colour) {
-        json b = Obj(name);
-        b["active"] = false;
+        Node b = Obj(name);
+        b.active = false;
         AddComponent(b, "RectTransform", Rect({1, 1}, pos, {190, 150}));
         AddComponent(b, "Image", {{"color", colour}});
-        AddComponent(b, "Button", {{"onClick", json::array({{{"target", "Placer"}, {"operation", op}}})}});
+        AddComponent(b, "Button", {{"onClick", Value::Array({{{"target", "Placer"}, {"operation", op}}})}});
         AddChild(b, Label("Label", {0.5, 0.5}, {0, 0}, {190, 150}, text, 40, "#FFFFFF"));
         return b;
     };
@@ -439,7 +441,7 @@ json DayUI(const std::vector<float>& shelfDepths) {
     AddChild(ui, button("Undo", {-330, -330}, "Undo", "UndoButtonClicked", "#7C83FD"));
     AddChild(ui, button("Reload", {-120, -330}, "Reload", "ReloadButtonclicked", "#FF8FA3"));
     {
-        json hand = Obj("HandImage");
+        Node hand = Obj("HandImage");
         AddComponent(hand, "RectTransform", Rect({0, 0}, {0, 0}, {90, 90}));
         AddComponent(hand, "Image", {{"color", "#FFFFFF60"}, {"raycastTarget", false}});
         AddComponent(hand, "PointerImage");
@@ -449,28 +451,28 @@ json DayUI(const std::vector<float>& shelfDepths) {
         // Over the scene, in the band between the buttons and the open lid, with a dark outline
         // that keeps it readable over the lid and its handle. Held a fixed way below the buttons,
         // which hang from the top: on a short phone a place above the centre would reach them.
-        json praise = Label("PerfectionText", {0.5, 1}, {0, -530}, {1000, 170}, "", 110, "#FFC21A");
-        praise["components"].back()["fields"]["outlineColor"] = "#7A3B00";
-        praise["components"].back()["fields"]["outlineWidth"] = 6;
+        Node praise = Label("PerfectionText", {0.5, 1}, {0, -530}, {1000, 170}, "", 110, "#FFC21A");
+        praise.components.back().fields["outlineColor"] = "#7A3B00";
+        praise.components.back().fields["outlineWidth"] = 6;
         AddChild(ui, std::move(praise));
     }
     AddChild(ui, Label("OverflowText", {0.5, 0.5}, {0, 420}, {900, 120}, "Too full!", 72, "#FF3B3B", false));
     // What lies near the bottom edge stays above the banner: the hints under the shelf, and the
     // shelf's row, which stands at a share of what the banner leaves of the screen (its depth is
     // where the camera's ray through it meets the shelf).
-    json safe = Obj("Safe");
+    Node safe = Obj("Safe");
     AddComponent(safe, "RectTransform", Rect({0, 0}, {0, 0}, {0, 0}));
-    safe["components"].back()["fields"]["anchorMax"] = {1, 1};
+    safe.components.back().fields["anchorMax"] = {1, 1};
     AddComponent(safe, "SafeArea");
     {
         // It speaks of the shelf's food, and must not hide the box's slots either.
-        json select = Label("SelectHint", {0.5, 0}, {0, 135}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false);
+        Node select = Label("SelectHint", {0.5, 0}, {0, 135}, {1000, 90}, "Tap a food to pick it", 48, "#5A4A42", false);
         AddComponent(select, "KeepClear", HintRoom({"SlotArea", "FoodItemSet"}));
         AddChild(safe, std::move(select));
     }
     AddChild(safe, Label("ScrollHint", {0.5, 0}, {0, 48}, {1000, 80}, "Swipe the shelf for more", 40, "#5A4A42", false));
     for (size_t i = 0; i < shelfDepths.size(); ++i) {
-        json anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});
+        Node anchor = Obj("ShelfAnchor" + std::to_string(i + 1), {0, 0, shelfDepths[i]});
         AddComponent(anchor, "RectTransform", Rect({0.5, PlayArea::Phone().shelfRow}, {0, 0}, {10, 10}));
         AddComponent(anchor, "Image", {{"color", "#00000000"}, {"raycastTarget", false}});
         AddChild(safe, std::move(anchor));
@@ -479,9 +481,9 @@ json DayUI(const std::vector<float>& shelfDepths) {
     return ui;
 }
 
-json Placer(const std::set<FoodItemType>& foods) {
-    json placer = Obj("Placer");
-    json rows = json::array();
+Node Placer(const std::set<FoodItemType>& foods) {
+    Node placer = Obj("Placer");
+    Value rows = Value::Array();
     for (FoodItemType t : foods) rows.push_back({{"FoodItemType", FoodName(t)}, {"FoodItem_Prefab", "food/" + FoodName(t)}});
     AddComponent(placer, "FoodPlacerRaycast",
                  {{"m_LunchBox_layer", {"LunchBox"}},
@@ -503,19 +505,19 @@ json Placer(const std::set<FoodItemType>& foods) {
                   {"foodItemLaid_FB", "Placer/Effects/Lay"},
                   {"perfection_FB", "Placer/Effects/Perfection"},
                   {"perfection_text", "DayUI/PerfectionText"}});
-    json effects = Obj("Effects");
+    Node effects = Obj("Effects");
     // Each drop into a slot is felt as well as heard, where the device can buzz.
-    AddChild(effects, Feedback("Spawn", {{"sounds", json::array({Sound("drop", 0.9f, 0.5f, 0.5f)})},
-                                         {"haptics", json::array({{{"strength", 0.3}, {"duration", 0.03}}})}}));
-    AddChild(effects, Feedback("Lay", {{"sounds", json::array({Sound("trail", 0.8f)})}}));
+    AddChild(effects, Feedback("Spawn", {{"sounds", Value::Array({Sound("drop", 0.9f, 0.5f, 0.5f)})},
+                                         {"haptics", Value::Array({{{"strength", 0.3}, {"duration", 0.03}}})}}));
+    AddChild(effects, Feedback("Lay", {{"sounds", Value::Array({Sound("trail", 0.8f)})}}));
     // The praise word pops, stays a moment and fades away; each word's own sound is a cue of the
     // sounds file.
     AddChild(
         effects,
         Feedback("Perfection",
-                 {{"scalePunches", json::array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
+                 {{"scalePunches", Value::Array({{{"target", "DayUI/PerfectionText"}, {"amount", 0.3}, {"duration", 0.4}}})},
                   {"fades",
-                   json::array(
+                   Value::Array(
                        {{{"target", "DayUI/PerfectionText"}, {"fromAlpha", 1.0}, {"toAlpha", 0.0}, {"duration", 0.5}, {"delay", 1.6}}})}}));
     AddChild(placer, std::move(effects));
     return placer;
@@ -536,10 +538,10 @@ namespace {
 
 // --- a day, built --------------------------------------------------------------------------------------
 
-json InputObject() {
-    json input = Obj("Input");
+Node InputObject() {
+    Node input = Obj("Input");
     AddComponent(input, "PlayerInput", {{"m_Joystick", "Input/Joystick"}});
-    json joystick = Obj("Joystick");
+    Node joystick = Obj("Joystick");
     // Drawn only in special levels, where the player steers with it; in regular levels it only
     // carries the shelf's drag.
     AddComponent(joystick, "Joystick", {{"visible", false}});
@@ -549,11 +551,11 @@ json InputObject() {
 }
 
 // The markers that show where the held food would go: projectors over slots, projections on the floor.
-void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCatalogue& catalogue) {
-    json projectors = Obj("Projectors");
-    json projections = Obj("Projections");
-    json rowsSlot = json::array(), rowsFree = json::array();
-    json rootSlot = Obj("Root"), rootFree = Obj("Root");
+void AddMarkers(std::vector<Node>& objects, const std::set<FoodItemType>& foods, const FoodCatalogue& catalogue) {
+    Node projectors = Obj("Projectors");
+    Node projections = Obj("Projections");
+    Value rowsSlot = Value::Array(), rowsFree = Value::Array();
+    Node rootSlot = Obj("Root"), rootFree = Obj("Root");
     for (FoodItemType t : foods) {
         const FoodItemData& food = catalogue.Get(t);
         const bool free = food.RequiredPlacementType == PlacementType::none;
@@ -574,22 +576,23 @@ void AddMarkers(json& objects, const std::set<FoodItemType>& foods, const FoodCa
     objects.push_back(std::move(projections));
 }
 
-json BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
-    json scene = {{"name", day.name}, {"objects", json::array()}};
-    json& objects = scene["objects"];
+SceneNodes BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
+    SceneNodes scene;
+    scene.name = day.name;
+    std::vector<Node>& objects = scene.objects;
     objects.push_back(DayMainCamera(MainCamera(day.miniLevels.empty() ? Framing{} : day.LayoutOf(day.miniLevels.front()).camera)));
     objects.push_back(DayBackground());
     objects.push_back(CameraRig());
     {
-        json environment = Environment();
+        Node environment = Environment();
         AddSceneries(environment);
         objects.push_back(std::move(environment));
     }
     objects.push_back(InputObject());
 
     std::set<FoodItemType> foods;
-    json levels = json::array({json::object()});  // entry 0 is never played
-    std::vector<json> boxes, shelves;
+    Value levels = Value::Array({Value::Object()});  // entry 0 is never played
+    std::vector<Node> boxes, shelves;
     std::vector<float> shelfDepths;
     bool hasSpecial = false;
     for (size_t i = 0; i < day.miniLevels.size(); ++i) {
@@ -618,11 +621,11 @@ json BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
     objects.push_back(Placer(foods));
     if (hasSpecial) objects.push_back(SpecialItemPlacerObject());
     AddMarkers(objects, foods, catalogue);
-    json lm = Obj("LevelManager");
+    Node lm = Obj("LevelManager");
     AddComponent(lm, "LevelManager", {{"miniLevels", levels}, {"coinsRewardAmount", day.coinsReward}});
     objects.push_back(std::move(lm));
-    for (json& b : boxes) objects.push_back(std::move(b));
-    for (json& s : shelves) objects.push_back(std::move(s));
+    for (Node& b : boxes) objects.push_back(std::move(b));
+    for (Node& s : shelves) objects.push_back(std::move(s));
     objects.push_back(ShowcaseSet(static_cast<int>(day.miniLevels.size())));
     objects.push_back(VideoMoments());
     objects.push_back(DayUI(shelfDepths));
@@ -632,37 +635,46 @@ json BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
 }  // namespace
 
 // The day read whole, then built; nothing is built when the day has a problem.
-std::optional<json> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue, AssetErrors& errors) {
+std::optional<SceneNodes> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
+                                    AssetErrors& errors) {
     const std::optional<DaySpec> day = ReadDayFile(assetsDir, file, catalogue, errors);
     if (!day) return std::nullopt;
-    json scene = BuildDayScene(*day, catalogue);
-    AddDayRewardsAndGuidance(scene["objects"], *day);  // the popups, the day's bar and the hints
+    SceneNodes scene = BuildDayScene(*day, catalogue);
+    AddDayRewardsAndGuidance(scene.objects, *day);  // the popups, the day's bar and the hints
     return scene;
 }
 
-std::optional<json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
-                                      AssetErrors& errors) {
-    if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
-    std::optional<json> doc = ReadJsonFile(assetsDir, file, errors);
+std::optional<nlohmann::json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
+                                                AssetErrors& errors) {
+    if (IsDayFile(file)) {
+        std::optional<SceneNodes> day = ExpandDay(assetsDir, file, catalogue, errors);
+        return day ? std::optional<nlohmann::json>(ToJson(*day)) : std::nullopt;
+    }
+    std::optional<nlohmann::json> doc = ReadJsonFile(assetsDir, file, errors);
     // The scene with the overlay screens gets the collection of every day's rewards.
     if (doc && doc->is_object()) AddCollectionScreen(*doc, assetsDir, catalogue);
     return doc;
 }
 
-std::optional<json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue) {
+std::optional<Node> FoodPrefab(const std::string& prefabName, const FoodCatalogue& catalogue) {
     if (prefabName.rfind("food/", 0) != 0) return std::nullopt;
     const FoodItemData* food = FindFood(catalogue, prefabName.substr(5));
     if (!food) return std::nullopt;
     const Bounds lb = BoundsOf(*food);
-    json root = Obj(FoodName(food->Type));
-    root["layer"] = "FoodItem";
-    root["scale"] = V3(glm::vec3(kCellSize));
+    Node root = Obj(FoodName(food->Type));
+    root.layer = "FoodItem";
+    root.scale = glm::vec3(kCellSize);
     AddComponent(root, "FoodItem", {{"m_FoodItemData", FoodName(food->Type)}});
     AddComponent(root, "Rigidbody", {{"isKinematic", true}, {"mass", 0.2}});
     const glm::vec3 size = glm::max(lb.max - lb.min, glm::vec3(0.15f)) * glm::vec3(0.92f, 1.0f, 0.92f);
     AddComponent(root, "BoxCollider", BoxColliderFields(size, (lb.max + lb.min) * 0.5f));
     AddLook(root, *food);
     return root;
+}
+
+std::optional<nlohmann::json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue) {
+    std::optional<Node> food = FoodPrefab(prefabName, catalogue);
+    return food ? std::optional<nlohmann::json>(ToJson(*food)) : std::nullopt;
 }
 
 bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue) {

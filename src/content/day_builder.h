@@ -1,7 +1,7 @@
 #pragma once
-// A day built: the day as content/day_reader.h reads it, built into a scene document that the
-// scene builder builds like any other scene; food templates are the prefabs "food/<Type>", made
-// from the catalogue's looks.
+// A day built: the day as content/day_reader.h reads it, made into its objects, which the scene
+// builder builds straight from their typed tree; food templates are the prefabs "food/<Type>",
+// made from the catalogue's looks.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "content/asset_errors.h"
 #include "content/food_catalogue.h"
+#include "content/scene_doc.h"
 
 // World size of one floor cell, and the scale of a food item's root (its look is drawn in cells).
 // Half the food's vertical scale is its stack height: 0.2, exactly the stacking allowance, so a
@@ -21,16 +22,19 @@ bool IsDayFile(const std::string& path);
 // How many boxes the day file holds (0 when it is no readable day).
 int DayBoxCount(const std::filesystem::path& assetsDir, const std::string& file);
 
-// Reads a day file whole and builds its scene document; errors name the day file (or the box
-// layout) and the JSON pointer. Nothing is returned when there is an error.
-std::optional<nlohmann::json> ExpandDay(const std::filesystem::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
-                                        AssetErrors& errors);
+// Reads a day file whole and makes its objects, for the scene builder to build straight away;
+// errors name the day file (or the box layout) and the JSON pointer. Nothing is returned when there
+// is an error.
+std::optional<scene_doc::SceneNodes> ExpandDay(const std::filesystem::path& assetsDir, const std::string& file,
+                                               const FoodCatalogue& catalogue, AssetErrors& errors);
 
-// The scene document of a build-list entry, whichever kind of file it is.
+// The scene document of a build-list entry, whichever kind of file it is (a day's written out as
+// one, for the validator's checks).
 std::optional<nlohmann::json> LoadSceneDocument(const std::filesystem::path& assetsDir, const std::string& file,
                                                 const FoodCatalogue& catalogue, AssetErrors& errors);
 
-// The prefab document of a food template ("food/Banana"), or nothing when the name is no food.
+// A food template ("food/Banana"), or nothing when the name is no food; and written as a document.
+std::optional<scene_doc::Node> FoodPrefab(const std::string& prefabName, const FoodCatalogue& catalogue);
 std::optional<nlohmann::json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue);
 // Whether FoodPrefabDocument would make one, without making it.
 bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue);

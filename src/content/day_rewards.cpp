@@ -17,7 +17,8 @@
 #include "content/project_settings.h"
 #include "presentation/box_framing.h"
 
-using nlohmann::json;
+using scene_doc::Node;
+using scene_doc::Value;
 
 namespace {
 
@@ -31,69 +32,48 @@ constexpr const char* kOrange = "#F28C38";
 constexpr const char* kGold = "#FFC93C";
 constexpr const char* kSand = "#E8DCC8";
 
-json Obj(const std::string& name, bool active = true) {
-    json o = {{"name", name}};
-    if (!active) o["active"] = false;
+Node Obj(const std::string& name, bool active = true) {
+    Node o = scene_doc::Obj(name);
+    o.active = active;
     return o;
 }
 
-json& AddChild(json& parent, json child) {
-    if (!parent.contains("children")) parent["children"] = json::array();
-    parent["children"].push_back(std::move(child));
-    return parent["children"].back();
-}
-
-void AddComponent(json& o, const std::string& type, json fields = json::object()) {
-    json c = {{"type", type}};
-    if (!fields.empty()) c["fields"] = std::move(fields);
-    if (!o.contains("components")) o["components"] = json::array();
-    o["components"].push_back(std::move(c));
-}
-
-// A rect pinned at `anchor` (fractions of the parent), placed by its centre.
-json Rect(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {{"anchorMin", {anchor.x, anchor.y}},
-            {"anchorMax", {anchor.x, anchor.y}},
-            {"pivot", {0.5, 0.5}},
-            {"anchoredPosition", {position.x, position.y}},
-            {"sizeDelta", {size.x, size.y}}};
-}
+using scene_doc::AddChild;
+using scene_doc::AddComponent;
+using scene_doc::Rect;
 
 // A rect covering its parent.
-json Stretch() {
+Value Stretch() {
     return {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {0, 0}}};
 }
 
 // A plain widget placed in its parent's middle.
-json Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool active = true) {
-    json o = Obj(name, active);
+Node Widget(const std::string& name, glm::vec2 position, glm::vec2 size, bool active = true) {
+    Node o = Obj(name, active);
     AddComponent(o, "RectTransform", Rect({0.5f, 0.5f}, position, size));
     return o;
 }
 
 // A shape: "card" (a rounded card), "disc" or "ring", which never takes touches.
-json Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const json& colour, bool active = true) {
-    json o = Widget(name, position, size, active);
+Node Shape(const std::string& name, const std::string& sprite, glm::vec2 position, glm::vec2 size, const Value& colour,
+           bool active = true) {
+    Node o = Widget(name, position, size, active);
     AddComponent(o, "Image", {{"sprite", sprite}, {"color", colour}, {"raycastTarget", false}});
     return o;
 }
 
-json Text(const std::string& name, glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize, const std::string& colour,
+Node Text(const std::string& name, glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize, const std::string& colour,
           bool active = true) {
-    json o = Widget(name, position, size, active);
+    Node o = Widget(name, position, size, active);
     AddComponent(o, "TextLabel", {{"text", text}, {"fontSize", fontSize}, {"color", colour}, {"alignment", "Center"}});
     return o;
 }
 
-json Sound(const std::string& clip, float volume = 1.0f, float pitch = 1.0f) {
+Value Sound(const std::string& clip, float volume = 1.0f, float pitch = 1.0f) {
     return {{"clip", clip}, {"volume", volume}, {"minPitch", pitch}, {"maxPitch", pitch}};
 }
 
-json Feedback(const std::string& name, json steps) {
-    json o = Obj(name);
-    AddComponent(o, "FeedbackPlayer", std::move(steps));
-    return o;
-}
+using scene_doc::Feedback;
 
 std::string Hex(glm::vec3 c) {
     char out[16];
@@ -104,8 +84,8 @@ std::string Hex(glm::vec3 c) {
 }
 
 // A pointing hand: a palm with a raised finger.
-json Hand(const std::string& name, glm::vec2 position, float size, bool active = true) {
-    json hand = Widget(name, position, {size, size}, active);
+Node Hand(const std::string& name, glm::vec2 position, float size, bool active = true) {
+    Node hand = Widget(name, position, {size, size}, active);
     AddChild(hand, Shape("Finger", "card", {-size * 0.08f, size * 0.2f}, {size * 0.26f, size * 0.6f}, "#FFE3CC"));
     AddChild(hand, Shape("Palm", "disc", {0.0f, -size * 0.18f}, {size * 0.62f, size * 0.56f}, "#FFE3CC"));
     AddChild(hand, Shape("Tip", "disc", {-size * 0.08f, size * 0.46f}, {size * 0.2f, size * 0.2f}, "#FFFFFF80"));
@@ -117,8 +97,8 @@ json Hand(const std::string& name, glm::vec2 position, float size, bool active =
 // A food's look, seen from the front and a little above as on the table: each primitive's box,
 // turned as authored, becomes a card, disc or ring; far parts are drawn first. Long food is turned
 // to lie across the picture. The picture is fitted into a square of `size`.
-json FoodPicture(const std::string& name, const FoodItemData& food, float size) {
-    json picture = Widget(name, {0, 0}, {size, size});
+Node FoodPicture(const std::string& name, const FoodItemData& food, float size) {
+    Node picture = Widget(name, {0, 0}, {size, size});
     struct Part {
         glm::vec2 min, max;
         float depth;
@@ -164,11 +144,11 @@ json FoodPicture(const std::string& name, const FoodItemData& food, float size) 
 }
 
 // A lunch box with its lid shut; its animator lifts the lid on "OPEN" and shows the food inside.
-json BoxPicture(const std::string& name, const BoxLook& look, float size) {
-    json box = Widget(name, {0, 0}, {size, size});
+Node BoxPicture(const std::string& name, const BoxLook& look, float size) {
+    Node box = Widget(name, {0, 0}, {size, size});
     AddComponent(box, "Animator", {{"controller", "reward_lunch_box"}});
     AddChild(box, Shape("Body", "card", {0, -size * 0.14f}, {size * 0.9f, size * 0.5f}, look.colour));
-    json contents = Widget("Contents", {0, -size * 0.02f}, {size * 0.8f, size * 0.3f}, false);
+    Node contents = Widget("Contents", {0, -size * 0.02f}, {size * 0.8f, size * 0.3f}, false);
     AddChild(contents, Shape("Inside", "card", {0, 0}, {size * 0.78f, size * 0.22f}, look.insideColour));
     const char* foods[] = {"#FF6B6B", "#FFD447", "#7BD35A", "#FF9F43"};
     for (int i = 0; i < 4; ++i)
@@ -182,8 +162,8 @@ json BoxPicture(const std::string& name, const BoxLook& look, float size) {
 }
 
 // A friendly character: a round face with eyes, cheeks and a smile, a body and a hat.
-json CharacterPicture(const std::string& name, const CharacterLook& look, float size) {
-    json c = Widget(name, {0, 0}, {size, size});
+Node CharacterPicture(const std::string& name, const CharacterLook& look, float size) {
+    Node c = Widget(name, {0, 0}, {size, size});
     const float s = size;
     AddChild(c, Shape("Body", "card", {0, -s * 0.3f}, {s * 0.62f, s * 0.4f}, look.outfit));
     AddChild(c, Shape("Head", "disc", {0, s * 0.08f}, {s * 0.5f, s * 0.5f}, look.skin));
@@ -214,14 +194,14 @@ constexpr float kPicture = 420.0f;
 
 // A reward's display object: its picture, its bar (with frame, mask, percentage and the caption
 // that replaces them) and its effects.
-json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
+Node RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     const std::string name = "Reward" + std::to_string(index);
     const std::string at = path + "/" + name;
-    json item = Widget(name, {0, 140}, {800, 900}, false);
-    json picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, kPicture)
+    Node item = Widget(name, {0, 140}, {800, 900}, false);
+    Node picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, kPicture)
                    : r.kind == "LunchBox" ? BoxPicture("Picture", r.box, kPicture)
                                           : CharacterPicture("Picture", r.character, kPicture);
-    picture["components"][0]["fields"]["anchoredPosition"] = {0, 90};
+    picture.components[0].fields["anchoredPosition"] = {0, 90};
     AddChild(item, std::move(picture));
     // Above the glow ring of the unlocked frame, clear of its top.
     AddChild(item, Text("Name", {0, 385}, {760, 100}, r.name, 64, kInk));
@@ -231,25 +211,25 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     AddChild(item, Text("Caption", {0, r.progressBar ? -330.0f : -230.0f}, {840, 100}, r.caption, 64, "#E09A1A", !r.progressBar));
     if (r.progressBar) {
         AddChild(item, Shape("BarBox", "card", {0, -210}, {660, 96}, kSand));
-        json fill = Shape("BarFill", "card", {0, -210}, {640, 76}, kGreen);
-        fill["components"][1]["fields"]["fillMethod"] = "Horizontal";
+        Node fill = Shape("BarFill", "card", {0, -210}, {640, 76}, kGreen);
+        fill.components[1].fields["fillMethod"] = "Horizontal";
         AddChild(item, std::move(fill));
         // The glass over the bar.
         AddChild(item, Shape("BarMask", "card", {0, -192}, {620, 20}, "#FFFFFF66"));
         AddChild(item, Text("Percent", {0, -210}, {400, 90}, "0%", 56, kInk));
     }
-    json effects = Obj("Effects");
+    Node effects = Obj("Effects");
     AddChild(effects,
              Feedback("Claimed",
-                      {{"sounds", json::array({Sound("claimed", 0.9f)})},
-                       {"particles", json::array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
+                      {{"sounds", Value::Array({Sound("claimed", 0.9f)})},
+                       {"particles", Value::Array({{{"at", at + "/Picture"}, {"count", 30}, {"color", "#FFD447"}, {"speed", 2.5}}})}}));
     AddChild(effects,
-             Feedback("Unlocked", {{"sounds", json::array({Sound("unlock")})},
-                                   {"scalePunches", json::array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
+             Feedback("Unlocked", {{"sounds", Value::Array({Sound("unlock")})},
+                                   {"scalePunches", Value::Array({{{"target", at + "/Picture"}, {"amount", 0.2}, {"duration", 0.4}}})}}));
     AddChild(item, std::move(effects));
 
-    const json feedback = {{"claimed_FB", at + "/Effects/Claimed"}, {"unlocked_FB", at + "/Effects/Unlocked"}};
-    json fields = feedback;
+    const Value feedback = {{"claimed_FB", at + "/Effects/Claimed"}, {"unlocked_FB", at + "/Effects/Unlocked"}};
+    Value fields = feedback;
     if (r.kind == "FoodItem") {
         fields["foodItem"] = at + "/Picture";
         AddComponent(item, "UnlockableFoodItem", fields);
@@ -270,8 +250,8 @@ json RewardItem(const RewardSpec& r, size_t index, const std::string& path) {
     return item;
 }
 
-json Frame(const std::string& name, const std::string& colour, const std::string& title, const std::string& subtitle, bool glow) {
-    json frame = Widget(name, {0, 140}, {920, 1240}, false);
+Node Frame(const std::string& name, const std::string& colour, const std::string& title, const std::string& subtitle, bool glow) {
+    Node frame = Widget(name, {0, 140}, {920, 1240}, false);
     AddChild(frame, Shape("Panel", "card", {0, 0}, {920, 1240}, colour));
     if (glow) {
         AddChild(frame, Shape("Shine", "disc", {0, 90}, {470, 470}, "#FFE9A8"));
@@ -282,30 +262,30 @@ json Frame(const std::string& name, const std::string& colour, const std::string
     return frame;
 }
 
-json Button(const std::string& name, const std::string& text, const std::string& colour, const std::string& operation,
+Node Button(const std::string& name, const std::string& text, const std::string& colour, const std::string& operation,
             const std::string& target) {
-    json b = Widget(name, {0, -700}, {560, 180}, false);
+    Node b = Widget(name, {0, -700}, {560, 180}, false);
     AddComponent(b, "Image", {{"color", colour}});
-    AddComponent(b, "Button", {{"onClick", json::array({{{"target", target}, {"operation", operation}}})}});
+    AddComponent(b, "Button", {{"onClick", Value::Array({{{"target", target}, {"operation", operation}}})}});
     AddChild(b, Text("Label", {0, 0}, {560, 180}, text, 80, "#FFFFFF"));
     return b;
 }
 
-json Popups(const std::vector<RewardSpec>& rewards) {
+Node Popups(const std::vector<RewardSpec>& rewards) {
     const std::string root = "RewardPopups";
-    json popups = Obj(root);
+    Node popups = Obj(root);
     // Above the screen cover that fades in as the popups close, below the overlay screens.
     AddComponent(popups, "Canvas", {{"sortOrder", 6}});
     // The card, the reward and the buttons shrink to fit between the header and the banner.
     AddComponent(popups, "SafeContent", {{"size", {1000, 1600}}, {"top", 220}});
-    json background = Obj("Background", false);
+    Node background = Obj("Background", false);
     AddComponent(background, "RectTransform", Stretch());
     AddComponent(background, "Image", {{"color", "#1E140AB3"}});  // takes the touches meant for the table
     AddChild(popups, std::move(background));
     AddChild(popups, Frame("LockedFrame", kPanel, "Almost there!", "Pack more boxes to unlock it", false));
     AddChild(popups, Frame("UnlockedFrame", "#FFF1C9", "Unlocked!", "It is yours", true));
-    json items = Widget("Rewards", {0, 0}, {1000, 1600});
-    json pops = json::array();
+    Node items = Widget("Rewards", {0, 0}, {1000, 1600});
+    Value pops = Value::Array();
     for (size_t i = 0; i < rewards.size(); ++i) {
         const RewardSpec& r = rewards[i];
         AddChild(items, RewardItem(r, i, root + "/Rewards"));
@@ -320,11 +300,12 @@ json Popups(const std::vector<RewardSpec>& rewards) {
     AddChild(popups, std::move(items));
     AddChild(popups, Button("ClaimButton", "Claim", kGreen, "ClaimButtonClicked", root));
     AddChild(popups, Button("ContinueButton", "Continue", kOrange, "ContinueButtonClicked", root));
-    json effects = Obj("Effects");
-    AddChild(effects, Feedback("Unlocked", {{"sounds", json::array({Sound("unlock")})},
-                                            {"scalePunches",
-                                             json::array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
-    AddChild(effects, Feedback("Claim", {{"sounds", json::array({Sound("claim")})}, {"haptics", json::array({{{"strength", 0.4}}})}}));
+    Node effects = Obj("Effects");
+    AddChild(effects,
+             Feedback("Unlocked",
+                      {{"sounds", Value::Array({Sound("unlock")})},
+                       {"scalePunches", Value::Array({{{"target", root + "/UnlockedFrame"}, {"amount", 0.06}, {"duration", 0.35}}})}}));
+    AddChild(effects, Feedback("Claim", {{"sounds", Value::Array({Sound("claim")})}, {"haptics", Value::Array({{{"strength", 0.4}}})}}));
     AddChild(popups, std::move(effects));
     AddComponent(popups, "UnlockablePoper",
                  {{"Description", "The rewards of the day, in popup order"},
@@ -341,11 +322,11 @@ json Popups(const std::vector<RewardSpec>& rewards) {
 
 // --- the day's progress between boxes ----------------------------------------------------------------
 
-json DayProgress(int miniLevels) {
+Node DayProgress(int miniLevels) {
     const std::string root = "DayProgress";
-    json progress = Obj(root);
+    Node progress = Obj(root);
     AddComponent(progress, "Canvas", {{"sortOrder", 2}});
-    json caption = Obj("Caption");
+    Node caption = Obj("Caption");
     AddComponent(caption, "RectTransform", Rect({0.5f, 1.0f}, {0, -300}, {520, 120}));
     AddChild(caption, Shape("Pill", "card", {0, 0}, {520, 120}, "#FFF8EBE6"));
     AddChild(caption, Text("DayText", {0, 0}, {500, 110}, "DAY-1", 76, kInk));
@@ -353,31 +334,31 @@ json DayProgress(int miniLevels) {
 
     // One step of the fill per finished box: slot i sits where i steps of the fill end.
     constexpr float kLength = 760.0f, kStep = 0.25f;
-    json bar = Obj("Bar");
+    Node bar = Obj("Bar");
     AddComponent(bar, "RectTransform", Rect({0.5f, 1.0f}, {0, -450}, {kLength + 160, 150}));
     AddChild(bar, Shape("Backing", "card", {0, 0}, {kLength + 160, 150}, "#FFF8EBD9"));
     AddChild(bar, Shape("Track", "card", {0, 0}, {kLength, 30}, kSand));
-    json fill = Shape("Fill", "card", {0, 0}, {kLength, 30}, kGreen);
-    fill["components"][1]["fields"]["fillMethod"] = "Horizontal";
+    Node fill = Shape("Fill", "card", {0, 0}, {kLength, 30}, kGreen);
+    fill.components[1].fields["fillMethod"] = "Horizontal";
     AddComponent(fill, "LevelProgressBar", {{"fillImage", root + "/Bar/Fill"}});
     AddChild(bar, std::move(fill));
     // The day's end: the coins that wait after the last box.
     AddChild(bar, Shape("Goal", "disc", {kLength * 0.5f, 0}, {84, 84}, kGold));
     AddChild(bar, Shape("GoalRing", "ring", {kLength * 0.5f, 0}, {84, 84}, "#E09A1A"));
-    json slots = json::array();
+    Value slots = Value::Array();
     for (int i = 0; i < miniLevels; ++i) {
         const std::string name = "Slot" + std::to_string(i + 1);
         const float x = -kLength * 0.5f + kLength * std::min(1.0f, kStep * static_cast<float>(i));
-        json slot = Widget(name, {x, 0}, {130, 130});
+        Node slot = Widget(name, {x, 0}, {130, 130});
         const std::string number = std::to_string(i + 1);
-        json done = Widget("Completed", {0, 0}, {130, 130}, false);
+        Node done = Widget("Completed", {0, 0}, {130, 130}, false);
         AddChild(done, Shape("Disc", "disc", {0, 0}, {96, 96}, kGreen));
         AddChild(done, Text("Number", {0, 0}, {96, 96}, number, 48, "#FFFFFF"));
-        json current = Widget("Current", {0, 0}, {130, 130}, false);
+        Node current = Widget("Current", {0, 0}, {130, 130}, false);
         AddChild(current, Shape("Halo", "disc", {0, 0}, {130, 130}, "#FFC93C66"));
         AddChild(current, Shape("Disc", "disc", {0, 0}, {108, 108}, kGold));
         AddChild(current, Text("Number", {0, 0}, {108, 108}, number, 56, kInk));
-        json next = Widget("Next", {0, 0}, {130, 130});
+        Node next = Widget("Next", {0, 0}, {130, 130});
         AddChild(next, Shape("Disc", "disc", {0, 0}, {88, 88}, kPanel));
         AddChild(next, Shape("Ring", "ring", {0, 0}, {88, 88}, "#C9B79C"));
         AddChild(next, Text("Number", {0, 0}, {88, 88}, number, 44, "#9C8A74"));
@@ -404,7 +385,7 @@ json DayProgress(int miniLevels) {
 
 }  // namespace
 
-nlohmann::json HintRoom(const nlohmann::json& layers) {
+scene_doc::Value HintRoom(const scene_doc::Value& layers) {
     const PlayArea area = PlayArea::Phone();
     return {{"layers", layers},
             {"top", area.top},
@@ -417,28 +398,28 @@ namespace {
 
 // A hint card above the shelf, with a tapping hand, moved off what it talks about (`about`: the
 // layers of the slots, the shelf's sets or the items it names) wherever the camera shows them.
-json Hint(const std::string& name, const std::string& text, const json& about) {
-    json hint = Obj(name, false);
+Node Hint(const std::string& name, const std::string& text, const Value& about) {
+    Node hint = Obj(name, false);
     AddComponent(hint, "RectTransform", Rect({0.5f, 0.0f}, {0, 780}, {960, 190}));
     AddComponent(hint, "KeepClear", HintRoom(about));
     AddChild(hint, Shape("Card", "card", {0, 0}, {960, 190}, "#FFF8EBF2"));
     AddChild(hint, Hand("Hand", {-390, 0}, 130));
-    json label = Text("Text", {70, 0}, {780, 170}, text, 46, kInk);
-    label["components"][1]["fields"]["alignment"] = "Left";
+    Node label = Text("Text", {70, 0}, {780, 170}, text, 46, kInk);
+    label.components[1].fields["alignment"] = "Left";
     AddChild(hint, std::move(label));
     return hint;
 }
 
-json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
+Node Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
     const std::string root = "Guidance";
-    json guidance = Obj(root);
+    Node guidance = Obj(root);
     AddComponent(guidance, "Canvas", {{"sortOrder", 3}});
 
-    json food = Obj("FoodHints");
+    Node food = Obj("FoodHints");
     AddComponent(food, "RectTransform", Stretch());
     AddComponent(food, "Animator", {{"controller", "tutorial_food_hints"}});
     // A food's hint speaks of the box's slots and of the shelf it was picked from.
-    const json slotsAndShelf = {"SlotArea", "FoodItemSet"};
+    const Value slotsAndShelf = {"SlotArea", "FoodItemSet"};
     AddChild(food, Hint("TacoHint", "Tacos lie in the long slots: hold your finger over one", slotsAndShelf));
     AddChild(food, Hint("JuiceHint", "Hold your finger over a small slot to stand the juice in it", slotsAndShelf));
     AddChild(food, Hint("YoghurtHint", "Yoghurt fits a small slot: hold your finger over it", slotsAndShelf));
@@ -450,7 +431,7 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
                   {"FoodItemSet4", root + "/FoodHints/BlackberryHint"}});
     AddChild(guidance, std::move(food));
 
-    json special = Obj("SpecialHint");
+    Node special = Obj("SpecialHint");
     AddComponent(special, "RectTransform", Stretch());
     AddChild(special, Hint("PickHint", "Pick up an item and drop it on its outline", {"SpecialItem", "PlacementCollider"}));
     AddComponent(special, "TutorialSpecialLvl", {{"specialItemsTuts", {root + "/SpecialHint/PickHint"}}});
@@ -458,13 +439,13 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
 
     // What the first box played asks for, at the top left while it is packed: one picture per box,
     // since a resumed day starts at a later one. A special box has none.
-    json target = Obj("Target");
+    Node target = Obj("Target");
     AddComponent(target, "RectTransform", Stretch());
-    json pictures = json::array();
+    Value pictures = Value::Array();
     for (size_t b = 0; b < boxes.size(); ++b) {
         const std::vector<const FoodItemData*>& foods = boxes[b];
         const std::string name = "Picture" + std::to_string(b + 1);
-        json picture = Obj(name, false);
+        Node picture = Obj(name, false);
         if (foods.empty()) {  // nothing to show: it stays an empty place
             AddChild(target, std::move(picture));
             pictures.push_back(root + "/Target/" + name);
@@ -475,8 +456,8 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
         AddChild(picture, Shape("Card", "card", {0, 0}, {width, 150}, "#FFF8EBE6"));
         AddChild(picture, Text("Label", {-width * 0.5f + 75, 0}, {130, 80}, "Pack", 44, kInk));
         for (size_t i = 0; i < foods.size(); ++i) {
-            json icon = FoodPicture("Food" + std::to_string(i), *foods[i], 96);
-            icon["components"][0]["fields"]["anchoredPosition"] = {-width * 0.5f + 185 + 110.0f * static_cast<float>(i), 0};
+            Node icon = FoodPicture("Food" + std::to_string(i), *foods[i], 96);
+            icon.components[0].fields["anchoredPosition"] = {-width * 0.5f + 185 + 110.0f * static_cast<float>(i), 0};
             AddChild(picture, std::move(icon));
         }
         AddChild(target, std::move(picture));
@@ -486,12 +467,12 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
     AddChild(guidance, std::move(target));
 
     // The hand that slides with the finger (for filming; shown with the developer keys).
-    json guide = Obj("HandGuide");
+    Node guide = Obj("HandGuide");
     AddComponent(guide, "RectTransform", Stretch());
-    json hand = Hand("Hand", {0, 0}, 160, false);
-    hand["components"][0]["fields"]["anchorMin"] = {0.5, 0.0};
-    hand["components"][0]["fields"]["anchorMax"] = {0.5, 0.0};
-    hand["components"][0]["fields"]["anchoredPosition"] = {0, 330};
+    Node hand = Hand("Hand", {0, 0}, 160, false);
+    hand.components[0].fields["anchorMin"] = {0.5, 0.0};
+    hand.components[0].fields["anchorMax"] = {0.5, 0.0};
+    hand.components[0].fields["anchoredPosition"] = {0, 330};
     AddChild(guide, std::move(hand));
     AddChild(guide, Text("Dash", {0, -900}, {600, 60}, "", 36, kInk, false));
     AddComponent(guide, "HandMovement",
@@ -502,7 +483,7 @@ json Guidance(const std::vector<std::vector<const FoodItemData*>>& boxes) {
 
 }  // namespace
 
-void AddDayRewardsAndGuidance(json& objects, const DaySpec& day) {
+void AddDayRewardsAndGuidance(std::vector<Node>& objects, const DaySpec& day) {
     // Each box's food (none for a special level).
     std::vector<std::vector<const FoodItemData*>> boxes;
     for (const MiniLevelSpec& level : day.miniLevels) {
@@ -532,7 +513,7 @@ std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalog
     std::vector<DayRewards> days;
     for (const BuildEntry& entry : settings.buildList) {
         if (entry.index < 1) continue;
-        const std::optional<json> day = ReadJsonFile(assetsDir, entry.path, errors);
+        const std::optional<nlohmann::json> day = ReadJsonFile(assetsDir, entry.path, errors);
         if (!day || !day->is_object() || !day->contains("miniLevels") || !(*day)["miniLevels"].is_array()) continue;
         days.push_back(
             {entry.index, entry.path, ReadRewards(*day, entry.path, static_cast<int>((*day)["miniLevels"].size()), catalogue, errors)});
@@ -541,12 +522,10 @@ std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalog
 }
 
 // The same picture, every part in one flat colour: what a reward looks like before it is won.
-void Silhouette(json& o) {
-    if (o.contains("components"))
-        for (json& c : o["components"])
-            if (c["type"] == "Image") c["fields"]["color"] = "#5A4A4266";
-    if (o.contains("children"))
-        for (json& child : o["children"]) Silhouette(child);
+void Silhouette(Node& o) {
+    for (scene_doc::ComponentNode& c : o.components)
+        if (c.type == "Image") c.fields["color"] = "#5A4A4266";
+    for (Node& child : o.children) Silhouette(child);
 }
 
 constexpr int kCollectionColumns = 3;
@@ -574,16 +553,16 @@ void CheckRewardNames(const fs::path& assetsDir, AssetErrors& errors) {
             }
 }
 
-void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue) {
+void AddCollectionScreen(nlohmann::json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue) {
     // The screen itself stands in the scene file; its cards come from the day files.
     const std::string root = "PersistantObject/Screens/UICanvas/Collection";
-    json* screen = nullptr;
-    json* level = doc.contains("objects") ? &doc["objects"] : nullptr;
+    nlohmann::json* screen = nullptr;
+    nlohmann::json* level = doc.contains("objects") ? &doc["objects"] : nullptr;
     for (size_t from = 0; level && from < root.size();) {
         const size_t slash = root.find('/', from);
         const std::string name = root.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        json* found = nullptr;
-        for (json& o : *level)
+        nlohmann::json* found = nullptr;
+        for (nlohmann::json& o : *level)
             if (o.is_object() && o.value("name", "") == name) found = &o;
         if (!found) return;
         if (slash == std::string::npos) {
@@ -594,15 +573,15 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
         from = slash + 1;
     }
     if (!screen || !screen->contains("children") || !screen->contains("components")) return;
-    json* grid = nullptr;
-    for (json& child : (*screen)["children"])
+    nlohmann::json* grid = nullptr;
+    for (nlohmann::json& child : (*screen)["children"])
         if (child.value("name", "") == "Rewards") grid = &child;
-    json* ui = nullptr;
-    for (json& c : (*screen)["components"])
+    nlohmann::json* ui = nullptr;
+    for (nlohmann::json& c : (*screen)["components"])
         if (c.value("type", "") == "CollectionScreenUI") ui = &c;
     if (!grid || !ui) return;
 
-    json entries = json::array();
+    nlohmann::json entries = nlohmann::json::array();
     int n = 0;
     // Each day file reports its own problems when it is read as a day; here they are not repeated.
     AssetErrors dayErrors;
@@ -612,19 +591,18 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
             const std::string name = "Reward" + std::to_string(n);
             const std::string at = root + "/Rewards/" + name;
             const glm::vec2 centre{(col - (kCollectionColumns - 1) * 0.5f) * kCollectionCell.x, 570.0f - row * kCollectionCell.y};
-            json cell = Widget(name, centre, kCollectionCell - glm::vec2(16));
+            Node cell = Widget(name, centre, kCollectionCell - glm::vec2(16));
             AddChild(cell, Shape("Card", "card", {0, 0}, kCollectionCell - glm::vec2(16), "#FFFFFF"));
             AddChild(cell, Shape("Worn", "ring", {0, 24}, {230, 230}, kGreen, false));
-            json picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, 180)
+            Node picture = r.kind == "FoodItem"   ? FoodPicture("Picture", *r.food, 180)
                            : r.kind == "LunchBox" ? BoxPicture("Picture", r.box, 180)
                                                   : CharacterPicture("Picture", r.character, 180);
-            picture["components"][0]["fields"]["anchoredPosition"] = {0, 24};
+            picture.components[0].fields["anchoredPosition"] = {0, 24};
             // A box picture's animator belongs to the popups; here it only stands.
-            json& comps = picture["components"];
-            comps.erase(std::remove_if(comps.begin(), comps.end(), [](const json& c) { return c["type"] == "Animator"; }), comps.end());
-            picture["active"] = false;
-            json silhouette = picture;
-            silhouette["name"] = "Silhouette";
+            std::erase_if(picture.components, [](const scene_doc::ComponentNode& c) { return c.type == "Animator"; });
+            picture.active = false;
+            Node silhouette = picture;
+            silhouette.name = "Silhouette";
             Silhouette(silhouette);
             AddChild(cell, std::move(picture));
             AddChild(cell, std::move(silhouette));
@@ -633,7 +611,7 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
             if (r.kind == "LunchBox") {
                 AddComponent(cell, "Image", {{"color", "#00000000"}});
                 AddComponent(cell, "Button",
-                             {{"onClick", json::array({{{"target", root}, {"operation", "WearBox"}, {"arguments", json::array({n})}}})}});
+                             {{"onClick", Value::Array({{{"target", root}, {"operation", "WearBox"}, {"arguments", Value::Array({n})}}})}});
             }
             entries.push_back({{"Name", r.name},
                                {"ItemType", r.kind},
@@ -646,7 +624,7 @@ void AddCollectionScreen(json& doc, const fs::path& assetsDir, const FoodCatalog
                                {"colour", r.box.colour},
                                {"lidColour", r.box.lidColour},
                                {"insideColour", r.box.insideColour}});
-            AddChild(*grid, std::move(cell));
+            (*grid)["children"].push_back(ToJson(cell));
             ++n;
         }
     }

@@ -23,6 +23,7 @@
 
 #include "content/asset_errors.h"
 #include "content/food_catalogue.h"
+#include "content/scene_doc.h"
 
 // One reward of the whole game, as the collection lists it: the day file (build index) it belongs
 // to, in build order, each day's rewards in popup order.
@@ -45,9 +46,9 @@ void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& asset
 
 struct DaySpec;
 
-// Appends the objects to `objects` (the scene document's roots), for a day read whole.
-void AddDayRewardsAndGuidance(nlohmann::json& objects, const DaySpec& day);
+// Appends the objects to `objects` (the day's roots), for a day read whole.
+void AddDayRewardsAndGuidance(std::vector<scene_doc::Node>& objects, const DaySpec& day);
 
 // The fields of a hint's KeepClear: off what lies on `layers`, in the part of the screen the box
 // is framed in (so never over the header, the day's buttons or the target picture).
-nlohmann::json HintRoom(const nlohmann::json& layers);
+scene_doc::Value HintRoom(const scene_doc::Value& layers);

@@ -53,15 +53,19 @@ std::optional<std::string> JsonReader::String(const json& j, const std::string& 
     return std::nullopt;
 }
 
+std::optional<glm::vec4> ParseHexColour(std::string_view s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+    auto nibble = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    };
+    auto byte = [&](size_t at) { return static_cast<float>(nibble(s[at]) * 16 + nibble(s[at + 1])) / 255.0f; };
+    return glm::vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
+}
+
 std::optional<glm::vec4> ParseColour(const json& j) {
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-        for (size_t i = 1; i < s.size(); ++i)
-            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
-        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-        return glm::vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
-    }
+    if (j.is_string()) return ParseHexColour(j.get_ref<const std::string&>());
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return std::nullopt;
     glm::vec4 out(1.0f);
     for (size_t i = 0; i < j.size(); ++i) {

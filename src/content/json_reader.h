@@ -35,6 +35,8 @@ struct SizeRange {
 // The one colour grammar of every asset file: [r, g, b, a] or [r, g, b] from 0 to 1, "#RRGGBBAA"
 // or "#RRGGBB" (alpha 1 when left out). Nothing when `j` is no colour.
 std::optional<glm::vec4> ParseColour(const nlohmann::json& j);
+// The string forms alone: "#RRGGBB" or "#RRGGBBAA".
+std::optional<glm::vec4> ParseHexColour(std::string_view text);
 
 // "%g" of a number, as messages show it.
 std::string FormatNumber(double v);

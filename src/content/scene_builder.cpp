@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,6 +22,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using scene_doc::Node;
+using scene_doc::SceneNodes;
+using scene_doc::Value;
+
+using FindObject = std::function<GameObject*(const std::string&)>;
+
+// References between the objects of one tree, written as paths: set once the whole tree exists,
+// whether it was read from a file or made in code.
+class References {
+    static Component* FirstMatching(GameObject* o, const std::function<bool(Component*)>& isType) {
+        if (!o) return nullptr;
+        for (const auto& c : o->components())
+            if (isType(c.get())) return c.get();
+        return nullptr;
+    }
+
+public:
+    void Object(Ref<GameObject>& v, std::string path) {
+        m_deferred.push_back([&v, path = std::move(path)](const FindObject& find) { v = Ref<GameObject>(find(path)); });
+    }
+    void Objects(std::vector<Ref<GameObject>>& v, std::vector<std::string> paths) {
+        m_deferred.push_back([&v, paths = std::move(paths)](const FindObject& find) {
+            v.clear();
+            for (const auto& p : paths) v.push_back(Ref<GameObject>(find(p)));
+        });
+    }
+    template <class Slot>
+    void OneComponent(const Slot& slot, std::string path) {
+        m_deferred.push_back([isType = slot.isType, assign = slot.assign, path = std::move(path)](const FindObject& find) {
+            assign(FirstMatching(find(path), isType));
+        });
+    }
+    template <class Slot>
+    void ComponentList(const Slot& slot, std::vector<std::string> paths) {
+        m_deferred.push_back(
+            [isType = slot.isType, clear = slot.clear, append = slot.append, paths = std::move(paths)](const FindObject& find) {
+                clear();
+                for (const auto& p : paths) append(FirstMatching(find(p), isType));
+            });
+    }
+    void Resolve(const FindObject& find) {
+        for (const auto& resolve : m_deferred) resolve(find);
+        m_deferred.clear();
+    }
+
+private:
+    std::vector<std::function<void(const FindObject&)>> m_deferred;
+};
+
 // What a field visit needs besides the JSON: where errors go, whether to write, which paths exist.
 struct VisitScope {
     JsonReader& in;
@@ -28,8 +79,19 @@ struct VisitScope {
     // Validation: path -> component type names on that object (from the document).
     const std::map<std::string, std::vector<std::string>>* docObjects = nullptr;
     // Building: references resolved once the whole tree exists.
-    std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>>* deferred = nullptr;
+    References* deferred = nullptr;
 };
+
+// One component made from its type name, its fields set by `fields`, switched off before it is
+// attached when it starts disabled (so that it never wakes while off). Files and code alike.
+Component& AddBuiltComponent(GameObject& go, const ComponentRegistry& registry, const std::string& type, FieldVisitor* fields,
+                             bool enabled) {
+    auto c = registry.Create(type);
+    if (!c) throw std::runtime_error("unknown component type \"" + type + "\"");
+    if (fields) c->VisitFields(*fields);
+    if (!enabled) c->SetEnabled(false);
+    return go.AddComponent(std::move(c));
+}
 
 // A component's fields, read through the asset reader: each value is checked (type, range,
 // colour grammar, names) where it stands, and written only when the visit applies them.
@@ -90,16 +152,12 @@ public:
         if (!j->is_string()) return Bad(name, "must be the path of an object, or null");
         const std::string path = j->get<std::string>();
         if (!CheckPath(At(name), path, nullptr)) return;
-        if (m_s.apply && m_s.deferred) m_s.deferred->push_back([&v, path](const auto& find) { v = Ref<GameObject>(find(path)); });
+        if (m_s.apply && m_s.deferred) m_s.deferred->Object(v, path);
     }
     void Field(const char* name, std::vector<Ref<GameObject>>& v) override {
         std::vector<std::string> paths;
         if (!Paths(name, nullptr, paths)) return;
-        if (m_s.apply && m_s.deferred)
-            m_s.deferred->push_back([&v, paths](const auto& find) {
-                v.clear();
-                for (const auto& p : paths) v.push_back(Ref<GameObject>(find(p)));
-            });
+        if (m_s.apply && m_s.deferred) m_s.deferred->Objects(v, std::move(paths));
     }
 
     void Field(const char* name, OperationArguments& v) override {
@@ -140,18 +198,12 @@ protected:
         if (!j->is_string()) return Bad(name, "must be the path of an object with a " + std::string(slot.typeName) + ", or null");
         const std::string path = j->get<std::string>();
         if (!CheckPath(At(name), path, &slot.isType)) return;
-        if (m_s.apply && m_s.deferred)
-            m_s.deferred->push_back(
-                [isType = slot.isType, assign = slot.assign, path](const auto& find) { assign(FirstMatching(find(path), isType)); });
+        if (m_s.apply && m_s.deferred) m_s.deferred->OneComponent(slot, path);
     }
     void ComponentRefList(const char* name, ComponentListSlot& slot) override {
         std::vector<std::string> paths;
         if (!Paths(name, &slot.isType, paths)) return;
-        if (m_s.apply && m_s.deferred)
-            m_s.deferred->push_back([isType = slot.isType, clear = slot.clear, append = slot.append, paths](const auto& find) {
-                clear();
-                for (const auto& p : paths) append(FirstMatching(find(p), isType));
-            });
+        if (m_s.apply && m_s.deferred) m_s.deferred->ComponentList(slot, std::move(paths));
     }
     void RecordList(const char* name, RecordsSlot& slot) override {
         const json* j = Take(name);
@@ -175,13 +227,6 @@ private:
     // A field's pointer, for messages. A build reads checked documents, where nothing is reported:
     // it spells no pointers.
     std::string At(const char* name) const { return m_s.apply ? std::string() : m_r.At(name); }
-
-    static Component* FirstMatching(GameObject* o, const std::function<bool(Component*)>& isType) {
-        if (!o) return nullptr;
-        for (const auto& c : o->components())
-            if (isType(c.get())) return c.get();
-        return nullptr;
-    }
 
     bool CheckPath(const std::string& at, const std::string& path, const std::function<bool(Component*)>* accepts) {
         if (!m_s.docObjects) return true;
@@ -244,6 +289,178 @@ private:
     ObjectReader m_r;
     VisitScope& m_s;
     std::set<std::string> m_used;
+};
+
+// A component's fields made in code (a day's objects): the same field visit as a file's, over a
+// record of typed values. What the content code writes is the program's own, so a value that does
+// not fit its field is a fault of the program: it stops the build with the field's name.
+class ValueFields final : public FieldVisitor {
+public:
+    ValueFields(const Value& fields, const char* owner, References& refs) : m_fields(fields), m_owner(owner), m_refs(refs) {
+        if (!fields.is_object()) Fail("", "fields must be a record");
+        m_used.assign(fields.record().size(), false);
+    }
+
+    void Field(const char* name, int& v, const Range& range) override {
+        if (const Value* j = Take(name)) v = static_cast<int>(Integer(name, *j, range));
+    }
+    void Field(const char* name, float& v, const Range& range) override {
+        if (const Value* j = Take(name)) v = static_cast<float>(Number(name, *j, range));
+    }
+    void Field(const char* name, glm::vec2& v, const Range& range) override {
+        if (const Value* j = Take(name)) v = Vector<2>(name, *j, range);
+    }
+    void Field(const char* name, glm::vec3& v, const Range& range) override {
+        if (const Value* j = Take(name)) v = Vector<3>(name, *j, range);
+    }
+    void Field(const char* name, std::vector<int>& v, const Range& range) override {
+        if (const Value* j = Take(name)) {
+            v.clear();
+            for (const Value& e : List(name, *j)) v.push_back(static_cast<int>(Integer(name, e, range)));
+        }
+    }
+    void Field(const char* name, std::vector<float>& v, const Range& range) override {
+        if (const Value* j = Take(name)) {
+            v.clear();
+            for (const Value& e : List(name, *j)) v.push_back(static_cast<float>(Number(name, e, range)));
+        }
+    }
+    void Field(const char* name, bool& v) override {
+        if (const Value* j = Take(name)) {
+            if (!j->is_boolean()) Fail(name, "must be true or false");
+            v = j->boolean();
+        }
+    }
+    void Field(const char* name, std::string& v) override {
+        if (const Value* j = Take(name)) v = String(name, *j);
+    }
+    void Field(const char* name, glm::vec4& v) override {
+        if (const Value* j = Take(name)) v = Colour(name, *j);
+    }
+    void Field(const char* name, glm::quat& v) override {
+        if (const Value* j = Take(name)) v = glm::quat(glm::radians(Vector<3>(name, *j, kAnyNumber)));
+    }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        if (const Value* j = Take(name)) {
+            v.clear();
+            for (const Value& e : List(name, *j)) v.push_back(String(name, e));
+        }
+    }
+    void Field(const char* name, PrefabRef& v) override {
+        if (const Value* j = Take(name); j && !j->is_null()) v.name = String(name, *j);
+    }
+    void Field(const char* name, Ref<GameObject>& v) override {
+        if (const Value* j = Take(name); j && !j->is_null()) m_refs.Object(v, String(name, *j));
+    }
+    void Field(const char* name, std::vector<Ref<GameObject>>& v) override {
+        if (const Value* j = Take(name)) m_refs.Objects(v, Strings(name, *j));
+    }
+    void Field(const char* name, OperationArguments& v) override {
+        const Value* j = Take(name);
+        if (!j) return;
+        OperationArguments out;
+        for (const Value& e : List(name, *j)) {
+            if (e.is_boolean()) out.push_back(OperationArgument::Bool(e.boolean()));
+            else if (e.is_number()) out.push_back(OperationArgument::Number(e.number(), e.is_integer()));
+            else if (e.is_string()) out.push_back(OperationArgument::String(e.string()));
+            else Fail(name, "must hold true/false, numbers and strings");
+        }
+        v = std::move(out);
+    }
+
+    // Every value written must have been taken by a field of the component.
+    void CheckAllUsed() const {
+        for (size_t i = 0; i < m_used.size(); ++i)
+            if (!m_used[i]) Fail(m_fields.record()[i].first.c_str(), "is no field of the component");
+    }
+
+protected:
+    void EnumField(const char* name, int& v, EnumNameTable names) override {
+        const Value* j = Take(name);
+        if (!j) return;
+        const std::string& text = String(name, *j);
+        const std::optional<int> value = ValueIn(names, text);
+        if (!value) Fail(name, "has no value \"" + text + "\"");
+        v = *value;
+    }
+    void ComponentRef(const char* name, ComponentRefSlot& slot) override {
+        if (const Value* j = Take(name); j && !j->is_null()) m_refs.OneComponent(slot, String(name, *j));
+    }
+    void ComponentRefList(const char* name, ComponentListSlot& slot) override {
+        if (const Value* j = Take(name)) m_refs.ComponentList(slot, Strings(name, *j));
+    }
+    void RecordList(const char* name, RecordsSlot& slot) override {
+        const Value* j = Take(name);
+        if (!j) return;
+        const Value::List& records = List(name, *j);
+        slot.resize(records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            ValueFields sub(records[i], name, m_refs);
+            slot.visit(i, sub);
+            sub.CheckAllUsed();
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(const char* name, const std::string& what) const {
+        throw std::runtime_error(std::string(m_owner) + " field \"" + name + "\" " + what);
+    }
+    const Value* Take(const char* name) {
+        const Value::Record& r = m_fields.record();
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].first == name) {
+                m_used[i] = true;
+                return &r[i].second;
+            }
+        return nullptr;
+    }
+    double Number(const char* name, const Value& j, const Range& range) const {
+        if (!j.is_number()) Fail(name, "must be a number");
+        const double d = j.number();
+        if (!range.Contains(d)) Fail(name, "must be " + range.Describe() + " (is " + Range::Format(d) + ")");
+        return d;
+    }
+    int64_t Integer(const char* name, const Value& j, const Range& range) const {
+        if (!j.is_integer()) Fail(name, "must be a whole number");
+        Number(name, j, range);
+        return j.integer();
+    }
+    const std::string& String(const char* name, const Value& j) const {
+        if (!j.is_string()) Fail(name, "must be a string");
+        return j.string();
+    }
+    const Value::List& List(const char* name, const Value& j) const {
+        if (!j.is_array()) Fail(name, "must be a list");
+        return j.list();
+    }
+    std::vector<std::string> Strings(const char* name, const Value& j) const {
+        std::vector<std::string> out;
+        for (const Value& e : List(name, j)) out.push_back(String(name, e));
+        return out;
+    }
+    template <int N>
+    glm::vec<N, float> Vector(const char* name, const Value& j, const Range& range) const {
+        const Value::List& l = List(name, j);
+        if (l.size() != N) Fail(name, "must hold " + std::to_string(N) + " numbers");
+        glm::vec<N, float> out;
+        for (int i = 0; i < N; ++i) out[i] = static_cast<float>(Number(name, l[i], range));
+        return out;
+    }
+    glm::vec4 Colour(const char* name, const Value& j) const {
+        if (j.is_string()) {
+            if (const auto c = ParseHexColour(j.string())) return *c;
+        } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            glm::vec4 out(1.0f);
+            for (size_t i = 0; i < j.size(); ++i) out[static_cast<int>(i)] = static_cast<float>(Number(name, j[i], kUnit));
+            return out;
+        }
+        Fail(name, "must be a colour");
+    }
+
+    const Value& m_fields;
+    const char* m_owner;
+    References& m_refs;
+    std::vector<bool> m_used;
 };
 
 void CollectObjects(const json& o, const std::string& path, std::map<std::string, std::vector<std::string>>& out) {
@@ -329,28 +546,70 @@ glm::vec3 Vec3(const json& o, const char* key, glm::vec3 fallback) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
+// An object's own settings, the same for a file's object and one made in code.
+void SetUpObject(GameObject& go, bool setActive, bool active, const std::string* tag, const std::string* layer, glm::vec3 position,
+                 glm::vec3 rotation, glm::vec3 scale) {
+    if (setActive) go.SetActive(active);
+    if (tag) go.tag = *tag;
+    if (layer) go.SetLayer(Layers::NameToLayer(*layer));
+    go.transform().SetLocalPosition(position);
+    go.transform().SetLocalRotation(glm::quat(glm::radians(rotation)));
+    go.transform().SetLocalScale(scale);
+}
+
 void BuildObject(const json& o, GameObject& go, VisitScope& s, bool setActive = true) {
-    if (setActive) go.SetActive(o.value("active", true));
-    if (o.contains("tag")) go.tag = o["tag"].get<std::string>();
-    if (o.contains("layer")) go.SetLayer(Layers::NameToLayer(o["layer"].get<std::string>()));
-    go.transform().SetLocalPosition(Vec3(o, "position", glm::vec3(0.0f)));
-    go.transform().SetLocalRotation(glm::quat(glm::radians(Vec3(o, "rotation", glm::vec3(0.0f)))));
-    go.transform().SetLocalScale(Vec3(o, "scale", glm::vec3(1.0f)));
+    SetUpObject(go, setActive, o.value("active", true), o.contains("tag") ? &o["tag"].get_ref<const std::string&>() : nullptr,
+                o.contains("layer") ? &o["layer"].get_ref<const std::string&>() : nullptr, Vec3(o, "position", glm::vec3(0.0f)),
+                Vec3(o, "rotation", glm::vec3(0.0f)), Vec3(o, "scale", glm::vec3(1.0f)));
     if (o.contains("components"))
         for (const json& comp : o["components"]) {
-            auto c = s.ctx.registry.Create(comp["type"].get<std::string>());
-            if (comp.contains("fields")) {
-                JsonFields v(comp["fields"], "", s);
-                c->VisitFields(v);
-            }
-            if (comp.contains("enabled") && !comp["enabled"].get<bool>()) {
-                // Switched off before it is attached, so that it never wakes while off.
-                c->SetEnabled(false);
-            }
-            go.AddComponent(std::move(c));
+            std::optional<JsonFields> v;
+            if (comp.contains("fields")) v.emplace(comp["fields"], "", s);
+            AddBuiltComponent(go, s.ctx.registry, comp["type"].get_ref<const std::string&>(), v ? &*v : nullptr,
+                              !comp.contains("enabled") || comp["enabled"].get<bool>());
         }
     if (o.contains("children"))
         for (const json& child : o["children"]) BuildObject(child, go.CreateChild(child["name"].get<std::string>()), s);
+}
+
+void BuildNode(const Node& o, GameObject& go, const ComponentRegistry& registry, References& refs, bool setActive = true) {
+    SetUpObject(go, setActive, o.active, o.tag.empty() ? nullptr : &o.tag, o.layer.empty() ? nullptr : &o.layer, o.position, o.rotation,
+                o.scale);
+    for (const scene_doc::ComponentNode& comp : o.components) {
+        ValueFields v(comp.fields, comp.type.c_str(), refs);
+        AddBuiltComponent(go, registry, comp.type, &v, comp.enabled);
+        v.CheckAllUsed();
+    }
+    for (const Node& child : o.children) BuildNode(child, go.CreateChild(child.name), registry, refs);
+}
+
+// The same checks over a tree made in code, which built each node's object as its child of the
+// same place: the two trees are walked side by side, and pointers are spelled only for a problem.
+void CheckBuiltNode(const GameObject& go, const Node& o, std::vector<size_t>& at, const std::string& file, AssetErrors& errors) {
+    const auto& components = go.components();
+    for (size_t ci = 0; ci < components.size(); ++ci) {
+        std::vector<ContentProblem> problems;
+        components[ci]->CheckContent(problems);
+        if (problems.empty()) continue;
+        std::string pointer = "/objects/" + std::to_string(at[0]);
+        for (size_t d = 1; d < at.size(); ++d) pointer += "/children/" + std::to_string(at[d]);
+        // The k-th component of a type on the object is the k-th of its entries.
+        const char* type = components[ci]->TypeName();
+        size_t k = 0;
+        for (size_t e = 0; e < ci; ++e) k += std::string_view(components[e]->TypeName()) == type ? 1 : 0;
+        for (size_t e = 0; e < o.components.size(); ++e)
+            if (o.components[e].type == type && k-- == 0) {
+                pointer += "/components/" + std::to_string(e) + "/fields";
+                break;
+            }
+        for (const ContentProblem& p : problems) errors.Add(file, pointer + "/" + p.field, go.Path() + ": " + type + " " + p.what);
+    }
+    const auto& children = go.children();
+    for (size_t i = 0; i < o.children.size() && i < children.size(); ++i) {
+        at.push_back(i);
+        CheckBuiltNode(*children[i], o.children[i], at, file, errors);
+        at.pop_back();
+    }
 }
 
 // What only the built tree can tell (bindings to operations and their arguments, references that
@@ -417,11 +676,10 @@ void ValidatePrefab(const json& doc, const std::string& file, const BuildContext
 void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
     AssetErrors sink;  // validated already; nothing lands here
     JsonReader in("", sink);
-    std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>> deferred;
+    References deferred;
     VisitScope s{in, true, ctx, nullptr, &deferred};
     for (const json& o : doc["objects"]) BuildObject(o, scene.CreateRoot(o["name"].get<std::string>()), s);
-    const auto find = [&scene](const std::string& path) { return scene.Find(path); };
-    for (const auto& resolve : deferred) resolve(find);
+    deferred.Resolve([&scene](const std::string& path) { return scene.Find(path); });
     AssetErrors built;
     for (size_t i = 0; i < doc["objects"].size(); ++i) {
         const json& o = doc["objects"][i];
@@ -431,11 +689,25 @@ void BuildScene(const json& doc, const BuildContext& ctx, Scene& scene) {
     if (!built.empty()) throw AssetLoadError(std::move(built));
 }
 
+void BuildScene(const SceneNodes& nodes, const BuildContext& ctx, Scene& scene) {
+    References refs;
+    for (const Node& o : nodes.objects) BuildNode(o, scene.CreateRoot(o.name), ctx.registry, refs);
+    refs.Resolve([&scene](const std::string& path) { return scene.Find(path); });
+    AssetErrors built;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < nodes.objects.size(); ++i)
+        if (GameObject* root = scene.Find(nodes.objects[i].name)) {
+            at.assign(1, i);
+            CheckBuiltNode(*root, nodes.objects[i], at, scene.name(), built);
+        }
+    if (!built.empty()) throw AssetLoadError(std::move(built));
+}
+
 GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
                         const glm::quat& rotation) {
     AssetErrors sink;
     JsonReader in("", sink);
-    std::vector<std::function<void(const std::function<GameObject*(const std::string&)>&)>> deferred;
+    References deferred;
     VisitScope s{in, true, ctx, nullptr, &deferred};
     const std::string name = doc["name"].get<std::string>();
     // Built switched off so that nothing wakes before the tree and its references are complete.
@@ -451,8 +723,7 @@ GameObject& BuildPrefab(const json& doc, const BuildContext& ctx, Scene& scene, 
     BuildObject(doc, root, s, false);
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
-    const auto find = [&root](const std::string& path) { return path == "." ? &root : root.Find(path); };
-    for (const auto& resolve : deferred) resolve(find);
+    deferred.Resolve([&root](const std::string& path) { return path == "." ? &root : root.Find(path); });
     AssetErrors built;
     CheckBuiltObject(root, doc, "", root.name, built);
     if (!built.empty()) {
@@ -482,6 +753,12 @@ SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegist
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
         try {
+            if (IsDayFile(entry.path)) {
+                // A day is read whole, with every check, and its objects are made straight from it.
+                auto day = ExpandDay(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
+                if (!errors.empty() || !day) throw AssetLoadError(std::move(errors));
+                return BuildScene(*day, ctx, scene);
+            }
             auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
             if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
             if (!errors.empty()) throw AssetLoadError(std::move(errors));

@@ -19,6 +19,7 @@
 
 #include "content/asset_errors.h"
 #include "content/component_registry.h"
+#include "content/scene_doc.h"
 #include "platform/prefab.h"
 #include "platform/scene.h"
 
@@ -35,6 +36,8 @@ void ValidatePrefab(const nlohmann::json& doc, const std::string& file, const Bu
 // activates it); a prefab as a new object under `parent` or as a root of `scene`. The prefab's
 // components wake only once the whole tree is built and its references are set.
 void BuildScene(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene);
+// Builds objects made in code (a day's) the same way, straight from their typed tree.
+void BuildScene(const scene_doc::SceneNodes& nodes, const BuildContext& ctx, Scene& scene);
 GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scene& scene, GameObject* parent, const glm::vec3& position,
                         const glm::quat& rotation);
 

@@ -10,7 +10,8 @@
 #include "content/day_builder.h"
 #include "content/scene_doc.h"
 
-using nlohmann::json;
+using scene_doc::Node;
+using scene_doc::Value;
 using namespace scene_doc;
 
 namespace {
@@ -129,15 +130,15 @@ std::string Colour(glm::vec4 c) {
 }
 
 // The look as child objects; an outline draws it translucent and a shade lighter, as a target.
-void AddLook(json& root, const SpecialItemKind& kind, bool outline) {
+void AddLook(Node& root, const SpecialItemKind& kind, bool outline) {
     int i = 0;
     for (const FoodPrimitive& p : kind.look) {
-        json part = Obj("Look" + std::to_string(i++), p.position);
-        if (p.rotation != glm::vec3(0.0f)) part["rotation"] = V3(p.rotation);
-        part["scale"] = V3(p.scale);
+        Node part = Obj("Look" + std::to_string(i++), p.position);
+        if (p.rotation != glm::vec3(0.0f)) part.rotation = glm::vec3(p.rotation);
+        part.scale = glm::vec3(p.scale);
         glm::vec4 colour = p.colour;
         if (outline) colour = glm::vec4(glm::mix(glm::vec3(colour), glm::vec3(1.0f), 0.35f), 0.45f);
-        json mesh = {{"mesh", ToString(p.shape.kind)}, {"color", Colour(colour)}};
+        Value mesh = {{"mesh", ToString(p.shape.kind)}, {"color", Colour(colour)}};
         if (p.shape.kind == MeshKind::RoundedBox) mesh["cornerRadius"] = p.shape.cornerRadius;
         if (outline) mesh["castShadows"] = false;
         AddComponent(part, "MeshRenderer", mesh);
@@ -146,11 +147,11 @@ void AddLook(json& root, const SpecialItemKind& kind, bool outline) {
 }
 
 // The collision volume of a kind, around its look, in cells.
-json VolumeFields(const SpecialItemKind& kind, bool trigger) {
+Value VolumeFields(const SpecialItemKind& kind, bool trigger) {
     const Bounds b = LookBounds(kind.look);
     // Thin things (a food pick) still need a volume a finger can find.
     const glm::vec3 size = glm::max(b.max - b.min, glm::vec3(0.5f, 0.2f, 0.5f));
-    json f = {{"size", V3(size)}, {"center", V3((b.max + b.min) * 0.5f)}};
+    Value f = {{"size", V3(size)}, {"center", V3((b.max + b.min) * 0.5f)}};
     if (trigger) f["isTrigger"] = true;
     return f;
 }
@@ -188,7 +189,7 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
     const size_t before = in.Mark();
     SpecialLevelSpec level;
     std::map<int, int> itemsLeft;
-    r.Each("items", true, {1, kMaxItems}, "special items", [&](const json& j, const std::string& ptr) {
+    r.Each("items", true, {1, kMaxItems}, "special items", [&](const nlohmann::json& j, const std::string& ptr) {
         if (const auto t = in.Name<SpecialItemType>(j, ptr, KindFromString, "special item kind")) {
             level.items.push_back(*t);
             ++itemsLeft[SpecialKind(*t).layerCode];
@@ -199,7 +200,7 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
         r.Bad("layers", "a special box needs at least one layer: with none it could never finish");
         return std::nullopt;
     }
-    r.Each("layers", true, {1, 8}, "layers", [&](const json& j, const std::string& ptr) {
+    r.Each("layers", true, {1, 8}, "layers", [&](const nlohmann::json& j, const std::string& ptr) {
         ObjectReader layer(in, j, ptr);
         if (!j.is_object()) {
             in.Error(ptr, "must be { \"code\": 1 to 99, \"outlines\": [ ... ] }");
@@ -208,7 +209,7 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& r) {
         layer.ReportUnknownKeys({"code", "outlines"}, "unknown key of a layer");
         SpecialLayerSpec layerPlan;
         layerPlan.code = layer.Integer("code", kLayerCode).value_or(0);
-        layer.Each("outlines", true, {0, 16}, "outlines", [&](const json& o, const std::string& op) {
+        layer.Each("outlines", true, {0, 16}, "outlines", [&](const nlohmann::json& o, const std::string& op) {
             if (!o.is_object()) {
                 in.Error(op, "must be { \"item\": kind, \"at\": [x, z] } with an optional \"height\" and \"rotation\"");
                 return;
@@ -255,23 +256,23 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
                                     const std::string& settingName, float firstRowZ, float halfWidth) {
     SpecialLevelParts parts;
     const float c = kCellSize;
-    json driverObj = Obj("Layers");
-    json layers = json::array();
+    Node driverObj = Obj("Layers");
+    Value layers = Value::Array();
     for (size_t l = 0; l < level.layers.size(); ++l) {
         const SpecialLayerSpec& layer = level.layers[l];
         const std::string layerName = "Layer" + std::to_string(l + 1);
-        json layerObj = Obj(layerName);
-        json outlinePaths = json::array();
+        Node layerObj = Obj(layerName);
+        Value outlinePaths = Value::Array();
         for (size_t o = 0; o < layer.outlines.size(); ++o) {
             const SpecialOutlineSpec& outline = layer.outlines[o];
             const SpecialItemKind& kind = SpecialKind(outline.type);
             const glm::vec3 position{(outline.at.x - boxCells.x * 0.5f) * c, outline.height * c + 0.005f,
                                      (outline.at.y - boxCells.y * 0.5f) * c};
             const std::string name = std::string(ToString(kind.type)) + std::to_string(o);
-            json obj = Obj(name, position);
-            obj["layer"] = "PlacementCollider";
-            if (outline.rotation != 0.0f) obj["rotation"] = V3({0, outline.rotation, 0});
-            obj["scale"] = V3(glm::vec3(c));
+            Node obj = Obj(name, position);
+            obj.layer = "PlacementCollider";
+            if (outline.rotation != 0.0f) obj.rotation = glm::vec3({0, outline.rotation, 0});
+            obj.scale = glm::vec3(glm::vec3(c));
             AddComponent(obj, "BoxCollider", VolumeFields(kind, true));
             AddComponent(obj, "PlacementCollider");
             AddComponent(obj, "PlacementLayerCode", {{"layerCode", layer.code}});
@@ -284,10 +285,10 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
         layers.push_back({{"LayerCode", layer.code}, {"State", "LayerNotCompleted"}, {"PlacementColliders", outlinePaths}});
     }
     {
-        json fb = Obj("Completed");
+        Node fb = Obj("Completed");
         AddComponent(fb, "FeedbackPlayer",
-                     {{"sounds", json::array({{{"clip", "layer_done"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
-                      {"particles", json::array({{{"count", 30}, {"color", "#FF8FA3"}, {"speed", 2.2}}})}});
+                     {{"sounds", Value::Array({{{"clip", "layer_done"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
+                      {"particles", Value::Array({{{"count", 30}, {"color", "#FF8FA3"}, {"speed", 2.2}}})}});
         AddChild(driverObj, std::move(fb));
     }
     AddComponent(driverObj, "InsideBoxPlacementColliders",
@@ -298,8 +299,8 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
     parts.holder = Obj("SpecialItems");
 
     // The items beside the box, in rows toward it; the rows fit the narrowest screen.
-    json setting = Obj(settingName, {0, kTableTop, 0});
-    setting["active"] = false;
+    Node setting = Obj(settingName, {0, kTableTop, 0});
+    setting.active = false;
     AddComponent(setting, "SpecialItemsSetting");
     const float rowWidth = std::clamp(2.0f * halfWidth - 0.3f, 1.2f, kRowWidth);
     float x = 0.0f, z = firstRowZ;
@@ -324,9 +325,9 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
             const Bounds b = LookBounds(kind->look);
             const float centre = left + width * 0.5f - (b.max.x + b.min.x) * 0.5f * c * kUnpickedScale;
             left += width;
-            json item = Obj(std::string(ToString(kind->type)) + std::to_string(n++), {centre, 0, z});
-            item["layer"] = "SpecialItem";
-            item["scale"] = V3(glm::vec3(c * kUnpickedScale));
+            Node item = Obj(std::string(ToString(kind->type)) + std::to_string(n++), {centre, 0, z});
+            item.layer = "SpecialItem";
+            item.scale = glm::vec3(glm::vec3(c * kUnpickedScale));
             AddComponent(item, "Yoffset");
             AddComponent(item, "SpecialItem", {{"type", ToString(kind->type)}});
             AddComponent(item, "BoxCollider", VolumeFields(*kind, false));
@@ -342,19 +343,16 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
     return parts;
 }
 
-void MakeSpecialBox(json& box, SpecialLevelParts& parts) {
-    json& children = box["children"];
-    const auto foodOnly = [](const json& child) {
-        const std::string name = child.value("name", std::string());
-        return name == "Placements" || name == "Overflow" || name.rfind("Perfection", 0) == 0;
-    };
-    children.erase(std::remove_if(children.begin(), children.end(), foodOnly), children.end());
-    children.push_back(std::move(parts.layers));
-    children.push_back(std::move(parts.holder));
+void MakeSpecialBox(Node& box, SpecialLevelParts& parts) {
+    std::erase_if(box.children, [](const Node& child) {
+        return child.name == "Placements" || child.name == "Overflow" || child.name.rfind("Perfection", 0) == 0;
+    });
+    box.children.push_back(std::move(parts.layers));
+    box.children.push_back(std::move(parts.holder));
 }
 
-json SpecialItemPlacerObject() {
-    json hand = Obj("SpecialHand", {0, kHandHeight, -1.0f});
+Node SpecialItemPlacerObject() {
+    Node hand = Obj("SpecialHand", {0, kHandHeight, -1.0f});
     AddComponent(hand, "SpecialItemPlacer",
                  {{"greenColor", "#56D364FF"},
                   {"redColor", "#FF5A5AFF"},
@@ -371,35 +369,35 @@ json SpecialItemPlacerObject() {
     AddComponent(hand, "SpecialItemMover",
                  {{"xClamp_Positive", 1.6}, {"xClamp_Negative", 1.6}, {"ZClamp_Positive", 1.0}, {"zClamp_Negative", 2.6}});
     // The aim: a ring on the table right under the hand, with a dot in its middle.
-    json aim = Obj("Aim", {0, -kHandHeight + 0.02f, 0});
-    aim["active"] = false;
-    aim["scale"] = V3({0.5f, 0.5f, 0.5f});
+    Node aim = Obj("Aim", {0, -kHandHeight + 0.02f, 0});
+    aim.active = false;
+    aim.scale = glm::vec3({0.5f, 0.5f, 0.5f});
     AddComponent(aim, "MeshRenderer",
                  {{"mesh", "Torus"}, {"color", "#FFFFFFFF"}, {"majorRadius", 0.42}, {"minorRadius", 0.04}, {"castShadows", false}});
-    json dot = Obj("Dot");
-    dot["rotation"] = V3({90, 0, 0});
-    dot["scale"] = V3({0.25f, 0.25f, 0.25f});
+    Node dot = Obj("Dot");
+    dot.rotation = glm::vec3({90, 0, 0});
+    dot.scale = glm::vec3({0.25f, 0.25f, 0.25f});
     AddComponent(dot, "SpriteRenderer", {{"color", "#FFFFFFFF"}});
     AddChild(aim, std::move(dot));
     AddChild(hand, std::move(aim));
-    json effects = Obj("Effects");
-    json picked = Obj("Picked");
+    Node effects = Obj("Effects");
+    Node picked = Obj("Picked");
     AddComponent(picked, "FeedbackPlayer",
-                 {{"sounds", json::array({{{"clip", "special_pick"}, {"volume", 0.8}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})}});
-    json placed = Obj("Placed");
+                 {{"sounds", Value::Array({{{"clip", "special_pick"}, {"volume", 0.8}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})}});
+    Node placed = Obj("Placed");
     AddComponent(placed, "FeedbackPlayer",
-                 {{"sounds", json::array({{{"clip", "special_place"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
-                  {"haptics", json::array({{{"strength", 0.3}}})}});
+                 {{"sounds", Value::Array({{{"clip", "special_place"}, {"volume", 1.0}, {"minPitch", 1.0}, {"maxPitch", 1.0}}})},
+                  {"haptics", Value::Array({{{"strength", 0.3}}})}});
     AddChild(effects, std::move(picked));
     AddChild(effects, std::move(placed));
-    json returned = Obj("Returned");
-    AddComponent(returned, "FeedbackPlayer", {{"sounds", json::array({{{"clip", "special_return"}, {"volume", 0.8}}})}});
+    Node returned = Obj("Returned");
+    AddComponent(returned, "FeedbackPlayer", {{"sounds", Value::Array({{{"clip", "special_return"}, {"volume", 0.8}}})}});
     AddChild(effects, std::move(returned));
-    json refused = Obj("Refused");
+    Node refused = Obj("Refused");
     // A drop the outline will not take is felt too, where the device can buzz.
     AddComponent(refused, "FeedbackPlayer",
-                 {{"sounds", json::array({{{"clip", "refused"}, {"volume", 0.8}}})},
-                  {"haptics", json::array({{{"strength", 0.5}, {"duration", 0.06}}})}});
+                 {{"sounds", Value::Array({{{"clip", "refused"}, {"volume", 0.8}}})},
+                  {"haptics", Value::Array({{{"strength", 0.5}, {"duration", 0.06}}})}});
     AddChild(effects, std::move(refused));
     AddChild(hand, std::move(effects));
     return hand;

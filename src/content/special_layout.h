@@ -22,6 +22,7 @@
 #include "box/food_item_data.h"
 #include "content/asset_errors.h"
 #include "content/json_reader.h"
+#include "content/scene_doc.h"
 #include "special/special_item_type.h"
 
 // The look and sizes of one kind of special item. The look is drawn in cells, standing on y = 0.
@@ -59,11 +60,10 @@ std::optional<SpecialLevelSpec> ReadSpecialLevel(ObjectReader& reader);
 // The checks that need the box: every outline lies inside its floor.
 void CheckSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 boxCells, const std::string& file, AssetErrors& errors);
 
-// NOLINTNEXTLINE(bugprone-exception-escape): the implicit moves are json's, which do not throw
 struct SpecialLevelParts {
-    nlohmann::json layers;  // the layer driver with its outlines, a child of the box
-    nlohmann::json holder;  // where landed items rest, a child of the box
-    nlohmann::json setting;  // the items' home container (the mini-level's item setting)
+    scene_doc::Node layers;  // the layer driver with its outlines, a child of the box
+    scene_doc::Node holder;  // where landed items rest, a child of the box
+    scene_doc::Node setting;  // the items' home container (the mini-level's item setting)
 };
 // The items lie in rows from `firstRowZ` (world z, the row nearest the player) toward the box,
 // within `halfWidth` of the middle.
@@ -72,7 +72,7 @@ SpecialLevelParts BuildSpecialLevel(const SpecialLevelSpec& level, glm::ivec2 bo
 
 // Turns a box built from its layout into a special box: drops what only food play uses (slots,
 // praise regions, the overflow volume) and adds the layer driver and the holder.
-void MakeSpecialBox(nlohmann::json& box, SpecialLevelParts& parts);
+void MakeSpecialBox(scene_doc::Node& box, SpecialLevelParts& parts);
 
 // The hand of special levels: one per day that has a special mini-level.
-nlohmann::json SpecialItemPlacerObject();
+scene_doc::Node SpecialItemPlacerObject();

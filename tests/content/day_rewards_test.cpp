@@ -48,7 +48,7 @@ protected:
         const fs::path assets = dir.path() / "assets";
         std::ofstream(assets / "days" / "day_01.json") << day.dump();
         AssetErrors errors;
-        auto doc = ExpandDay(assets, "days/day_01.json", ContentCatalogue(TIFFIN_SOURCE_ASSETS), errors);
+        auto doc = LoadSceneDocument(assets, "days/day_01.json", ContentCatalogue(TIFFIN_SOURCE_ASSETS), errors);
         if (scene) *scene = std::move(doc);
         return errors;
     }

@@ -49,7 +49,7 @@ TEST(ShowcaseContentTest, ADayWithMoreBoxesThanTheClassHasDesksIsAnAssetError) {
     AssetErrors fine;
     CheckShowcaseRoom(4, "days/day_01.json", fine);
     EXPECT_TRUE(fine.list().empty());
-    EXPECT_EQ(ShowcaseSet(4)["children"][0]["children"].size(), 4u * 3u) << "a desk, a point and a pupil per box";
+    EXPECT_EQ(ShowcaseSet(4).children[0].children.size(), 4u * 3u) << "a desk, a point and a pupil per box";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     std::optional<json> Expand(const json& level, AssetErrors& errors) {
         const json day = {{"name", "DayX"}, {"coinsReward", 5}, {"miniLevels", json::array({level})}};
         { std::ofstream(d.path() / "days" / "day_x.json") << day.dump(); }
-        return ExpandDay(d.path(), "days/day_x.json", ContentCatalogue(TIFFIN_SOURCE_ASSETS), errors);
+        return LoadSceneDocument(d.path(), "days/day_x.json", ContentCatalogue(TIFFIN_SOURCE_ASSETS), errors);
     }
     static const json* Named(const json& list, const std::string& name) {
         for (const json& o : list)

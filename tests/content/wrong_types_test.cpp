@@ -65,7 +65,7 @@ bool HasError(const AssetErrors& errors, const std::string& file, const std::str
 bool Load(const std::filesystem::path& assets, const std::string& file, AssetErrors& errors) {
     if (file == kControllerFile) return LoadController(assets, "lid", errors) != nullptr;
     static const FoodCatalogue catalogue = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
-    return ExpandDay(assets, kDayFile, catalogue, errors).has_value();
+    return LoadSceneDocument(assets, kDayFile, catalogue, errors).has_value();
 }
 
 TEST(WrongTypes, EachIsAnErrorAtItsPointer) {
