@@ -90,7 +90,7 @@ target_link_libraries(tiffin_page_link PRIVATE tiffin_web_lib)
 set_target_properties(tiffin_page_link PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${WEB_LINK_DIR})
 target_link_options(tiffin_page_link PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
-  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe,_tiffin_step,_tiffin_pilot,_tiffin_session_copy,_tiffin_sound_switch]
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sEXPORTED_FUNCTIONS=[_main,_tiffin_probe,_tiffin_step,_tiffin_pilot,_tiffin_session_copy,_tiffin_sound_switch,_tiffin_sounds]
   "SHELL:--shell-file ${WEB_DIR}/shell.html" "SHELL:--pre-js ${WEB_DIR}/pre.js" "SHELL:--js-library ${WEB_DIR}/library.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${WEB_FONT}@/usr/share/fonts/DejaVuSans-Bold.ttf")

@@ -23,6 +23,7 @@
 #include "content/project_settings.h"
 #include "content/scene_builder.h"
 #include "content/showcase_content.h"
+#include "content/sound_library.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 
@@ -108,7 +109,7 @@ void Write(const fs::path& file, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
     for (const char* file : {"project.json", "food/catalogue.json", "scenes/fuzz.json", "prefabs/fuzz.json", "days/fuzz.json",
-                             "boxes/fuzz.json", "controllers/fuzz.json"})
+                             "boxes/fuzz.json", "controllers/fuzz.json", "sounds.json"})
         Write(w.dir / file, data, size);
 
     {
@@ -133,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         AssetErrors errors;
         (void)LoadController(w.dir, "fuzz", errors);
+    }
+    {
+        // What the window renders at start, at a low rate: the fuzzer looks for crashes, not sound.
+        AssetErrors errors;
+        (void)RenderBank(LoadSoundBank(w.dir, errors), 8000);
     }
     ExpandAndBuild(w, "days/fuzz.json", shipped, ctx);
     ExpandAndBuild(w, "days/box.json", shipped, ctx);

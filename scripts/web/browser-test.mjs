@@ -444,6 +444,13 @@ async function phone(env, server, base, origin) {
   figure(`phone: ${(1000 / frameMs).toFixed(1)} frames per second while packing (${frameMs.toFixed(0)} ms a drawn frame, software GL, 1170x2532)`);
   check(audioBefore === 'suspended' && audioAfterTap !== null, 'phone: sound starts on the first tap under the strict autoplay policy',
     `${audioBefore} before any touch, running ${audioAfterTap === null ? 'never' : 'from frame ' + audioAfterTap}`);
+  // The same sounds as the desktop's: every one of the sounds file synthesised in the page, some heard
+  // while the box was packed, and the day's tune under them.
+  const bank = JSON.parse(readFileSync(join(dirname(new URL(import.meta.url).pathname), '../../assets/sounds.json'), 'utf8'));
+  const heard = JSON.parse(await a.value('UTF8ToString(Module._tiffin_sounds())'));
+  check(heard && heard.sounds === Object.keys(bank.sounds).length && heard.tunes === Object.keys(bank.music).length && heard.played > 0 &&
+    heard.music === 'day', 'phone: the page synthesises the game\'s own sounds and plays them, with the day\'s tune',
+    heard ? `${heard.sounds} of ${Object.keys(bank.sounds).length} sounds and ${heard.tunes} tunes, ${heard.played} played, music "${heard.music}"` : 'no game');
   if (check(shot !== null, 'phone: a picture of the box being packed')) {
     check(shot.probe.slots > 0 && shot.probe.slotsUsed >= 3, 'phone: the probe finds the slots the finger filled', `${shot.probe.slotsUsed} of ${shot.probe.slots}`);
     checkPicture('phone', shot);

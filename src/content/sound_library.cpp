@@ -1,5 +1,6 @@
 #include "content/sound_library.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "content/json_file.h"
@@ -101,6 +102,10 @@ SoundBank LoadSoundBank(const std::string& assetsDir, AssetErrors& errors) {
                 sound.volume = r.Number("volume", kUnit, 0.8).value_or(0.8);
                 r.Each("notes", true, {1, 32}, "notes",
                        [&](const json& n, const std::string& at) { sound.notes.push_back(ReadNote(in, n, at, false)); });
+                double end = 0.0;
+                for (const SynthNote& n : sound.notes) end = std::max(end, n.at + n.length);
+                if (end > kMaxSoundSeconds)
+                    r.Bad("notes", "last " + FormatNumber(end) + " s; a sound lasts at most " + FormatNumber(kMaxSoundSeconds) + " s");
                 bank.sounds[name] = std::move(sound);
             }
     }
@@ -120,6 +125,15 @@ SoundBank LoadSoundBank(const std::string& assetsDir, AssetErrors& errors) {
                 tune.melody = ReadLine(in, r, "melody", tune.melodyInstrument);
                 tune.bass = ReadLine(in, r, "bass", tune.bassInstrument);
                 if (tune.melody.empty() && !r.Has("melody")) r.Bad("melody", "missing \"melody\"");
+                double beats = 0.0;
+                for (const auto* line : {&tune.melody, &tune.bass}) {
+                    double sum = 0.0;
+                    for (const std::string& t : *line) sum += TokenBeats(t).value_or(1.0);
+                    beats = std::max(beats, sum);
+                }
+                if (beats * 60.0 / tune.tempo > kMaxTuneSeconds)
+                    r.Bad("melody", "the tune lasts " + FormatNumber(beats * 60.0 / tune.tempo) + " s; a loop lasts at most " +
+                                        FormatNumber(kMaxTuneSeconds) + " s");
                 bank.tunes[kind] = std::move(tune);
             }
     }

@@ -35,6 +35,10 @@ TEST(SoundLibrary, MistakesAreNamedWithTheirPointer) {
         {R"({"sounds": {}, "music": {"day": {"tempo": 100, "melody": {"instrument": {}, "notes": ["C5", "Q2"]}}}})",
          "sounds.json: /music/day/melody/notes/1: must be a note name"},
         {R"({"sounds": {}, "loudness": 3})", "sounds.json: /loudness: unknown key"},
+        {R"({"sounds": {"a": {"notes": [{"at": 8, "length": 4}]}}})",
+         "sounds.json: /sounds/a/notes: last 12 s; a sound lasts at most 10 s"},
+        {R"({"sounds": {}, "music": {"day": {"tempo": 30, "melody": {"instrument": {}, "notes": ["C5:64", "C5:64"]}}}})",
+         "sounds.json: /music/day/melody: the tune lasts 256 s; a loop lasts at most 120 s"},
     };
     for (const Case& c : cases) {
         TempDir d;

@@ -25,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/key_value_store.h"
 #include "platform/screen.h"
+#include "platform/sdl/audio.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
 
@@ -155,6 +156,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_session_copy() {
     WebRun& run = Run();
     if (!run.game || !run.game->recorder()) return "";
     return run.game->recorder()->WriteCopy(kCopy) ? kCopy : "";
+}
+
+// What the page's sound device holds and has played, for the page test:
+// {"sounds":N,"tunes":N,"played":N,"music":"day"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_sounds() {
+    static std::string text;
+    WebRun& run = Run();
+    if (run.over || !run.game) return "null";
+    const Audio& audio = run.game->audio();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, R"({"sounds":%zu,"tunes":%zu,"played":%lld,"music":"%s"})", audio.soundCount(), audio.tuneCount(),
+                  static_cast<long long>(audio.playedCount()), audio.music().c_str());
+    text = buf;
+    return text.c_str();
 }
 
 // The page's sound button: the M key's switch, pressed through the game's input.

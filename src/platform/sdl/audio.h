@@ -48,6 +48,9 @@ public:
     void StopOwner(const std::string& owner);
     void StopAll();
     bool HasSound(std::string_view name) const { return m_buffers.find(name) != m_buffers.end(); }
+    // What the device holds: the effects and the tunes handed over by Load.
+    size_t soundCount() const { return m_buffers.size(); }
+    size_t tuneCount() const { return m_tunes.size(); }
 
     // The tune of a scene kind ("day", "showcase"); a kind the bank has no tune for fades the
     // music out. A change crossfades.

@@ -142,6 +142,7 @@ void AddLine(const SynthNote& instrument, const std::vector<std::string>& line, 
         std::string name;
         const double beats = TokenBeats(token, &name).value_or(1.0);
         const double freq = NoteFrequency(name).value_or(0.0);
+        if (at * rate >= static_cast<double>(out.size())) break;  // past the loop's end
         if (freq > 0.0) {
             SynthNote n = instrument;
             n.at = at;
@@ -194,7 +195,10 @@ std::optional<double> TokenBeats(const std::string& token, std::string* name) {
 
 std::vector<float> RenderSound(const SynthSound& sound, int sampleRate) {
     std::vector<double> s;
-    for (const SynthNote& n : sound.notes) AddNote(n, sampleRate, s);
+    const auto cap = static_cast<size_t>(kMaxSoundSeconds * sampleRate);
+    for (const SynthNote& n : sound.notes)
+        if (n.at < kMaxSoundSeconds) AddNote(n, sampleRate, s);
+    if (s.size() > cap) s.resize(cap);
     Normalize(s, std::clamp(sound.volume, 0.0, 1.0));
     return ToFloat(s);
 }
@@ -202,7 +206,7 @@ std::vector<float> RenderSound(const SynthSound& sound, int sampleRate) {
 std::vector<float> RenderTune(const SynthTune& tune, int sampleRate) {
     const double beat = 60.0 / std::clamp(tune.tempo, 20.0, 300.0);
     const double beats = std::max(LineBeats(tune.melody), LineBeats(tune.bass));
-    const size_t length = static_cast<size_t>(beats * beat * sampleRate);
+    const size_t length = static_cast<size_t>(std::min(beats * beat, kMaxTuneSeconds) * sampleRate);
     std::vector<double> s(length, 0.0);
     AddLine(tune.melodyInstrument, tune.melody, beat, sampleRate, s);
     std::vector<double> bass(length, 0.0);

@@ -55,6 +55,11 @@ std::optional<double> NoteFrequency(const std::string& name);
 // Beats of a tune token ("C5:2" lasts 2); nothing for a malformed one.
 std::optional<double> TokenBeats(const std::string& token, std::string* name = nullptr);
 
+// How long a rendered effect and a tune's loop may last: what lies beyond is cut (the sounds
+// file's reader reports it), so that no data can make the game render minutes of sound at start.
+inline constexpr double kMaxSoundSeconds = 10.0;
+inline constexpr double kMaxTuneSeconds = 120.0;
+
 // Mono samples in -1..1.
 std::vector<float> RenderSound(const SynthSound& sound, int sampleRate);
 // One loop of the tune: its length is the longer line's beats.
