@@ -161,8 +161,8 @@ void FoodPlacer::PlayerPerfectionFB(const std::string& pfText) {
 }
 
 void FoodPlacer::ShowButtons(bool show) {
-    if (undoUIGobj) undoUIGobj->SetActive(show);
-    if (reloadUIGobj) reloadUIGobj->SetActive(show);
+    SetShown(undoUIGobj, show);
+    SetShown(reloadUIGobj, show);
 }
 
 void FoodPlacer::OnMiniLvlState(MiniLevelState miniLevelState, MiniLevelType miniLevelType) {

@@ -10,12 +10,6 @@
 #include "platform/fields.h"
 #include "platform/game_object.h"
 
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-}  // namespace
-
 void LevelFoodSetting::VisitFields(FieldVisitor& v) {
     v.Field("tutorial_SelectGobj", tutorial_SelectGobj);
     v.Field("tutorial_ScrollGobj", tutorial_ScrollGobj);
@@ -30,7 +24,7 @@ void LevelFoodSetting::OnActivate() {
     Listen<&LevelFoodSetting::CheckForEmptySets>(LunchBoxEvents::s_FoodItemAdded_event);
     Listen<&LevelFoodSetting::ResetEmptyList>(FoodPlacerEvents::s_UndoButtonClicked_event);
     Listen<&LevelFoodSetting::ResetEmptyList>(FoodPlacerEvents::s_ReloadButtonClicked_event);
-    Show(tutorial_SelectGobj, true);
+    SetShown(tutorial_SelectGobj, true);
     Listen<&LevelFoodSetting::DisableSelectTutorial>(FoodPlacerEvents::s_SelectedFoodItem_event);
     Listen<static_cast<void (LevelFoodSetting::*)()>(&LevelFoodSetting::DisableScrollTutorial)>(
         FoodPlacerRaycastEvents::s_ScrollStarted_event);
@@ -39,17 +33,17 @@ void LevelFoodSetting::OnActivate() {
 }
 
 void LevelFoodSetting::DisableSelectTutorial(FoodItem*) {
-    Show(tutorial_SelectGobj, false);
+    SetShown(tutorial_SelectGobj, false);
     StopListening<&LevelFoodSetting::DisableSelectTutorial>(FoodPlacerEvents::s_SelectedFoodItem_event);
 }
 
-void LevelFoodSetting::DisableScrollTutorial() { Show(tutorial_ScrollGobj, false); }
+void LevelFoodSetting::DisableScrollTutorial() { SetShown(tutorial_ScrollGobj, false); }
 void LevelFoodSetting::DisableScrollTutorial(FoodItem*) { DisableScrollTutorial(); }
 void LevelFoodSetting::EnableScrollTutorial() {
     // Only when a swipe would show more: some of the shelf lies beyond an edge of the screen.
     const ThreeDScrollBar* shelf = gameObject().GetComponentInChildren<ThreeDScrollBar>();
     if (shelf && !shelf->MoreBeyondEdge()) return;
-    Show(tutorial_ScrollGobj, true);
+    SetShown(tutorial_ScrollGobj, true);
 }
 
 // adPlayCheck survives: the interstitial of a count is asked for once.

@@ -64,9 +64,7 @@ void PlacementProjections::EnableAndMove_PP(glm::vec3 placementPos) {
     t.SetRotation(glm::quatLookAtLH(glm::normalize(snapped), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
-void PlacementProjections::HideSelected() {
-    if (GameObject* projection = m_SelectedPP_Gobj.Get()) projection->SetActive(false);
-}
+void PlacementProjections::HideSelected() { SetShown(m_SelectedPP_Gobj, false); }
 
 void PlacementProjections::Disable_PP() {
     HideSelected();

@@ -44,9 +44,7 @@ void PlacementProjectors::EnableAndMove_PP(glm::vec3 placePos) {
     if (GameObject* root = m_Transformer.Get()) root->transform().SetPosition(placePos);
 }
 
-void PlacementProjectors::Disable_PP() {
-    if (GameObject* projector = m_SelectedPP_Gobj.Get()) projector->SetActive(false);
-}
+void PlacementProjectors::Disable_PP() { SetShown(m_SelectedPP_Gobj, false); }
 
 void PlacementProjectors::Disable_PP(FoodItem*) { Disable_PP(); }
 

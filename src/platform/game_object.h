@@ -136,3 +136,12 @@ private:
     bool m_activeInHierarchy = false;
     bool m_destroyPending = false;
 };
+
+// Shows or hides the object a scene field names, or the object of the component it names. A field
+// the scene left empty (a screen laid out without that part) does nothing.
+template <class T>
+void SetShown(const Ref<T>& ref, bool shown) {
+    if (!ref) return;
+    if constexpr (std::is_same_v<T, GameObject>) ref->SetActive(shown);
+    else ref->gameObject().SetActive(shown);
+}

@@ -13,6 +13,6 @@ void EnvironmentManager::OnActivate() { Listen<&EnvironmentManager::OnGameStateC
 
 void EnvironmentManager::OnGameStateChanged(GameState state) {
     if (state != GameState::ShowCaseLunchBoxes) return;
-    if (environment1) environment1->SetActive(false);
-    if (schoolenvironment1) schoolenvironment1->SetActive(true);
+    SetShown(environment1, false);
+    SetShown(schoolenvironment1, true);
 }

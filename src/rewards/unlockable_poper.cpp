@@ -20,9 +20,6 @@
 #include "rewards/unlockable_reward.h"
 
 namespace {
-void SetShown(const Ref<Button>& button, bool shown) {
-    if (button) button->gameObject().SetActive(shown);
-}
 bool AdsOn() { return AdPlaySequenceSystem::Instance()->ShowAds; }
 }  // namespace
 
@@ -98,16 +95,12 @@ void UnlockablePoper::StartPopups() {
     StartRoutine(ShowPopUps());
 }
 
-void UnlockablePoper::ShowBackgroundScreen(bool status) {
-    if (backgroundScreen_Gobj) backgroundScreen_Gobj->SetActive(status);
-}
+void UnlockablePoper::ShowBackgroundScreen(bool status) { SetShown(backgroundScreen_Gobj, status); }
 
-void UnlockablePoper::ShowLockedUI(bool status) {
-    if (lockedUI_Gobj) lockedUI_Gobj->SetActive(status);
-}
+void UnlockablePoper::ShowLockedUI(bool status) { SetShown(lockedUI_Gobj, status); }
 
 void UnlockablePoper::ShowUnlockedUI(bool status) {
-    if (unlockedUI_Gobj) unlockedUI_Gobj->SetActive(status);
+    SetShown(unlockedUI_Gobj, status);
     SetShown(claim_Button, status);
     if (status && unlocked_FB) unlocked_FB->PlayFeedbacks();
 }
@@ -231,7 +224,7 @@ void UnlockablePoper::ContinueButtonClicked() {
 void UnlockablePoper::OnBarFilled() { SetShown(continue_Button, true); }
 
 void UnlockablePoper::OnBarFilledCompletely() {
-    if (lockedUI_Gobj) lockedUI_Gobj->SetActive(false);
+    SetShown(lockedUI_Gobj, false);
     ShowUnlockedUI(true);
     if (AdsOn() && SimpleSaveSystem::Instance()->CurrentGlobalLvlNum() > 1) {
         AdPlaySequenceSystem* ads = AdPlaySequenceSystem::Instance();

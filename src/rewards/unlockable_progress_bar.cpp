@@ -52,7 +52,7 @@ void UnlockableProgressBar::UpdateProgressBar() {
         if (boxImage) boxImage->SetEnabled(false);
         if (progressText) progressText->SetEnabled(false);
         if (maskImage) maskImage->SetEnabled(false);
-        if (itemTextGobj) itemTextGobj->SetActive(true);
+        SetShown(itemTextGobj, true);
         callOnce = true;
     } else if (currentFillPercent >= targetFillPercent && currentFillPercent > 0.0f && currentFillPercent < 100.0f && !callOnce) {
         s_BarFilled_event.Raise();

@@ -17,11 +17,11 @@ void ShowCaseSet::OnActivate() {
 
 void ShowCaseSet::OnGameStateChanged(GameState gameState) {
     if (gameState != GameState::ShowCaseLunchBoxes) return;
-    if (transformGobj) transformGobj->SetActive(true);
-    if (tapHereGobj) tapHereGobj->SetActive(true);
+    SetShown(transformGobj, true);
+    SetShown(tapHereGobj, true);
 }
 
 void ShowCaseSet::DisableTutorial() {
-    if (tapHereGobj) tapHereGobj->SetActive(false);
+    SetShown(tapHereGobj, false);
     StopListening<&ShowCaseSet::DisableTutorial>(LunchBoxPlacerRaycastEvents::s_Selected_event);
 }

@@ -8,12 +8,6 @@
 #include "platform/log.h"
 #include "platform/operations.h"
 
-namespace {
-void Show(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-}  // namespace
-
 void CollectionEntry::VisitFields(FieldVisitor& v) {
     v.Field("Name", Name);
     v.Field("ItemType", ItemType);
@@ -55,11 +49,11 @@ void CollectionScreenUI::Refresh() {
     const int worn = reward_collection::WornBox(store) ? reward_collection::WornBoxKey(store) : 0;
     for (const CollectionEntry& e : entries) {
         const bool claimed = reward_collection::IsClaimed(store, e.Name);
-        Show(e.Picture, claimed);
-        Show(e.NameText, claimed);
-        Show(e.Silhouette, !claimed);
-        Show(e.DayText, !claimed);
-        Show(e.WornMark, claimed && worn == reward_collection::RewardKey(e.Name));
+        SetShown(e.Picture, claimed);
+        SetShown(e.NameText, claimed);
+        SetShown(e.Silhouette, !claimed);
+        SetShown(e.DayText, !claimed);
+        SetShown(e.WornMark, claimed && worn == reward_collection::RewardKey(e.Name));
     }
 }
 

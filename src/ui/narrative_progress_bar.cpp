@@ -12,20 +12,14 @@
 #include "ui/level_progress_bar.h"
 #include "ui/narrative_pb_slot.h"
 
-namespace {
-void SetLook(const Ref<GameObject>& look, bool status) {
-    if (look) look->SetActive(status);
-}
-}  // namespace
-
 void NarrativePBSlot::VisitFields(FieldVisitor& v) {
     v.Field("currentLevel", currentLevel);
     v.Field("completedLevel", completedLevel);
     v.Field("nextLevel", nextLevel);
 }
-void NarrativePBSlot::EnableCurrentLevel(bool status) { SetLook(currentLevel, status); }
-void NarrativePBSlot::EnableCompletedLevel(bool status) { SetLook(completedLevel, status); }
-void NarrativePBSlot::EnableNextLevel(bool status) { SetLook(nextLevel, status); }
+void NarrativePBSlot::EnableCurrentLevel(bool status) { SetShown(currentLevel, status); }
+void NarrativePBSlot::EnableCompletedLevel(bool status) { SetShown(completedLevel, status); }
+void NarrativePBSlot::EnableNextLevel(bool status) { SetShown(nextLevel, status); }
 
 void LevelProgressBar::VisitFields(FieldVisitor& v) { v.Field("fillImage", fillImage); }
 
@@ -58,8 +52,8 @@ void NarrativeProgressBar::RefreshCaption() {
 }
 
 void NarrativeProgressBar::ShowBar(bool shown) {
-    SetLook(groupedBar_Gobj, shown);
-    SetLook(currentNarrativeUI_Gobj, shown);
+    SetShown(groupedBar_Gobj, shown);
+    SetShown(currentNarrativeUI_Gobj, shown);
 }
 
 void NarrativeProgressBar::OnMiniLvlState(MiniLevelState state, MiniLevelType type) {

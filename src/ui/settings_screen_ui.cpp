@@ -69,14 +69,14 @@ void SettingsScreenUI::OnFrame() {
 bool SettingsScreenUI::isOpen() const { return m_Panel_Gobj && m_Panel_Gobj->activeSelf(); }
 
 void SettingsScreenUI::Open() {
-    if (GameObject* panel = m_Panel_Gobj.Get()) panel->SetActive(true);
+    SetShown(m_Panel_Gobj, true);
     PlayerInput::SetShielded(true);
     Refresh();
     Log::Info("Settings opened");
 }
 
 void SettingsScreenUI::Close() {
-    if (GameObject* panel = m_Panel_Gobj.Get()) panel->SetActive(false);
+    SetShown(m_Panel_Gobj, false);
     PlayerInput::SetShielded(false);
     Log::Info("Settings closed");
 }

@@ -13,12 +13,6 @@
 #include "ui/tutorial_regular_lvl.h"
 #include "ui/tutorial_special_lvl.h"
 
-namespace {
-void SetShown(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-}  // namespace
-
 // --- TutorialRegularLvl ---------------------------------------------------------------------------
 
 void TutorialRegularLvl::VisitFields(FieldVisitor& v) {

@@ -36,7 +36,7 @@ void WinScreenUI::OnDeactivate() { ResetCoinImages(); }
 void WinScreenUI::NextButtonClicked() {
     for (const Ref<Image>& coin : collectingCoins_Images) {
         screen_widgets::MoveTo(coin, collectiongCoinRePos_Image);
-        if (coin) coin->gameObject().SetActive(true);
+        SetShown(coin, true);
     }
     // Locked until the screen is shown again, so a second press cannot save the day twice.
     screen_widgets::SetInteractable(m_Next_Button, false);

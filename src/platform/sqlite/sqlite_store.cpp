@@ -466,45 +466,44 @@ void SqliteStore::WriterLoop() {
     pthread_setname_np(pthread_self(), "tiffin-save");
 #endif
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || (!m_failure && (m_createPending || !m_queue.empty())); });
-        if (m_failure || (!m_createPending && m_queue.empty())) break;  // asked to stop, with nothing it may write
-        if (m_createPending) {
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                MakeReady(/*fresh=*/true);
-                PrepareWriteStatements();
-            } catch (const InvalidFile& invalid) {
-                failure = std::make_exception_ptr(
-                    StorageError("data directory '" + m_dir.string() + "': cannot create " + kFileName + ": " + invalid.why));
-            } catch (...) { failure = std::current_exception(); }
-            lock.lock();
-            if (failure) {
-                m_failure = failure;
-                m_failed.store(true, std::memory_order_release);
-            } else {
-                m_createPending = false;
-            }
-            m_written.notify_all();
-            continue;
-        }
-        // It stays queued while written (a deque keeps references across push_back), so that a
-        // failure leaves it where the game thread takes it back.
-        const Transaction& front = m_queue.front();
+    // One write, off the lock. On success `written` records it (under the lock again); a failure
+    // is kept for the game thread, whose next flush takes back what is still queued and rethrows
+    // it, and the writer writes nothing more until then.
+    const auto write = [&](const auto& work, const auto& written) {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            Commit(front);
+            work();
         } catch (...) { failure = std::current_exception(); }
         lock.lock();
         if (failure) {
             m_failure = failure;
             m_failed.store(true, std::memory_order_release);
         } else {
-            m_queue.pop_front();
+            written();
         }
         m_written.notify_all();
+    };
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || (!m_failure && (m_createPending || !m_queue.empty())); });
+        if (m_failure || (!m_createPending && m_queue.empty())) break;  // asked to stop, with nothing it may write
+        if (m_createPending) {
+            write(
+                [this] {
+                    try {
+                        MakeReady(/*fresh=*/true);
+                        PrepareWriteStatements();
+                    } catch (const InvalidFile& invalid) {
+                        throw StorageError("data directory '" + m_dir.string() + "': cannot create " + kFileName + ": " + invalid.why);
+                    }
+                },
+                [this] { m_createPending = false; });
+            continue;
+        }
+        // It stays queued while written (a deque keeps references across push_back), so that a
+        // failure leaves it where the game thread takes it back.
+        const Transaction& front = m_queue.front();
+        write([&] { Commit(front); }, [this] { m_queue.pop_front(); });
     }
     lock.unlock();
     Close();  // the last checkpoint's fsync is the writer's too
