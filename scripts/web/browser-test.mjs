@@ -336,6 +336,16 @@ async function downloadSession(env, tab, context) {
     check(await tab.value('!document.getElementById("menu").hidden'), 'desktop: the menu button opens the page\'s menu');
     await clickOn(tab, '#menu-download');
     const state = await Promise.race([done, sleep(20000).then(() => 'timed out')]);
+    // The menu's sound switch is the M key's: the game takes it in its next frame and saves it.
+    await clickOn(tab, '#menu-button');
+    await clickOn(tab, '#menu-sound');
+    for (let i = 0; i < 3; ++i) await tab.value('Module._tiffin_step(0), 0');
+    const sound = await tab.value('window.tiffin.progress');
+    await clickOn(tab, '#menu-button');
+    const label = await tab.value('document.getElementById("menu-sound").textContent');
+    await clickOn(tab, '#menu-button');
+    check(sound.SoundEffects === 0 && sound.Music === 0 && label === 'Sound: Off', 'desktop: the menu\'s sound button turns all sound off in the save',
+      `${JSON.stringify({ SoundEffects: sound.SoundEffects, Music: sound.Music })}, the menu says "${label}"`);
     const files = readdirSync(dir).filter((f) => f.endsWith('.rec'));
     if (!check(state === 'completed' && files.length === 1, 'desktop: "Download this session" saves one recording', `${state}, ${files.join(', ') || 'no file'}`)) return;
     const text = readFileSync(join(dir, files[0]), 'utf8');
