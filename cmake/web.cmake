@@ -59,8 +59,47 @@ list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/app/run_windowed\\.cpp$")
 list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX ".*/platform/system_browser\\.cpp$")
 add_library(tiffin_web_lib STATIC ${WEB_GAME_SOURCES})
-target_include_directories(tiffin_web_lib PUBLIC ${SRC})
 target_link_libraries(tiffin_web_lib PUBLIC web_deps)
+
+# The same walls for includes as the desktop build's libraries (src/CMakeLists.txt): src/ is on no
+# include path; each layer of src/layers.txt has an include root holding a link to its own folder
+# only, and each file sees the root of its own folder and those of the lines above it, so that an
+# include pointing up or sideways stops here too ("file not found"), in the browser's own files as
+# well. What stands on top (the page's main, the node tests) sees every root.
+file(STRINGS ${SRC}/layers.txt WEB_LAYER_LINES REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SRC}/layers.txt)
+set(WEB_ROOTS_BELOW)
+foreach(line IN LISTS WEB_LAYER_LINES)
+  string(REPLACE " " ";" folders "${line}")
+  set(line_roots)
+  foreach(folder IN LISTS folders)
+    string(REPLACE "/" "_" name ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${name})
+    if(NOT EXISTS ${root}/${folder})
+      get_filename_component(parent ${root}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${SRC}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    # A game folder's own files; platform/, content/ and app/ hold their parts in sub-folders.
+    if(folder MATCHES "^(platform|content|app)$")
+      file(GLOB_RECURSE own CONFIGURE_DEPENDS ${SRC}/${folder}/*.cpp)
+    else()
+      file(GLOB own CONFIGURE_DEPENDS ${SRC}/${folder}/*.cpp)
+    endif()
+    set(built)
+    foreach(file IN LISTS own)
+      if(file IN_LIST WEB_GAME_SOURCES)
+        list(APPEND built ${file})
+      endif()
+    endforeach()
+    if(built)
+      set_source_files_properties(${built} PROPERTIES INCLUDE_DIRECTORIES "${root};${WEB_ROOTS_BELOW}")
+    endif()
+    list(APPEND line_roots ${root})
+  endforeach()
+  list(APPEND WEB_ROOTS_BELOW ${line_roots})
+endforeach()
+target_include_directories(tiffin_web_lib INTERFACE ${WEB_ROOTS_BELOW})
 # The page's assets are in its data package at /assets (pre.js points the game there).
 # The page's assets are packed at /assets; the node tests read the checkout's on the real file system.
 target_compile_definitions(tiffin_web_lib PUBLIC TIFFIN_VERSION="${PROJECT_VERSION}" PRIVATE TIFFIN_SOURCE_ASSETS="/assets")
@@ -121,4 +160,13 @@ if(TIFFIN_BUILD_TESTS)
   target_link_libraries(tiffin_node_tests PRIVATE tiffin_web_lib gtest gtest_main gmock)
   target_link_options(tiffin_node_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     -sWASM_ASYNC_COMPILATION=0)
+endif()
+
+# Warnings are errors here too (TIFFIN_WERROR), on the game's own targets only.
+if(TIFFIN_WERROR)
+  foreach(target IN ITEMS tiffin_web_lib tiffin_page_link tiffin_node_tests)
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endforeach()
 endif()
