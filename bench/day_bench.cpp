@@ -55,7 +55,7 @@ void BM_AutoplayOneDay(benchmark::State& state) {
 
         const auto start = std::chrono::steady_clock::now();
         Engine& engine = app->engine();
-        while (days.newDays < 2 && !bot->gaveUp() && engine.frameCount() < 60 * 600) {
+        while (days.newDays < 2 && !bot->gaveUp() && engine.frameCount() < 60LL * 600) {
             const auto t0 = std::chrono::steady_clock::now();
             engine.Frame(1.0 / 60.0);
             slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

@@ -103,8 +103,10 @@ void BuildBusyBox(Engine& engine) {
     Part(box, MeshKind::RoundedBox, {-0.5f, 0.3f, 0}, {0.06f, 0.5f, 1.8f}, pink);
     Part(box, MeshKind::RoundedBox, {0.5f, 0.3f, 0}, {0.06f, 0.5f, 1.8f}, pink);
     Part(box, MeshKind::RoundedBox, {0, 1.1f, 1.4f}, {3, 0.15f, 2}, pink);  // the open lid
-    for (int i = 0; i < 60; ++i)
-        Food(box, i, {-1.25f + 0.25f * (i % 10), 0.22f + 0.2f * (i / 30), -0.75f + 0.3f * ((i / 10) % 3) + 0.1f * (i / 30)});
+    for (int i = 0; i < 60; ++i) {
+        const int layer = i / 30, row = (i / 10) % 3;
+        Food(box, i, {-1.25f + 0.25f * (i % 10), 0.22f + 0.2f * layer, -0.75f + 0.3f * row + 0.1f * layer});
+    }
     GameObject& shelf = world.CreateChild("Shelf");
     Part(shelf, MeshKind::RoundedBox, {0, 0.05f, -2.3f}, {6, 0.1f, 0.8f}, {0.85f, 0.65f, 0.45f, 1});
     for (int i = 0; i < 10; ++i) Food(shelf, i + 7, {-2.4f + 0.53f * i, 0.25f, -2.3f});

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,7 @@ struct Series {
     double Quantile(double q) {
         if (frames.empty()) return 0.0;
         std::sort(frames.begin(), frames.end());
-        const size_t i = std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size() - 1) + 0.5));
+        const size_t i = std::min(frames.size() - 1, static_cast<size_t>(std::lround(q * static_cast<double>(frames.size() - 1))));
         return frames[i];
     }
 };

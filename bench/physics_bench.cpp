@@ -70,10 +70,10 @@ struct FoodScene {
         StaticBox(*world, {0, height / 2, +(halfZ + wall / 2)}, {2 * halfX, height, wall});
 
         for (int i = 0; i < count; ++i) {
-            const int cell = i / perLayer, k = i % perLayer, layer = k / 30, slot = k % 30;
-            const glm::vec3 cellOrigin{-halfX + 3.6f + 7.2f * float(cell % cellsX), 0.0f, -halfZ + 2.6f + 5.2f * float(cell / cellsX)};
+            const int cell = i / perLayer, k = i % perLayer, layer = k / 30, slot = k % 30, row = cell / cellsX, slotRow = slot / 6;
+            const glm::vec3 cellOrigin{-halfX + 3.6f + 7.2f * float(cell % cellsX), 0.0f, -halfZ + 2.6f + 5.2f * float(row)};
             const glm::vec3 position =
-                cellOrigin + glm::vec3{-2.875f + 1.15f * float(slot % 6), 0.7f + float(layer), -2.0f + 1.0f * float(slot / 6)};
+                cellOrigin + glm::vec3{-2.875f + 1.15f * float(slot % 6), 0.7f + float(layer), -2.0f + 1.0f * float(slotRow)};
             if (slotTriggers) StaticBox(*world, {position.x, 0.1f, position.z}, {1.1f, 0.2f, 0.95f}, 11, true);
             BodyDesc b;
             b.motion = MotionType::Dynamic;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The source checks of CI, after a build in build/ (clang-tidy reads its compile_commands.json):
-# clang-format over the whole tree (a second or two), and clang-tidy over the game's C++ files (src/)
-# this change touches, since the whole tree would cost a 2-core machine a quarter of an hour. A change is what
+# clang-format over the whole tree (a second or two), and clang-tidy over the C++ files of the game,
+# its tests and its benchmarks (src/, tests/, bench/) that this change touches, since the whole tree
+# would cost a 2-core machine a quarter of an hour. A change is what
 # lies between LINT_BASE (default: where the branch left origin/main, or the commit before) and the
 # working tree. Reports every finding and exits 1 on any. `--format`: clang-format only (the test
 # Source.FormattedByClangFormat, so that the suite run before every landing catches it).
@@ -27,9 +28,9 @@ if [ -z "$base" ] && git rev-parse --git-dir >/dev/null 2>&1; then
   if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then base="$(git rev-parse -q --verify HEAD~1 || true)"; fi
 fi
 if [ -n "$base" ]; then
-  mapfile -t changed < <(git diff --name-only --diff-filter=AM "$base" -- 'src/*.cpp' | grep -v '^src/.*/web/')
+  mapfile -t changed < <(git diff --name-only --diff-filter=AM "$base" -- 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' | grep -v '^src/.*/web/')
 else
-  mapfile -t changed < <(git ls-files 'src/*.cpp' | grep -v '^src/.*/web/')
+  mapfile -t changed < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' | grep -v '^src/.*/web/')
 fi
 # Only what this build compiles (the browser's entry files are the browser build's).
 checked=()

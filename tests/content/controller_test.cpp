@@ -2,6 +2,7 @@
 // controller file gives, and the checks of the scenes and prefabs that use controllers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ class GameControllers : public ::testing::Test {
 protected:
     GameControllers() { InstallControllerLoader(TIFFIN_SOURCE_ASSETS); }
     ~GameControllers() override { Animator::SetControllerLoader(nullptr); }
-    void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60.0 + 0.5), kFrame); }
+    void Seconds(double s) { engine.RunFrames(static_cast<int>(std::lround(s * 60.0)), kFrame); }
 
     Engine engine;
 };

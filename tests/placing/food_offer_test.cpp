@@ -2,6 +2,7 @@
 // interstitials at fixed counts of emptied sets when advertisements are on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ public:
         LunchBoxEvents::s_FoodItemAdded_event.Raise(sets[i]->MyFoodItem());
     }
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
     void OnFoodSetsEmpty() { finishedAt.push_back(engine.time()); }
 
     TempDir dir;

@@ -2,6 +2,7 @@
 // range, the lid that opens a closed box, and what lies under a held finger.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,7 +184,7 @@ public:
 
     int64_t next() const { return engine.frameCount() + 1; }
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
 
     TempDir dir;
     HeadlessWorld world;  // after the data its objects use
@@ -304,7 +305,7 @@ TEST(FoodPlacerRaycastTest, TappingTheLidOpensAClosedBox) {
         ASSERT_EQ(w.box->State, LunchBoxState::StartClosed);
 
         const glm::vec2 at = w.PixelOf(w.Part(c.part));
-        for (int i = 0; i < c.taps; ++i) w.script->Tap(w.next() + 3 * i, at);
+        for (int i = 0; i < c.taps; ++i) w.script->Tap(w.next() + int64_t{3} * i, at);
         w.Frames(1 + 3 * (c.taps - 1));
         if (c.showAds && c.level > 1 && c.taps == 1) {
             EXPECT_NE(GameManager::Instance()->InterAdState, InterAdState::none) << "the interstitial is under way";

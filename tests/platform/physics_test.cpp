@@ -186,8 +186,9 @@ TEST_F(PhysicsTest, SixtyItemsDroppedIntoATraySettleAndStayStill) {
     }
     std::vector<GameObject*> items;
     for (int i = 0; i < 60; ++i) {
-        GameObject& item = Box("Item", {-0.8f + (i % 6) * 0.32f, 0.4f + (i / 12) * 0.3f, -0.6f + ((i / 6) % 2) * 0.6f + (i % 3) * 0.1f},
-                               {0.22f, 0.16f, 0.22f});
+        const int layer = i / 12, row = (i / 6) % 2;
+        GameObject& item =
+            Box("Item", {-0.8f + (i % 6) * 0.32f, 0.4f + layer * 0.3f, -0.6f + row * 0.6f + (i % 3) * 0.1f}, {0.22f, 0.16f, 0.22f});
         item.AddComponent<Rigidbody>().mass = 0.2f;
         items.push_back(&item);
     }

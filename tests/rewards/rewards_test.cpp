@@ -3,6 +3,7 @@
 // Claim rule during an interstitial and the lunch box reward's advertisement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ protected:
     void TearDown() override { Trace::CaptureToString(nullptr); }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // A bar on its own display object, with frame, mask, label and caption.
     UnlockableProgressBar& Bar(GameObject& item) {

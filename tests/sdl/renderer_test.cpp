@@ -80,7 +80,7 @@ TEST_F(RendererTest, DrawsTheBoxTheFoodAndTheInterfaceInTheirColours) {
     EXPECT_LT(centre(next).r - centre(next).b, 0.35f) << "a disabled button keeps its full colour";
 
     std::set<uint32_t> colours;
-    for (size_t i = 0; i < p.rgba.size(); i += 4 * 7) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    for (size_t i = 0; i < p.rgba.size(); i += size_t{4} * 7) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
     EXPECT_GT(colours.size(), 200u) << "the picture is one flat colour";
 }
 

@@ -354,7 +354,7 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     EXPECT_GT(contribution([&](bool on) { label->SetEnabled(on); }), 100) << label->text();
 
     std::set<uint32_t> colours;
-    for (size_t i = 0; i < p.rgba.size(); i += 4 * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    for (size_t i = 0; i < p.rgba.size(); i += size_t{4} * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
     EXPECT_GT(colours.size(), 200u);
 }
 
@@ -383,7 +383,7 @@ TEST_P(Screenshots, TheLastFrameIsWrittenOrTheRunFails) {
     EXPECT_EQ(p.width, 540);  // offscreen: half the reference phone
     EXPECT_EQ(p.height, 1170);
     std::set<uint32_t> colours;
-    for (size_t i = 0; i < p.rgba.size(); i += 4 * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    for (size_t i = 0; i < p.rgba.size(); i += size_t{4} * 5) colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
     EXPECT_GT(colours.size(), 20u);
 }
 

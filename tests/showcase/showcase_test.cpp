@@ -3,6 +3,7 @@
 // characters' reactions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -117,7 +118,7 @@ protected:
         return box;
     }
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // The showcase begins: the game state, then the boxes one event each.
     void Begin(const std::vector<LunchBox*>& boxes) {

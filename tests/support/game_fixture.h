@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,7 +41,7 @@ protected:
     }
     Engine& engine() { return app->engine(); }
     void Frames(int n) { engine().RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     std::vector<nlohmann::json> TraceLines() const { return JsonLines(trace); }
     // The first trace line after `from` (an index) matching kind and name/key/what; -1 if none.

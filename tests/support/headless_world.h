@@ -31,7 +31,7 @@ public:
     }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
 
     Engine engine;
     PhysicsScene physics;

@@ -2,6 +2,7 @@
 // real game flow, and the win screen's next button pressed with a finger.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -71,7 +72,7 @@ protected:
     ~ScreensSceneTest() override { Input::Reset(); }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
     GameObject& Object(const std::string& path) {
         GameObject* o = engine.scenes().persistentScene().Find(kUi + "/" + path);
         if (!o) throw std::runtime_error("no object " + path);

@@ -2,6 +2,7 @@
 // the radio buttons, on a small tree built in code with the real managers and save file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ protected:
         Frames(1);
     }
     void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
     // A finger tap on the widget's centre, starting next frame; returns the game time of the lift.
     double Tap(const Button& button) {
         const glm::vec2 at = button.gameObject().GetComponent<RectTransform>()->screenRect().center();

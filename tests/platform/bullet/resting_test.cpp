@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -38,7 +39,7 @@ BodyId DynamicBody(PhysicsWorld& world, glm::vec3 position, const ColliderShape&
 }
 
 void Simulate(PhysicsWorld& world, float seconds) {
-    for (int i = 0; i < int(seconds * kStepsPerSecond + 0.5f); ++i) world.Step(kDt);
+    for (int i = 0; i < int(std::lround(seconds * kStepsPerSecond)); ++i) world.Step(kDt);
 }
 
 TEST(Resting, KinematicHeldThenReleasedFallsAndRests) {
@@ -206,8 +207,8 @@ struct Tray {
 std::vector<BodyId> DropSixtyItems(PhysicsWorld& world) {
     std::vector<BodyId> items;
     for (int i = 0; i < 60; ++i) {
-        const int layer = i / 30, k = i % 30;
-        const glm::vec3 position{-2.875f + 1.15f * float(k % 6), 0.7f + 1.0f * float(layer), -2.0f + 1.0f * float(k / 6)};
+        const int layer = i / 30, k = i % 30, row = k / 6;
+        const glm::vec3 position{-2.875f + 1.15f * float(k % 6), 0.7f + 1.0f * float(layer), -2.0f + 1.0f * float(row)};
         ColliderShape shape;
         switch (i % 4) {
             case 0: shape = ColliderShape::Box({0.7f, 0.4f, 0.6f}); break;
