@@ -16,6 +16,7 @@
 #include "platform/layers.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
+#include "platform/sqlite/sqlite_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_image.h"
 #include "platform/ui/rect_transform.h"
@@ -199,6 +200,42 @@ TEST_F(LayoutProofTest, EveryScreensWidgetsLieOnScreenClearOfTheBannerAndTheHead
             Show(kUi + screen, false);
             Show(kUi + "CoinScreen", false);
         }
+    }
+}
+
+// A special box, the fourth of day 2: its hint leaves the items to pick and their outlines in sight.
+TEST_F(LayoutProofTest, TheSpecialBoxsHintLeavesItsItemsAndOutlinesInSight) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Stop();
+        {
+            SqliteStore store(data.path());
+            for (const auto& [key, value] :
+                 {std::pair{"GlobalLevelNumber", 8}, {"DayNumber", 2}, {"SceneIndex", 2}, {"Coins", 20}, {"MiniLevelNumber", 4}})
+                store.SetInt(key, value);
+            store.Flush();
+        }
+        Screen::Set(shape.width, shape.height, shape.dpi);
+        Start(AdsMode::Instant);
+        ASSERT_TRUE(WaitFor([] {
+            const LunchBox* box = Engine::Get().FindObjectOfType<LunchBox>();
+            return box && box->State == LunchBoxState::StartClosed;
+        }));
+        LunchBox& box = *engine().FindObjectOfType<LunchBox>();
+        box.ChangeState(LunchBoxState::Open, 0.0f);
+        ASSERT_TRUE(WaitFor([&] { return box.State == LunchBoxState::Opened; }));
+        Seconds(1.5);  // the camera comes to the placing view
+        const std::vector<ScreenRect> items = OnScreen("SpecialItem"), outlines = OnScreen("PlacementCollider");
+        ASSERT_FALSE(items.empty());
+        ASSERT_FALSE(outlines.empty());
+        const char* hint = "Guidance/SpecialHint/PickHint";
+        Show(hint);
+        Check(hint);
+        const ScreenRect card = Find(hint)->GetComponent<RectTransform>()->screenRect();
+        for (const std::vector<ScreenRect>* things : {&items, &outlines})
+            for (const ScreenRect& r : *things)
+                EXPECT_FALSE(Overlap(card, r)) << "the hint covers " << (things == &items ? "an item" : "an outline") << " at " << r.min.x
+                                               << "," << r.min.y;
     }
 }
 
