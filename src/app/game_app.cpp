@@ -144,7 +144,9 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
 
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);
-    scenes.SetBuilder(MakeSceneBuilder(options.assetsDir, ComponentRegistry::Game(), SceneFiles::Validated));
+    SceneBuilders builders = MakeSceneBuilders(options.assetsDir, ComponentRegistry::Game(), SceneFiles::Validated);
+    scenes.SetBuilder(std::move(builders.build));
+    scenes.SetPreparer(std::move(builders.prepare));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
     const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);

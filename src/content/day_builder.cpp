@@ -634,14 +634,40 @@ SceneNodes BuildDayScene(const DaySpec& day, const FoodCatalogue& catalogue) {
 
 }  // namespace
 
-// The day read whole, then built; nothing is built when the day has a problem.
+DayLayout::DayLayout(fs::path assetsDir, std::string file, const FoodCatalogue& catalogue)
+        : m_assetsDir(std::move(assetsDir)), m_file(std::move(file)), m_catalogue(catalogue) {}
+
+bool DayLayout::Step() {
+    switch (m_step) {
+        case 0: {
+            // The day read whole: nothing is made when the day has a problem.
+            std::optional<DaySpec> day = ReadDayFile(m_assetsDir, m_file, m_catalogue, m_errors);
+            if (!day) {
+                m_step = 3;
+                return true;
+            }
+            m_day = std::make_shared<const DaySpec>(std::move(*day));
+            break;
+        }
+        case 1: m_scene = BuildDayScene(*m_day, m_catalogue); break;
+        case 2: AddDayRewardsAndGuidance(m_scene.objects, *m_day); break;  // the popups, the day's bar and the hints
+        default: return true;
+    }
+    return ++m_step >= 3;
+}
+
+std::optional<SceneNodes> DayLayout::Take(AssetErrors& errors) {
+    while (!Step()) {}
+    if (!m_errors.empty() || !m_day) {
+        for (const AssetError& e : m_errors.list()) errors.Add(e.file, e.pointer, e.message);
+        return std::nullopt;
+    }
+    return std::move(m_scene);
+}
+
 std::optional<SceneNodes> ExpandDay(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
                                     AssetErrors& errors) {
-    const std::optional<DaySpec> day = ReadDayFile(assetsDir, file, catalogue, errors);
-    if (!day) return std::nullopt;
-    SceneNodes scene = BuildDayScene(*day, catalogue);
-    AddDayRewardsAndGuidance(scene.objects, *day);  // the popups, the day's bar and the hints
-    return scene;
+    return DayLayout(assetsDir, file, catalogue).Take(errors);
 }
 
 std::optional<nlohmann::json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,

@@ -3,6 +3,7 @@
 // builder builds straight from their typed tree; food templates are the prefabs "food/<Type>",
 // made from the catalogue's looks.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,30 @@ inline constexpr float kCellSize = 0.4f;
 bool IsDayFile(const std::string& path);
 // How many boxes the day file holds (0 when it is no readable day).
 int DayBoxCount(const std::filesystem::path& assetsDir, const std::string& file);
+
+struct DaySpec;
+
+// A day's reading and laying out, in steps (the day file with its box layouts; the play; the
+// rewards and guidance), so that a load can spread them over frames; nothing is made yet.
+class DayLayout {
+public:
+    DayLayout(std::filesystem::path assetsDir, std::string file, const FoodCatalogue& catalogue);
+    // Does the next part; true once all is done (or the day has turned out to have a problem).
+    bool Step();
+    const std::string& file() const { return m_file; }
+    // The day's objects after what is left of the steps, or nothing with the day's problems added
+    // to `errors`.
+    std::optional<scene_doc::SceneNodes> Take(AssetErrors& errors);
+
+private:
+    std::filesystem::path m_assetsDir;
+    std::string m_file;
+    const FoodCatalogue& m_catalogue;
+    int m_step = 0;
+    AssetErrors m_errors;
+    std::shared_ptr<const DaySpec> m_day;
+    scene_doc::SceneNodes m_scene;
+};
 
 // Reads a day file whole and makes its objects, for the scene builder to build straight away;
 // errors name the day file (or the box layout) and the JSON pointer. Nothing is returned when there

@@ -748,16 +748,28 @@ bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
     return fs::is_regular_file(assetsDir / PrefabFile(name), ec);
 }
 
-SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files) {
-    return [assetsDir = std::move(assetsDir), &registry, files](Scene& scene, const BuildEntry& entry) {
+SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files) {
+    // The day being prepared, if any: the load of that day takes it, any other load drops it.
+    auto prepared = std::make_shared<std::unique_ptr<DayLayout>>();
+    SceneBuilders out;
+    out.prepare = [assetsDir, prepared](const BuildEntry& entry) -> SceneManager::PrepareStep {
+        prepared->reset();
+        if (!IsDayFile(entry.path)) return nullptr;
+        *prepared = std::make_unique<DayLayout>(assetsDir, entry.path, ContentCatalogue(assetsDir));
+        return [prepared] { return !*prepared || (*prepared)->Step(); };
+    };
+    out.build = [assetsDir, &registry, files, prepared](Scene& scene, const BuildEntry& entry) {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
+        std::unique_ptr<DayLayout> day = std::move(*prepared);
         try {
             if (IsDayFile(entry.path)) {
                 // A day is read whole, with every check, and its objects are made straight from it.
-                auto day = ExpandDay(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
-                if (!errors.empty() || !day) throw AssetLoadError(std::move(errors));
-                return BuildScene(*day, ctx, scene);
+                if (!day || day->file() != entry.path)
+                    day = std::make_unique<DayLayout>(assetsDir, entry.path, ContentCatalogue(assetsDir));
+                std::optional<scene_doc::SceneNodes> nodes = day->Take(errors);
+                if (!errors.empty() || !nodes) throw AssetLoadError(std::move(errors));
+                return BuildScene(*nodes, ctx, scene);
             }
             auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
             if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
@@ -769,6 +781,11 @@ SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegist
             throw AssetLoadError(std::move(errors));
         }
     };
+    return out;
+}
+
+SceneManager::Builder MakeSceneBuilder(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files) {
+    return MakeSceneBuilders(std::move(assetsDir), registry, files).build;
 }
 
 Prefabs::Builder MakePrefabBuilder(fs::path assetsDir, const ComponentRegistry& registry) {

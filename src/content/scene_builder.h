@@ -47,6 +47,14 @@ GameObject& BuildPrefab(const nlohmann::json& doc, const BuildContext& ctx, Scen
 enum class SceneFiles { Unchecked, Validated };
 SceneManager::Builder MakeSceneBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry,
                                        SceneFiles files = SceneFiles::Unchecked);
+// The same builder with its preparer: a day is read and laid out a step a frame ahead of its load
+// (see SceneManager::Prepare), and the load makes its objects from what was prepared.
+struct SceneBuilders {
+    SceneManager::Builder build;
+    SceneManager::Preparer prepare;
+};
+SceneBuilders MakeSceneBuilders(std::filesystem::path assetsDir, const ComponentRegistry& registry,
+                                SceneFiles files = SceneFiles::Unchecked);
 Prefabs::Builder MakePrefabBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
 
 // Whether assets/prefabs/<name>.json exists (no path may leave the prefab folder).

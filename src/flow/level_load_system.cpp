@@ -18,6 +18,8 @@ void LevelLoadSystem::VisitOperations(OperationVisitor& v) {
 void LevelLoadSystem::OnActivate() {
     Listen<&LevelLoadSystem::OnNextClick>(WinScreenUIEvents::s_NextButtonClicked_event);
     Listen<&LevelLoadSystem::OnContinueClick>(FailScreenUIEvents::s_ContinueButtonClick_Event);
+    // The first day's load comes a frame after this one's first frame: its reading starts now.
+    PrepareStoredDay();
 }
 
 void LevelLoadSystem::OnFirstFrame() {
@@ -33,6 +35,12 @@ void LevelLoadSystem::ReloadStoredDay() { StartRoutine(LoadNewSceneOnFail()); }
 
 int LevelLoadSystem::StoredSceneIndex() { return SimpleSaveSystem::Read(SimpleSaveSystem::s_SceneIndex_Key); }
 
+// Asked on the next frame, once the click that led here has saved the day to come. A guess that
+// turns out wrong (a damaged save) only costs the load its head start.
+void LevelLoadSystem::PrepareStoredDay() {
+    Engine::Get().scenes().Prepare([] { return std::max(StoredSceneIndex(), 1); });
+}
+
 Routine LevelLoadSystem::LoadNewSceneOnStart() {
     GameManager::Instance()->ChangeGameState(GameState::Loading, 0.0f);
     co_await Wait(startLoadTime);
@@ -40,12 +48,14 @@ Routine LevelLoadSystem::LoadNewSceneOnStart() {
 }
 
 Routine LevelLoadSystem::LoadNewSceneOnWin() {
+    PrepareStoredDay();
     co_await Wait(winLoadTime);
     LoadLevel(StoredSceneIndex());
 }
 
 Routine LevelLoadSystem::LoadNewSceneOnFail() {
     GameManager::Instance()->ChangeGameState(GameState::Loading, 0.0f);
+    PrepareStoredDay();
     co_await Wait(failLoadTime);
     LoadLevel(StoredSceneIndex());
 }

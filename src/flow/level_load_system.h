@@ -43,6 +43,8 @@ private:
     void OnLoadLevelCompleted(AsyncOperation& op);
     void OnUnLoadLevelCompleted(AsyncOperation& op);
     static int StoredSceneIndex();
+    // Has the scene manager read and lay out the stored day on the frames before its load.
+    static void PrepareStoredDay();
 
     std::vector<std::shared_ptr<AsyncOperation>> m_loadOperations;
 };

@@ -67,6 +67,9 @@ Scene* SceneManager::FindScene(std::string_view name) const {
 }
 
 std::unique_ptr<Scene> SceneManager::Build(const BuildEntry& entry) {
+    // What is left of a preparation is the builder's to finish, or to leave.
+    m_prepareIndex = nullptr;
+    m_prepareStep = nullptr;
     auto scene = std::make_unique<Scene>(entry.name, entry.index);
     if (m_builder) {
         try {
@@ -145,9 +148,31 @@ void SceneManager::UnloadScene(Scene& scene) {
     if (!m_active && !m_scenes.empty()) m_active = m_scenes.front().get();
 }
 
+void SceneManager::Prepare(std::function<int()> index) {
+    if (!m_preparer) return;
+    m_prepareIndex = std::move(index);
+    m_prepareStep = nullptr;
+}
+
+void SceneManager::StepPreparation() {
+    if (m_prepareIndex) {
+        const BuildEntry* entry = FindEntry(m_prepareIndex());
+        m_prepareIndex = nullptr;
+        if (entry) m_prepareStep = m_preparer(*entry);
+    }
+    if (m_prepareStep) {
+        // A step that fails leaves the whole build to the load, which then reports the problem.
+        bool done = true;
+        try {
+            done = m_prepareStep();
+        } catch (const std::exception&) {}
+        if (done) m_prepareStep = nullptr;
+    }
+}
+
 void SceneManager::Process(int64_t frame) {
     m_frame = frame;
-    if (m_pending.empty()) return;
+    if (m_pending.empty()) return StepPreparation();
     // Operations complete on a frame after the one that started them, in the order started.
     std::vector<std::shared_ptr<AsyncOperation>> ready;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -156,6 +181,8 @@ void SceneManager::Process(int64_t frame) {
             it = m_pending.erase(it);
         } else ++it;
     }
+    // A frame that completes a load does only that; the others take a step of a preparation.
+    if (ready.empty()) StepPreparation();
     for (const auto& op : ready) {
         const BuildEntry* entry = FindEntry(op->buildIndex);
         switch (op->kind) {

@@ -68,6 +68,18 @@ public:
     const BuildEntry* FindEntry(std::string_view name) const;
     void SetBuilder(Builder builder) { m_builder = std::move(builder); }
 
+    // What a scene's build can do before its load without making a single object (reading its
+    // files and laying out what it will make), so that no frame does the whole of a load: each call
+    // of a step does one part and answers whether the preparation is done. The builder uses what
+    // was prepared and does the rest itself.
+    using PrepareStep = std::function<bool()>;
+    using Preparer = std::function<PrepareStep(const BuildEntry&)>;
+    void SetPreparer(Preparer preparer) { m_preparer = std::move(preparer); }
+    // Prepares the scene `index` will name, a step on each frame from the next one on; the index
+    // is asked for then, once the frame that asks has run. A load of another scene, or none, only
+    // leaves the work unused. Nothing the game sees changes.
+    void Prepare(std::function<int()> index);
+
     // Synchronous load used once at boot.
     Scene& LoadImmediate(int buildIndex);
     // Returns nullptr (with a warning) when the scene is not in the build list.
@@ -87,6 +99,7 @@ private:
     friend class Engine;
     SceneManager();
     void Process(int64_t frame);  // completes operations started on earlier frames
+    void StepPreparation();
     void DestroyAll();
     std::unique_ptr<Scene> Build(const BuildEntry& entry);
     std::shared_ptr<AsyncOperation> Queue(AsyncOperation::Kind kind, const BuildEntry& entry, const char* traceWhat);
@@ -94,6 +107,9 @@ private:
 
     std::vector<BuildEntry> m_buildList;
     Builder m_builder;
+    Preparer m_preparer;
+    std::function<int()> m_prepareIndex;  // asked on the next frame
+    PrepareStep m_prepareStep;  // the preparation under way
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::unique_ptr<Scene> m_persistent;
     Scene* m_active = nullptr;
