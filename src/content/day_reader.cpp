@@ -71,8 +71,8 @@ void ReadFraming(JsonReader& in, const json& j, const std::string& ptr, Framing&
     if (!j.is_object()) return in.Error(ptr, "must be { \"position\": [x, y, z], \"rotation\": [x, y, z], \"fieldOfView\": degrees }");
     ObjectReader r(in, j, ptr);
     r.ReportUnknownKeys({"position", "rotation", "fieldOfView"}, "unknown key of a box camera");
-    const std::optional<glm::vec3> position = r.Vec3("position", {limits::kPosition.lo, limits::kPosition.hi});
-    const std::optional<glm::vec3> rotation = r.Vec3("rotation", {limits::kAngle.lo, limits::kAngle.hi});
+    const std::optional<glm::vec3> position = r.Vec3("position", limits::kPosition);
+    const std::optional<glm::vec3> rotation = r.Vec3("rotation", limits::kAngle);
     const std::optional<double> fieldOfView = r.Number("fieldOfView", kFieldOfView, 0.0);
     if (position && rotation && fieldOfView) out = {*position, *rotation, static_cast<float>(*fieldOfView)};
 }

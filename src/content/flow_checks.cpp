@@ -24,9 +24,7 @@ struct Walk {
 
     void Bad(const std::string& ptr, std::string message) { errors.Add(file, ptr, std::move(message)); }
 
-    bool Within(const json& v, limits::Span span) const {
-        return v.is_number() && v.get<double>() >= span.lo && v.get<double>() <= span.hi;
-    }
+    bool Within(const json& v, limits::Span span) const { return v.is_number() && span.Contains(v.get<double>()); }
 
     // Each element of a vector field within `span`.
     void Vector(const json& o, const char* key, const std::string& ptr, limits::Span span, const char* what) {

@@ -5,14 +5,14 @@
 // with a value in bounds can stall, overflow or lose the player's progress.
 #include <cstddef>
 
+#include "platform/range.h"
 #include "platform/ui/text_label.h"
 
 namespace limits {
 
-// A closed span of numbers.
-struct Span {
-    double lo, hi;
-};
+// A closed span of numbers: the same type as the ranges that fields declare, so that a reader
+// passes a bound of this table straight to a field.
+using Span = Range;
 
 // --- the world ---------------------------------------------------------------------------------
 // Positions in world units (a box is about 2 wide; the kitchen about 30 across).
