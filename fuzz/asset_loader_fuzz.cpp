@@ -75,23 +75,30 @@ const std::vector<BuildEntry>& BuildList() {
 
 // The game's checks of a scene document, in its order: the later ones walk only a tree the scene
 // check accepted. A scene that passes them all is built (never loaded: its objects stay dormant).
-void CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, int index) {
+bool CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, int index) {
     AssetErrors errors;
     ValidateScene(doc, file, ctx, errors);
-    if (!errors.empty()) return;
+    if (!errors.empty()) return false;
     ValidateShowcase(doc, file, errors);
     ControllerValidator(w.dir).CheckDocument(doc, file, ComponentRegistry::Game(), errors);
     CheckSceneFlow(doc, file, BuildList(), errors);
-    if (!errors.empty()) return;
+    if (!errors.empty()) return false;
     Scene built("Fuzz", index);
     BuildScene(doc, ctx, built);
+    return true;
 }
 
 // A day document that expands is checked and built as a scene.
 void ExpandAndBuild(World& w, const std::string& file, const FoodCatalogue& catalogue, const BuildContext& ctx) {
     AssetErrors errors;
     const auto scene = LoadSceneDocument(w.dir, file, catalogue, errors);
-    if (scene) CheckAndBuildScene(w, *scene, file, ctx, 97);
+    if (!scene || !CheckAndBuildScene(w, *scene, file, ctx, 97)) return;
+    // And as the game builds it: straight from the typed tree.
+    AssetErrors again;
+    if (const auto nodes = ExpandDay(w.dir, file, catalogue, again)) {
+        Scene built("Fuzz", 96);
+        BuildScene(*nodes, ctx, built);
+    }
 }
 
 World& TheWorld() {
