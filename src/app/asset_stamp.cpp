@@ -72,7 +72,7 @@ std::string TakeAssetStamp(const std::string& assetsDir) {
     if (ec) return {};
     std::sort(files.begin(), files.end());
     XXH3_state_t state;
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(size_t{64} * 1024);
     for (const std::string& rel : files)
         if (!AppendFile(out, root / rel, rel, state, buffer)) return {};
     return out.str();

@@ -768,12 +768,12 @@ SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& reg
                 if (!day || day->file() != entry.path)
                     day = std::make_unique<DayLayout>(assetsDir, entry.path, ContentCatalogue(assetsDir));
                 std::optional<scene_doc::SceneNodes> nodes = day->Take(errors);
-                if (!errors.empty() || !nodes) throw AssetLoadError(std::move(errors));
+                if (!errors.empty() || !nodes) throw AssetLoadError(errors);  // a copy: the handler below adds to them
                 return BuildScene(*nodes, ctx, scene);
             }
             auto doc = LoadSceneDocument(assetsDir, entry.path, ContentCatalogue(assetsDir), errors);
             if (doc && files == SceneFiles::Unchecked) ValidateScene(*doc, entry.path, ctx, errors);
-            if (!errors.empty()) throw AssetLoadError(std::move(errors));
+            if (!errors.empty()) throw AssetLoadError(errors);
             BuildScene(*doc, ctx, scene);
         } catch (const AssetLoadError&) { throw; } catch (const std::exception& e) {
             // Whatever stops a build is the file's fault: name it.

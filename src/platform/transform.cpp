@@ -13,7 +13,7 @@ uint64_t g_nextWorldVersion = 1;
 // world pose cached, and any other write, a signed zero included, does not.
 template <class T>
 bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison): bits are the point
 }
 }  // namespace
 

@@ -895,7 +895,7 @@ void Renderer::TakeWorldKey(const std::vector<Camera*>& cameras, glm::ivec2 size
     }
     put(m_items.size());
     for (const DrawItem& item : m_items) {
-        put(item.mesh);
+        put(reinterpret_cast<std::uintptr_t>(item.mesh));  // which mesh, by its address
         put(item.world);
         put(item.color);
         put(item.layerBit);

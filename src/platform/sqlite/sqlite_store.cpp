@@ -73,7 +73,7 @@ std::optional<std::string> RowProblem(sqlite3_stmt* row) {
 }
 
 // Less free space than this on the save's disk makes an I/O error a full disk.
-constexpr uintmax_t kFullDiskBytes = 256 * 1024;
+constexpr uintmax_t kFullDiskBytes = uintmax_t{256} * 1024;
 
 // SQLite's companions of a database file that belong with it when it moves.
 constexpr const char* kCompanions[] = {"-wal", "-journal"};
