@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -487,6 +489,30 @@ TEST_F(SqliteStoreTest, TheWriterThreadReportsAFailureAtTheNextFlushAndLosesNoth
     store->FlushAndWait();
     EXPECT_THAT(RawDb(SavePath()).Rows(), ElementsAre(Pair("c", 3), Pair("d", 4)));
     EXPECT_THAT(store->Entries(), ElementsAre(Pair("c", 3), Pair("d", 4)));
+}
+
+// The game never waits for the disk while it plays: a write the writer gave up on is reported by
+// one of the per-frame flushes that follow, not only when the game closes.
+TEST_F(SqliteStoreTest, AFailedBackgroundWriteIsReportedByAFlushThatDoesNotWait) {
+    m_writes = SqliteStore::Writes::OnWriterThread;
+    auto store = Open(/*busyTimeoutMs=*/20);
+    RawDb other(SavePath());
+    other.Exec("BEGIN IMMEDIATE");
+    store->SetInt("a", 1);
+    store->Flush();
+    bool reported = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int frame = 2; !reported && std::chrono::steady_clock::now() < giveUp; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->SetInt("frame", frame);
+        try {
+            store->Flush();
+        } catch (const StorageError&) { reported = true; }
+    }
+    EXPECT_TRUE(reported) << "no flush in 10 s said the save could not be written";
+    other.Exec("ROLLBACK");
+    store->FlushAndWait();
+    EXPECT_THAT(RawDb(SavePath()).Rows(), ::testing::Contains(Pair("a", 1))) << "the failed write is written on the retry";
 }
 #endif
 
