@@ -460,7 +460,7 @@ async function phone(env, server, base, origin) {
   const heard = JSON.parse(await a.value('UTF8ToString(Module._tiffin_sounds())'));
   check(heard && heard.sounds === Object.keys(bank.sounds).length && heard.tunes === Object.keys(bank.music).length && heard.played > 0 &&
     heard.music === 'day', 'phone: the page synthesises the game\'s own sounds and plays them, with the day\'s tune',
-    heard ? `${heard.sounds} of ${Object.keys(bank.sounds).length} sounds and ${heard.tunes} tunes, ${heard.played} played, music "${heard.music}"` : 'no game');
+    heard ? `${heard.sounds} of ${Object.keys(bank.sounds).length} sounds and ${heard.tunes} tunes, ${heard.played} played, music "${heard.music}", at most ${heard.renderMs} ms of a frame spent rendering them and ${heard.handOverMs} ms handing them over` : 'no game');
   if (check(shot !== null, 'phone: a picture of the box being packed')) {
     check(shot.probe.slots > 0 && shot.probe.slotsUsed >= 3, 'phone: the probe finds the slots the finger filled', `${shot.probe.slotsUsed} of ${shot.probe.slots}`);
     checkPicture('phone', shot);

@@ -75,7 +75,15 @@ WindowedGame::WindowedGame(const RunOptions& options, WindowConfig window) : m_o
     // frame or a few into the loading screen).
     SoundBank sounds = ReadSounds(options.assetsDir);
     std::vector<SoundCue> cues = std::move(sounds.cues);
-    m_sounds = std::async(compat::kBackgroundLaunch, [bank = std::move(sounds)] { return RenderBank(bank, Audio::kSampleRate); });
+    if constexpr (compat::kBackgroundLaunch == std::launch::async) {
+        m_sounds = std::async(std::launch::async, [bank = std::move(sounds)] { return RenderBank(bank, Audio::kSampleRate); });
+    } else {
+        // Without a second thread they are rendered a slice per frame behind the loading screen,
+        // the day's tune and the first moments' sounds first.
+        std::vector<std::string> first = {"day"};
+        for (const SoundCue& cue : cues) first.push_back(cue.sound);
+        m_soundSlices = std::make_unique<BankRenderer>(sounds, Audio::kSampleRate, first);
+    }
     std::optional<Trace::Quiet> quiet(std::in_place);  // the devices' notes are this machine's, not the run's
     m_window = std::make_unique<SdlWindow>(window);
     CheckedAssets checked = assets.get();  // rethrows a broken asset's error
@@ -236,6 +244,28 @@ void WindowedGame::Draw() {
 
 void WindowedGame::FinishPreparingSounds() {
     if (m_sounds.valid()) m_audio->Load(m_sounds.get());
+    if (m_soundSlices) {
+        while (m_soundSlices->Step(SIZE_MAX / 2)) {}
+        m_audio->Add(m_soundSlices->TakeFinished());
+        m_soundSlices.reset();
+    }
+}
+
+void WindowedGame::RenderSoundSlices() {
+    if (!m_soundSlices) return;
+    // A couple of milliseconds a frame at most: the slices are small enough that the last one
+    // started within the budget ends soon after it.
+    constexpr auto kBudget = std::chrono::microseconds(1500);
+    constexpr size_t kSlice = 20000;  // units of BankRenderer::Step, well under a millisecond
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    while (m_soundSlices->Step(kSlice) && Clock::now() - start < kBudget) {}
+    const auto rendered = Clock::now();
+    m_audio->Add(m_soundSlices->TakeFinished());
+    if (m_soundSlices->done()) m_soundSlices.reset();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    m_soundFrameWorst.renderMs = std::max(m_soundFrameWorst.renderMs, ms(rendered - start));
+    m_soundFrameWorst.handOverMs = std::max(m_soundFrameWorst.handOverMs, ms(Clock::now() - rendered));
 }
 
 void WindowedGame::ChooseMusic(void* self, GameState state) {
@@ -284,8 +314,8 @@ bool WindowedGame::Step(double dt, bool draw) {
     m_app->CheckScenes();
     ApplySettings();
     m_effects->Update(engine.time(), engine.deltaTime());
-    // A page without threads renders the sounds here, on the first frame.
     if (m_sounds.valid() && m_sounds.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) m_audio->Load(m_sounds.get());
+    RenderSoundSlices();
     m_audio->Update(dt);
     if (draw) Draw();
     else m_drawn = false;

@@ -56,6 +56,12 @@ public:
     // Waits until the sounds are synthesised and on the device (they are ready a few frames into
     // the run by themselves): for a run that must be heard from its first frame.
     void FinishPreparingSounds();
+    // The most time a frame has spent rendering sounds, and handing them to the device (both 0
+    // where a side thread renders them).
+    struct SoundFrameCost {
+        double renderMs = 0.0, handOverMs = 0.0;
+    };
+    SoundFrameCost soundFrameWorst() const { return m_soundFrameWorst; }
 
     bool paused() const { return m_paused; }
     bool offscreen() const;
@@ -80,6 +86,7 @@ private:
     void ApplySettings();
     void Draw();
     static void ChooseMusic(void* self, GameState state);
+    void RenderSoundSlices();
     bool WriteShot(const std::string& path);
 
     RunOptions m_options;
@@ -88,7 +95,9 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<FeedbackEffects> m_effects;
-    std::future<RenderedBank> m_sounds;  // being synthesised
+    std::future<RenderedBank> m_sounds;  // being synthesised on a side thread
+    std::unique_ptr<BankRenderer> m_soundSlices;  // or here, a slice per frame, where there is none
+    SoundFrameCost m_soundFrameWorst;
     std::unique_ptr<SoundCueListener> m_cues;  // sounds on events (the sounds file's cues)
     Subscription m_music;  // the scene's tune follows the game state
     std::unique_ptr<Haptics> m_haptics;

@@ -60,4 +60,33 @@ TEST(Synth, TunesLoopOverTheirBeatsAndAreHeardThroughout) {
     }
 }
 
+TEST(Synth, ABankRenderedInSmallStepsSoundsTheSameAndComesInTheAskedOrder) {
+    AssetErrors errors;
+    const SoundBank bank = LoadSoundBank(TIFFIN_SOURCE_ASSETS, errors);
+    ASSERT_TRUE(errors.list().empty()) << errors.list().front().ToString();
+    const RenderedBank whole = RenderBank(bank, kRate);
+    // A step smaller than any note, so that notes, mixing and scaling all stop and go on mid-way.
+    BankRenderer slices(bank, kRate, {"day", "pick", "no such sound"});
+    RenderedBank got;
+    std::vector<std::string> order;
+    size_t steps = 0;
+    while (slices.Step(500)) {
+        ++steps;
+        RenderedBank part = slices.TakeFinished();
+        EXPECT_EQ(part.sampleRate, kRate);
+        for (auto& [kind, pcm] : part.tunes) order.push_back("tune " + kind), got.tunes.insert_or_assign(kind, std::move(pcm));
+        for (auto& [name, pcm] : part.sounds) order.push_back(name), got.sounds.insert_or_assign(name, std::move(pcm));
+    }
+    for (auto& [kind, pcm] : slices.TakeFinished().tunes) order.push_back("tune " + kind), got.tunes.insert_or_assign(kind, std::move(pcm));
+    EXPECT_GT(steps, 1000u);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "tune day");
+    EXPECT_EQ(order[1], "pick");
+    EXPECT_EQ(order.back(), "tune showcase");
+    EXPECT_EQ(order.size(), bank.sounds.size() + bank.tunes.size()) << "each piece once";
+    EXPECT_TRUE(got.sounds == whole.sounds);
+    EXPECT_TRUE(got.tunes == whole.tunes);
+    EXPECT_FALSE(slices.Step(500)) << "a finished renderer has nothing left";
+}
+
 }  // namespace

@@ -89,4 +89,34 @@ TEST_F(AudioOnWave, MusicCrossfadesBetweenScenesDucksUnderEffectsAndFollowsItsSw
     EXPECT_EQ(audio.musicGain(), 0.0f) << "a scene without a tune fades the music out";
 }
 
+TEST_F(AudioOnWave, SoundsArrivingAPieceAtATimePlayOnceThereAndTheWaitedTuneStarts) {
+    Audio& audio = *m_audio;
+    RenderedBank piece;
+    piece.sampleRate = Audio::kSampleRate;
+    audio.Load(piece);
+    ASSERT_EQ(audio.soundCount() + audio.tuneCount(), 0u);
+    audio.SetMusic("day");
+    EXPECT_FALSE(audio.Play("drop", 1.0f, 1.0f)) << "not rendered yet: silence, no error";
+
+    piece.sounds.emplace("drop", m_bank.sounds.at("drop"));
+    audio.Add(piece);
+    EXPECT_TRUE(audio.Play("drop", 1.0f, 1.0f));
+    for (int i = 0; i < 30; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_EQ(audio.musicGain(), 0.0f) << "the day's tune is not there yet";
+
+    piece.sounds.clear();
+    piece.tunes.emplace("showcase", m_bank.tunes.at("showcase"));
+    audio.Add(piece);
+    for (int i = 0; i < 30; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_EQ(audio.musicGain(), 0.0f) << "another scene's tune does not play in its place";
+
+    piece.tunes = {{"day", m_bank.tunes.at("day")}};
+    audio.Add(piece);
+    for (int i = 0; i < 120; ++i) audio.Update(1.0 / 60.0);
+    EXPECT_GT(audio.musicGain(), 0.3f) << "the tune asked for starts once it arrives";
+    EXPECT_EQ(audio.music(), "day");
+    EXPECT_EQ(audio.soundCount(), 1u);
+    EXPECT_EQ(audio.tuneCount(), 2u);
+}
+
 }  // namespace

@@ -159,15 +159,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_session_copy() {
 }
 
 // What the page's sound device holds and has played, for the page test:
-// {"sounds":N,"tunes":N,"played":N,"music":"day"}.
+// {"sounds":N,"tunes":N,"played":N,"music":"day","renderMs":X,"handOverMs":Y}: the most one frame
+// spent rendering them, and handing them to the device.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiffin_sounds() {
     static std::string text;
     WebRun& run = Run();
     if (run.over || !run.game) return "null";
     const Audio& audio = run.game->audio();
-    char buf[160];
-    std::snprintf(buf, sizeof buf, R"({"sounds":%zu,"tunes":%zu,"played":%lld,"music":"%s"})", audio.soundCount(), audio.tuneCount(),
-                  static_cast<long long>(audio.playedCount()), audio.music().c_str());
+    char buf[200];
+    const WindowedGame::SoundFrameCost cost = run.game->soundFrameWorst();
+    std::snprintf(buf, sizeof buf, R"({"sounds":%zu,"tunes":%zu,"played":%lld,"music":"%s","renderMs":%.2f,"handOverMs":%.2f})",
+                  audio.soundCount(), audio.tuneCount(), static_cast<long long>(audio.playedCount()), audio.music().c_str(), cost.renderMs,
+                  cost.handOverMs);
     text = buf;
     return text.c_str();
 }

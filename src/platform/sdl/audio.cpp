@@ -131,14 +131,22 @@ void Audio::ClearBuffers() {
 void Audio::Load(const RenderedBank& bank) {
     if (!m_device || bank.sampleRate <= 0) return;
     ClearBuffers();
+    Add(bank);
+}
+
+void Audio::Add(const RenderedBank& bank) {
+    if (!m_device || bank.sampleRate <= 0) return;
     for (const auto& [name, pcm] : bank.sounds)
-        if (!pcm.empty()) m_buffers.emplace(name, MakeBuffer(pcm, bank.sampleRate));
+        if (!pcm.empty() && !m_buffers.contains(name)) m_buffers.emplace(name, MakeBuffer(pcm, bank.sampleRate));
+    bool tuneWaited = false;
     for (const auto& [kind, pcm] : bank.tunes)
-        if (!pcm.empty()) m_tunes.emplace(kind, MakeBuffer(pcm, bank.sampleRate));
+        if (!pcm.empty() && !m_tunes.contains(kind)) {
+            m_tunes.emplace(kind, MakeBuffer(pcm, bank.sampleRate));
+            tuneWaited = tuneWaited || kind == m_music;
+        }
     if (alGetError() != AL_NO_ERROR) Log::Warning("OpenAL reported an error while preparing the sounds");
-    // A tune asked for before the sounds were ready starts now.
-    const std::string kind = std::exchange(m_music, {});
-    if (!kind.empty()) SetMusic(kind);
+    // A tune asked for before it was ready starts now.
+    if (tuneWaited) SetMusic(std::exchange(m_music, {}));
 }
 
 void Audio::SetMuted(bool muted) {

@@ -24,8 +24,12 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Hands the rendered sounds and tunes to the device; a name played before is silent.
+    // Hands the rendered sounds and tunes to the device, in place of any it held; a name played
+    // before is silent.
     void Load(const RenderedBank& bank);
+    // Adds sounds and tunes as they are rendered (names the device holds keep their sound); the
+    // scene's tune starts once it arrives.
+    void Add(const RenderedBank& bank);
 
     bool available() const { return m_device != nullptr; }
     // Everything off at once (--mute, the M key), whatever the switches below say.

@@ -1,7 +1,7 @@
 #pragma once
 // The game's own synthesizer. Every sound and tune is data (assets/sounds.json), rendered once at
-// start (off the main thread where there is one), so no sound file ships and every sound can be
-// retuned without a tool.
+// start (off the main thread where there is one, else a slice per frame), so no sound file ships
+// and every sound can be retuned without a tool.
 //
 // A sound is a few notes; a note is a wave (sine, triangle, square or noise) at a pitch that may
 // glide to another, shaped by an attack and an exponential decay (or a swell over its length),
@@ -10,6 +10,7 @@
 // loops.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,3 +91,36 @@ struct RenderedBank {
     std::map<std::string, std::vector<int16_t>, std::less<>> tunes;
 };
 RenderedBank RenderBank(const SoundBank& bank, int sampleRate);
+
+struct SynthPiece;
+
+// Renders a bank a little at a time, for a game that has no second thread to render it on: each
+// Step does a bounded amount of work and the finished sounds and tunes can be handed to the
+// device as they come. The samples are the same as RenderBank's, however small the steps.
+class BankRenderer {
+public:
+    // `first` names the tunes (by kind) and effects to render before the rest, in that order.
+    BankRenderer(const SoundBank& bank, int sampleRate, const std::vector<std::string>& first = {});
+    ~BankRenderer();
+    BankRenderer(BankRenderer&&) noexcept;
+    BankRenderer& operator=(BankRenderer&&) noexcept;
+
+    // Renders about `work` units (one unit: a sample of one partial of one note; mixing and
+    // scaling a sample are one each) and returns whether anything is left to render. A step
+    // always moves on, however small `work` is.
+    bool Step(size_t work);
+    bool done() const { return m_next == m_queue.size(); }
+    // The sounds and tunes finished since the last call.
+    RenderedBank TakeFinished();
+
+private:
+    struct Entry {
+        std::string name;
+        bool tune = false;
+        std::shared_ptr<SynthPiece> piece;
+    };
+    int m_sampleRate = 0;
+    std::vector<Entry> m_queue;
+    size_t m_next = 0;
+    RenderedBank m_finished;
+};
