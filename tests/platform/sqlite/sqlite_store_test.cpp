@@ -37,7 +37,12 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 // A connection of our own, the way another process (or a forensic look) sees the file.
 class RawDb {
 public:
-    explicit RawDb(const fs::path& path) { EXPECT_EQ(sqlite3_open(path.string().c_str(), &m_db), SQLITE_OK); }
+    // It waits for the store's own writes as another process would, so that taking its lock never
+    // fails only because the store's writer thread was in the middle of one.
+    explicit RawDb(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open(path.string().c_str(), &m_db), SQLITE_OK);
+        sqlite3_busy_timeout(m_db, 10000);
+    }
     ~RawDb() { sqlite3_close(m_db); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
