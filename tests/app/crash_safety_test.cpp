@@ -31,21 +31,11 @@ int64_t EnvOr(const char* name, int64_t fallback) {
     return v && *v ? std::atoll(v) : fallback;
 }
 
+// The game in the background with all of its output dropped.
 pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<std::string> all{TIFFIN_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const int devnull = open("/dev/null", O_WRONLY);
+    const pid_t pid = StartTiffin(args, devnull);
+    close(devnull);
     return pid;
 }
 

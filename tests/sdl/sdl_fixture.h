@@ -9,6 +9,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/options.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "support/temp_dir.h"
 
 // Colours of the scene, sRGB.
 namespace scene_colors {
@@ -33,16 +35,31 @@ inline const glm::vec4 kBar{0.20f, 0.80f, 0.30f, 1.0f};
 inline const glm::vec4 kButton{1.00f, 0.50f, 0.10f, 1.0f};
 }  // namespace scene_colors
 
+// The hidden phone-sized window the window tests play in: no display needed, no vsync to wait for.
+inline WindowConfig HiddenWindow() {
+    WindowConfig w;
+    w.size = {540, 1170};
+    w.hidden = true;
+    w.vsync = false;
+    return w;
+}
+
+// A first launch of the shipped game with its save in `data`: interstitials at once, only errors logged.
+inline RunOptions WindowTestOptions(const TempDir& data) {
+    RunOptions o;
+    o.dataDir = data.str();
+    o.assetsDir = TIFFIN_SOURCE_ASSETS;
+    o.ads = AdsMode::Instant;
+    o.logLevel = LogType::Error;
+    return o;
+}
+
 // A window and renderer for the whole test program: making a GL context costs more than a test.
 class SdlFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         try {
-            WindowConfig config;
-            config.size = {540, 1170};
-            config.hidden = true;
-            config.vsync = false;
-            s_window = std::make_unique<SdlWindow>(config);
+            s_window = std::make_unique<SdlWindow>(HiddenWindow());
             s_renderer = std::make_unique<Renderer>();
         } catch (const std::exception& e) {
             s_why = e.what();

@@ -23,21 +23,9 @@
 namespace {
 
 RunOptions Options(const TempDir& data) {
-    RunOptions o;
-    o.dataDir = data.str();
-    o.assetsDir = TIFFIN_SOURCE_ASSETS;
-    o.ads = AdsMode::Instant;
-    o.logLevel = LogType::Error;
+    RunOptions o = WindowTestOptions(data);
     o.autoplay = true;
     return o;
-}
-
-WindowConfig Hidden() {
-    WindowConfig w;
-    w.size = {540, 1170};
-    w.hidden = true;
-    w.vsync = false;
-    return w;
 }
 
 void SaveSettings(const TempDir& data, bool effects, bool vibration) {
@@ -59,7 +47,7 @@ TEST(SettingsInTheWindow, DropsIntoSlotsBuzzOnlyWithVibrationOnAndTheEffectsSwit
         SaveSettings(data, on, on);
         std::unique_ptr<WindowedGame> game;
         try {
-            game = std::make_unique<WindowedGame>(Options(data), Hidden());
+            game = std::make_unique<WindowedGame>(Options(data), HiddenWindow());
         } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
         EXPECT_EQ(game->audio().effectsOn(), on);
         EXPECT_TRUE(game->audio().musicOn()) << "music was left as it was: on";
@@ -80,7 +68,7 @@ TEST(SettingsInTheWindow, TheMKeySwitchesAllSoundOffAndOnAndTheSaveFollows) {
     TempDir data;
     std::unique_ptr<WindowedGame> game;
     try {
-        game = std::make_unique<WindowedGame>(Options(data), Hidden());
+        game = std::make_unique<WindowedGame>(Options(data), HiddenWindow());
     } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     for (int i = 0; i < 30; ++i) game->Step(kHeadlessFrameTime, false);
     const KeyValueStore& store = game->app().engine().store();
@@ -120,7 +108,7 @@ TEST(SettingsInTheWindow, AFingerOnTheGearOpensTheSettingsAndOnASwitchTurnsItOff
     o.autoplay = false;
     std::unique_ptr<WindowedGame> game;
     try {
-        game = std::make_unique<WindowedGame>(o, Hidden());
+        game = std::make_unique<WindowedGame>(o, HiddenWindow());
     } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     for (int i = 0; i < 90; ++i) game->Step(kHeadlessFrameTime, false);  // the day is in, its play screen shown
     const std::string ui = "PersistantObject/Screens/UICanvas/";

@@ -29,17 +29,10 @@ glm::vec3 Chroma(glm::vec3 c) { return c / std::max(c.r + c.g + c.b, 1e-3f); }
 
 TEST(ShowcasePicture, EveryBoxStandsOnItsPlacePointAndIsDrawnThere) {
     TempDir data;
-    RunOptions o;
-    o.dataDir = data.str();
-    o.assetsDir = TIFFIN_SOURCE_ASSETS;
-    o.ads = AdsMode::Instant;
+    RunOptions o = WindowTestOptions(data);
     o.mute = true;
-    o.logLevel = LogType::Error;
     o.autoplay = true;
-    WindowConfig w;
-    w.size = {540, 1170};
-    w.hidden = true;
-    w.vsync = false;
+    const WindowConfig w = HiddenWindow();
     std::unique_ptr<WindowedGame> game;
     try {
         game = std::make_unique<WindowedGame>(o, w);

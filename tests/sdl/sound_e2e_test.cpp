@@ -21,6 +21,7 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/sdl/audio.h"
 #include "platform/trace.h"
+#include "sdl/sdl_fixture.h"
 #include "support/temp_dir.h"
 #include "wave_output.h"
 
@@ -67,18 +68,11 @@ Recording Play(double seconds, bool soundOn) {
     Recording rec;
     const WaveOutput& wave = WaveOutput::Shared();
     TempDir data;
-    RunOptions o;
-    o.dataDir = data.str();
-    o.assetsDir = TIFFIN_SOURCE_ASSETS;
-    o.ads = AdsMode::Instant;
+    RunOptions o = WindowTestOptions(data);
     o.autoplay = true;
-    o.logLevel = LogType::Error;
     // Off as the player switches it off: in the save.
     if (!soundOn) o.startSave = {{std::string(player_settings::kSoundEffects_Key), 0}, {std::string(player_settings::kMusic_Key), 0}};
-    WindowConfig w;
-    w.size = {540, 1170};
-    w.hidden = true;
-    w.vsync = false;
+    const WindowConfig w = HiddenWindow();
 
     std::string trace;
     std::vector<Expected> played;

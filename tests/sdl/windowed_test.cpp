@@ -36,27 +36,15 @@ namespace {
 constexpr double kFrame = kHeadlessFrameTime;
 
 RunOptions Options(const TempDir& data) {
-    RunOptions o;
-    o.dataDir = data.str();
-    o.assetsDir = TIFFIN_SOURCE_ASSETS;
-    o.ads = AdsMode::Instant;
+    RunOptions o = WindowTestOptions(data);
     o.mute = true;
-    o.logLevel = LogType::Error;
     return o;
-}
-
-WindowConfig Hidden() {
-    WindowConfig w;
-    w.size = {540, 1170};
-    w.hidden = true;
-    w.vsync = false;
-    return w;
 }
 
 // Whether this machine can make a window with a GL ES 3 context at all (Mesa's software GL).
 bool CanOpenWindow(std::string& why) {
     try {
-        SdlWindow probe(Hidden());
+        SdlWindow probe(HiddenWindow());
         return true;
     } catch (const WindowError& e) {
         why = e.what();
@@ -95,7 +83,7 @@ class WindowedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         try {
-            game = std::make_unique<WindowedGame>(Options(data), Hidden());
+            game = std::make_unique<WindowedGame>(Options(data), HiddenWindow());
         } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     }
     void Steps(int n) {
@@ -166,7 +154,7 @@ TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
     options.ads = AdsMode::Simulated;
     std::unique_ptr<WindowedGame> game;
     try {
-        game = std::make_unique<WindowedGame>(options, Hidden());
+        game = std::make_unique<WindowedGame>(options, HiddenWindow());
     } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     OfflinePublisherKit::SetPacing(0.0, 0.0);  // the interstitial is asked for at once
     int clicks = 0, taps = 0;
@@ -263,7 +251,7 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     o.autoplay = true;
     std::unique_ptr<WindowedGame> game;
     try {
-        game = std::make_unique<WindowedGame>(o, Hidden());
+        game = std::make_unique<WindowedGame>(o, HiddenWindow());
     } catch (const WindowError& e) { GTEST_SKIP() << "no window: " << e.what(); }
     // Until the bot has put a few items into the first box and they have settled a moment.
     std::vector<Ref<FoodItem>> items;
