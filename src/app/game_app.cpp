@@ -107,6 +107,25 @@ CheckedAssets CheckAssets(const RunOptions& options) {
     return out;
 }
 
+namespace {
+
+// The food catalogue, taken up again from the copy a launch with the same assets and build left in
+// the data directory (reading and checking the file is most of a launch's reading), else loaded and
+// that copy left for the next launch. Best effort both ways: without it, the file is read as ever.
+const FoodCatalogue& StartCatalogue(const RunOptions& options, const std::string& stamp, bool trusted) {
+    if (stamp.empty()) return ContentCatalogue(options.assetsDir);
+    const std::string file = (fs::path(options.dataDir) / "catalogue.cache").string();
+    std::optional<FoodCatalogue> kept = RestoreFoodCatalogue(ReadWholeFile(file), stamp);
+    const bool current = kept.has_value();
+    // Only assets that are vouched for are taken from the copy: others are checked from the file.
+    if (kept && trusted) KeepContentCatalogue(options.assetsDir, std::move(*kept));
+    const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);
+    if (!current) WriteWholeFile(file, SaveFoodCatalogue(catalogue, stamp));
+    return catalogue;
+}
+
+}  // namespace
+
 GameApp::GameApp(const RunOptions& options) : GameApp(options, CheckAssets(options)) {}
 
 GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(options), m_settings(std::move(assets.settings)) {
@@ -149,7 +168,7 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     scenes.SetPreparer(std::move(builders.prepare));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
-    const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);
+    const FoodCatalogue& catalogue = StartCatalogue(options, stamp, trusted);
     FoodItem::SetDataResolver([&catalogue](FoodItemType t) { return catalogue.Find(t); });
     InstallPublisherKit(options, m_settings);
     // Read only if a damaged save needs its global level number worked out again.

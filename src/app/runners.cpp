@@ -59,13 +59,15 @@ bool IsCollectionEntryKey(const std::string& key) {
 // The claimed rewards by the names their popups show, in the order claimed; a key no day of these
 // assets names (a reward since renamed) shows as its number.
 nlohmann::ordered_json CollectionJson(const KeyValueStore& store, const std::string& assetsDir) {
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    const std::vector<int32_t> claimed = reward_collection::Claimed(store);
+    if (claimed.empty()) return names;  // nothing to name: the days need not be read
     AssetErrors errors;  // unreadable days only lose their names here
     std::vector<GameReward> rewards;
     try {
         rewards = ReadGameRewards(assetsDir, errors);
     } catch (const std::exception&) {}  // a broken catalogue: numbers only
-    nlohmann::ordered_json names = nlohmann::ordered_json::array();
-    for (const int32_t key : reward_collection::Claimed(store)) {
+    for (const int32_t key : claimed) {
         const auto it = std::find_if(rewards.begin(), rewards.end(),
                                      [key](const GameReward& r) { return reward_collection::RewardKey(r.name) == key; });
         if (it != rewards.end()) names.push_back(it->name);

@@ -125,6 +125,7 @@ struct FoodPrimitive {
 
     // The same conversion the scene files use for rotations.
     glm::quat Rotation() const { return glm::quat(glm::radians(rotation)); }
+    bool operator==(const FoodPrimitive&) const = default;
 };
 
 // Axis-aligned box around a look, in the food's local frame.
@@ -152,4 +153,6 @@ struct FoodItemData {
     float AudioPitchIncrement = 0.0f;  // authored; no game logic reads it
 
     std::vector<FoodPrimitive> look;
+
+    bool operator==(const FoodItemData&) const = default;
 };

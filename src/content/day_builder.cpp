@@ -707,12 +707,28 @@ bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalo
     return prefabName.rfind("food/", 0) == 0 && FindFood(catalogue, prefabName.substr(5)) != nullptr;
 }
 
+namespace {
+struct Catalogues {
+    std::mutex mutex;
+    std::map<std::string, FoodCatalogue> byDir;
+};
+Catalogues& ContentCatalogues() {
+    static Catalogues catalogues;
+    return catalogues;
+}
+}  // namespace
+
 const FoodCatalogue& ContentCatalogue(const fs::path& assetsDir) {
-    static std::mutex mutex;
-    static std::map<std::string, FoodCatalogue> cache;
-    std::lock_guard lock(mutex);
+    Catalogues& c = ContentCatalogues();
+    std::lock_guard lock(c.mutex);
     const std::string key = fs::weakly_canonical(assetsDir).string();
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, LoadFoodCatalogue(assetsDir)).first;
+    auto it = c.byDir.find(key);
+    if (it == c.byDir.end()) it = c.byDir.emplace(key, LoadFoodCatalogue(assetsDir)).first;
     return it->second;
+}
+
+bool KeepContentCatalogue(const fs::path& assetsDir, FoodCatalogue kept) {
+    Catalogues& c = ContentCatalogues();
+    std::lock_guard lock(c.mutex);
+    return c.byDir.emplace(fs::weakly_canonical(assetsDir).string(), std::move(kept)).second;
 }

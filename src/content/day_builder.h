@@ -66,3 +66,6 @@ bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalo
 
 // The catalogue the content layer builds with; loaded once per assets directory.
 const FoodCatalogue& ContentCatalogue(const std::filesystem::path& assetsDir);
+// Gives the assets directory the catalogue `kept` (one an earlier launch loaded from the same
+// files) in place of loading it; false, and nothing changes, when it has one already.
+bool KeepContentCatalogue(const std::filesystem::path& assetsDir, FoodCatalogue kept);

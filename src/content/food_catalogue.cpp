@@ -5,10 +5,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "content/json_file.h"
 #include "content/json_reader.h"
@@ -297,4 +302,129 @@ bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& er
     const size_t before = errors.list().size();
     CheckLooksApart(scratch, *doc, FoodCatalogue::kFile, errors);
     return errors.list().size() == before;
+}
+
+// --- the catalogue kept between launches ------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kKeptHeader = "tiffin food catalogue 1\n";
+
+// A primitive is kept as it lies in memory: a field added to it is kept too.
+static_assert(std::is_trivially_copyable_v<FoodPrimitive>);
+
+class Bytes {
+public:
+    void Put(bool v) { Put(static_cast<uint8_t>(v ? 1 : 0)); }
+    template <class T>
+    void Put(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    std::string out;
+};
+
+class Unbytes {
+public:
+    explicit Unbytes(std::string_view in) : m_in(in) {}
+    template <class T>
+    bool Take(T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (m_in.size() - m_at < sizeof v) return false;
+        std::memcpy(&v, m_in.data() + m_at, sizeof v);
+        m_at += sizeof v;
+        return true;
+    }
+    // A flag as its one byte, which must be 0 or 1 (any other byte is no bool).
+    bool Take(bool& v) {
+        uint8_t byte = 0;
+        if (!Take(byte) || byte > 1) return false;
+        v = byte == 1;
+        return true;
+    }
+    bool Skip(std::string_view expected) {
+        if (m_in.substr(m_at, expected.size()) != expected) return false;
+        m_at += expected.size();
+        return true;
+    }
+    bool AtEnd() const { return m_at == m_in.size(); }
+
+private:
+    std::string_view m_in;
+    size_t m_at = 0;
+};
+
+uint64_t Checksum(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
+
+bool Finite(const float* v, size_t n) {
+    return std::all_of(v, v + n, [](float f) { return std::isfinite(f); });
+}
+
+// What the file's checks promise of a primitive, so that kept bytes can never give more.
+bool Sound(const FoodPrimitive& p) {
+    const auto kind = static_cast<int32_t>(p.shape.kind);
+    return kind >= 0 && kind < static_cast<int32_t>(NamesOf<MeshKind>().size()) && Finite(&p.shape.cornerRadius, 1) &&
+           Finite(&p.shape.majorRadius, 1) && Finite(&p.shape.minorRadius, 1) && Finite(&p.shape.length, 1) && Finite(&p.position.x, 3) &&
+           Finite(&p.rotation.x, 3) && Finite(&p.scale.x, 3) && Finite(&p.colour.x, 4);
+}
+
+}  // namespace
+
+std::string SaveFoodCatalogue(const FoodCatalogue& catalogue, std::string_view key) {
+    Bytes b;
+    b.out.append(kKeptHeader);
+    b.Put(static_cast<uint64_t>(key.size()));
+    b.out.append(key);
+    b.Put(static_cast<uint32_t>(catalogue.all().size()));
+    for (const FoodItemData& d : catalogue.all()) {
+        b.Put(d.Type);
+        b.Put(d.SpawnOffset);
+        b.Put(d.LockRotation);
+        b.Put(d.TapAndReleaseToPlaceOnly);
+        b.Put(d.Calories);
+        b.Put(d.SnappyMove);
+        b.Put(d.IgnoreBorders);
+        b.Put(d.CheckFoodTouching);
+        b.Put(d.CanStack);
+        b.Put(d.RequiredPlacementType);
+        b.Put(d.AudioPitchIncrement);
+        b.Put(static_cast<uint32_t>(d.look.size()));
+        for (const FoodPrimitive& p : d.look) b.Put(p);
+    }
+    b.Put(Checksum(b.out));
+    return std::move(b.out);
+}
+
+std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view bytes, std::string_view key) {
+    if (bytes.size() < sizeof(uint64_t)) return std::nullopt;
+    const std::string_view body = bytes.substr(0, bytes.size() - sizeof(uint64_t));
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + body.size(), sizeof sum);
+    if (sum != Checksum(body)) return std::nullopt;
+
+    Unbytes in(body);
+    uint64_t keySize = 0;
+    uint32_t count = 0;
+    if (!in.Skip(kKeptHeader) || !in.Take(keySize) || keySize != key.size() || !in.Skip(key) || !in.Take(count) ||
+        count != kFoodItemTypeCount)
+        return std::nullopt;
+    FoodCatalogue out;
+    out.m_items.resize(count);
+    for (uint32_t t = 0; t < count; ++t) {
+        FoodItemData& d = out.m_items[t];
+        uint32_t primitives = 0;
+        if (!in.Take(d.Type) || !in.Take(d.SpawnOffset) || !in.Take(d.LockRotation) || !in.Take(d.TapAndReleaseToPlaceOnly) ||
+            !in.Take(d.Calories) || !in.Take(d.SnappyMove) || !in.Take(d.IgnoreBorders) || !in.Take(d.CheckFoodTouching) ||
+            !in.Take(d.CanStack) || !in.Take(d.RequiredPlacementType) || !in.Take(d.AudioPitchIncrement) || !in.Take(primitives))
+            return std::nullopt;
+        const auto placement = static_cast<int32_t>(d.RequiredPlacementType);
+        if (static_cast<uint32_t>(d.Type) != t || placement < 0 || placement >= kPlacementTypeCount || primitives < 1 ||
+            primitives > kMaxPrimitives || !Finite(&d.SpawnOffset, 1) || !Finite(&d.SnappyMove, 1) || !Finite(&d.AudioPitchIncrement, 1))
+            return std::nullopt;
+        d.look.resize(primitives);
+        for (FoodPrimitive& p : d.look)
+            if (!in.Take(p) || !Sound(p)) return std::nullopt;
+    }
+    if (!in.AtEnd()) return std::nullopt;
+    return out;
 }

@@ -23,8 +23,10 @@
 // AudioPitchIncrement 0 to 3, positions -3 to 3, rotations -360 to 360, scales above 0 up to 4,
 // 1 to 32 primitives per look.
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +49,7 @@ public:
 
 private:
     friend bool ReadFoodCatalogue(const nlohmann::json&, const std::string&, FoodCatalogue&, AssetErrors&);
+    friend std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view, std::string_view);
     std::vector<FoodItemData> m_items;  // index is the FoodItemType value
 };
 
@@ -61,3 +64,10 @@ FoodCatalogue LoadFoodCatalogue(const std::filesystem::path& assetsDir);
 
 // For `tiffin validate`: true when the catalogue is sound; every problem goes into `errors`.
 bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& errors);
+
+// A loaded catalogue as bytes, so that a later launch can take it up again instead of reading and
+// checking the file (most of a launch's reading). `key` names what it was read from (the assets'
+// stamp, which also names the build): Restore gives nothing unless the key is the same and the
+// bytes are whole and sound. The bytes are this machine's and this build's, not a file format.
+std::string SaveFoodCatalogue(const FoodCatalogue& catalogue, std::string_view key);
+std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view bytes, std::string_view key);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -90,6 +91,7 @@ TEST(AssetStamp, AFileBrokenAfterItsAssetsWereValidatedStillEndsWithCodeThreeNam
         ASSERT_EQ(r.exitCode, 0) << r.err;
         // A launch that validated stores its stamp; one that trusted the build's has nothing to store.
         EXPECT_EQ(fs::exists(DataDirStampFile(data)), !byTheBuild);
+        EXPECT_TRUE(fs::exists(fs::path(data) / "catalogue.cache")) << "a launch leaves its food catalogue for the next";
 
         const fs::path day = assets / "days" / "day_01.json";
         const std::string good = ReadFile(day.string());
@@ -106,16 +108,23 @@ TEST(AssetStamp, AFileBrokenAfterItsAssetsWereValidatedStillEndsWithCodeThreeNam
         EXPECT_EQ(r.exitCode, 0) << r.err;
 
         // Edits that keep each file's size and time (touch -r, a copy tool) are caught too, in the
-        // bootstrap as in a day.
-        for (const char* rel : {"scenes/bootstrap.json", "days/day_01.json"}) {
+        // bootstrap as in a day, and in the food catalogue, of which the launches before left a copy.
+        const struct {
+            const char* rel;
+            const char* key;
+            const char* typo;
+        } edits[] = {{"scenes/bootstrap.json", "\"type\"", "\"typo\""},
+                     {"days/day_01.json", "\"type\"", "\"typo\""},
+                     {"food/catalogue.json", "\"mesh\"", "\"mash\""}};
+        for (const auto& [rel, key, typo] : edits) {
             SCOPED_TRACE(rel);
             const fs::path path = assets / rel;
             const std::string bytes = ReadFile(path.string());
             const auto time = fs::last_write_time(path);
             std::string broken = bytes;
-            const size_t at = broken.find("\"type\"");
+            const size_t at = broken.find(key);
             ASSERT_NE(at, std::string::npos);
-            broken.replace(at, 6, "\"typo\"");
+            broken.replace(at, std::strlen(key), typo);
             { std::ofstream(path, std::ios::binary) << broken; }
             fs::last_write_time(path, time);
             r = RunBinary(game, launch);

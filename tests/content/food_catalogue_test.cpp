@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -314,6 +315,37 @@ TEST(FoodCatalogue, BrokenFileOnDiskKeepsThePreviousCatalogueAndThrowsForHardCal
     AssetErrors missing;
     EXPECT_FALSE(ValidateFoodCatalog(dir.path(), missing));
     EXPECT_EQ(missing.Joined(), "food/catalogue.json: /: file not found");
+}
+
+// A launch takes up the catalogue an earlier one kept only for the same key and only whole: a copy
+// that is stale, cut short or damaged anywhere gives nothing, and the file is read instead.
+TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueOnlyForItsKeyAndOnlyWhole) {
+    const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
+    const std::string kept = SaveFoodCatalogue(shipped, "stamp A");
+    const std::optional<FoodCatalogue> restored = RestoreFoodCatalogue(kept, "stamp A");
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->all().size(), shipped.all().size());
+    for (size_t t = 0; t < shipped.all().size(); ++t) EXPECT_TRUE(restored->all()[t] == shipped.all()[t]) << t;
+
+    const auto flipped = [&kept](size_t at) {
+        std::string bytes = kept;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* key;
+    } spoiled[] = {
+        {"another key", kept, "stamp B"},
+        {"a longer key", kept, "stamp AA"},
+        {"nothing", "", "stamp A"},
+        {"cut short", kept.substr(0, kept.size() - 1), "stamp A"},
+        {"a byte more", kept + '\0', "stamp A"},
+        {"a byte changed in the middle", flipped(kept.size() / 2), "stamp A"},
+        {"a byte changed in the checksum", flipped(kept.size() - 1), "stamp A"},
+    };
+    for (const auto& s : spoiled) EXPECT_FALSE(RestoreFoodCatalogue(s.bytes, s.key)) << s.what;
 }
 
 // The shipped catalogue in a folder of its own, changed by `edit`, as validation reads it.
