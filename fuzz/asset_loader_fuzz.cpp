@@ -77,14 +77,14 @@ const std::vector<BuildEntry>& BuildList() {
 // check accepted. A scene that passes them all is built (never loaded: its objects stay dormant).
 bool CheckAndBuildScene(World& w, const nlohmann::json& doc, const std::string& file, const BuildContext& ctx, int index) {
     AssetErrors errors;
-    ValidateScene(doc, file, ctx, errors);
-    if (!errors.empty()) return false;
+    const std::optional<scene_doc::SceneNodes> nodes = ReadSceneNodes(doc, file, &ctx, errors);
+    if (!nodes) return false;
     ValidateShowcase(doc, file, errors);
     ControllerValidator(w.dir).CheckDocument(doc, file, ComponentRegistry::Game(), errors);
     CheckSceneFlow(doc, file, BuildList(), errors);
     if (!errors.empty()) return false;
     Scene built("Fuzz", index);
-    BuildScene(doc, ctx, built);
+    BuildScene(*nodes, ctx, built);
     return true;
 }
 
@@ -156,12 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckAndBuildScene(w, *doc, "scenes/fuzz.json", ctx, 99);
     {
         AssetErrors errors;
-        ValidatePrefab(*doc, "prefabs/fuzz.json", ctx, errors);
+        const std::optional<scene_doc::Node> prefab = ReadPrefabNode(*doc, "prefabs/fuzz.json", &ctx, errors);
         if (errors.empty()) ControllerValidator(w.dir).CheckDocument(*doc, "prefabs/fuzz.json", ComponentRegistry::Game(), errors);
         if (errors.empty()) CheckSceneFlow(*doc, "prefabs/fuzz.json", BuildList(), errors);
-        if (errors.empty()) {
+        if (prefab && errors.empty()) {
             Scene scene("FuzzPrefab", 98);
-            BuildPrefab(*doc, ctx, scene, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            BuildPrefab(*prefab, ctx, scene, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
     }
     return 0;

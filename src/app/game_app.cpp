@@ -54,20 +54,23 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     // built tree can tell (button bindings to operations) is checked too.
     std::unique_ptr<Engine> scratch = Engine::TryGet() ? nullptr : std::make_unique<Engine>();
     for (const BuildEntry& entry : settings.buildList) {
-        auto doc = LoadSceneDocument(assetsDir, entry.path, catalogue, errors);
-        if (!doc) continue;
+        // The objects as the game builds them, each checked as a file's would be: a day's and the
+        // collection's made objects too.
+        const std::optional<scene_doc::SceneNodes> nodes = LoadSceneNodes(assetsDir, entry.path, catalogue, nullptr, errors);
+        if (!nodes) continue;
+        const nlohmann::json doc = ToJson(*nodes);
         const size_t mark = errors.list().size();
-        ValidateScene(*doc, entry.path, ctx, errors);
-        // The later checks walk the tree the scene check has vouched for (its depth above all).
+        ValidateScene(doc, entry.path, ctx, errors);
+        // The later checks walk the tree the scene check has vouched for.
         if (errors.list().size() != mark) continue;
-        ValidateShowcase(*doc, entry.path, errors);
-        CheckSoundReferences(*doc, entry.path, sounds, errors);
-        CheckSceneFlow(*doc, entry.path, settings.buildList, errors);
-        controllers.CheckDocument(*doc, entry.path, ComponentRegistry::Game(), errors);
+        ValidateShowcase(doc, entry.path, errors);
+        CheckSoundReferences(doc, entry.path, sounds, errors);
+        CheckSceneFlow(doc, entry.path, settings.buildList, errors);
+        controllers.CheckDocument(doc, entry.path, ComponentRegistry::Game(), errors);
         if (scratch && errors.list().size() == mark) {
             Scene trial(entry.name, entry.index);
             try {
-                BuildScene(*doc, ctx, trial);
+                BuildScene(*nodes, ctx, trial);
             } catch (const AssetLoadError& e) {
                 for (const AssetError& err : e.errors().list()) errors.Add(entry.path, err.pointer, err.message);
             }

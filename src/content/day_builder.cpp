@@ -14,6 +14,7 @@
 #include "content/json_file.h"
 #include "content/json_reader.h"
 #include "content/scene_doc.h"
+#include "content/scene_reader.h"
 #include "content/showcase_content.h"
 #include "content/special_layout.h"
 #include "placing/three_d_scroll_bar.h"
@@ -670,16 +671,21 @@ std::optional<SceneNodes> ExpandDay(const fs::path& assetsDir, const std::string
     return DayLayout(assetsDir, file, catalogue).Take(errors);
 }
 
+std::optional<SceneNodes> LoadSceneNodes(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
+                                         const BuildContext* fields, AssetErrors& errors) {
+    if (IsDayFile(file)) return ExpandDay(assetsDir, file, catalogue, errors);
+    const std::optional<nlohmann::json> doc = ReadJsonFile(assetsDir, file, errors);
+    if (!doc) return std::nullopt;
+    std::optional<SceneNodes> scene = ReadSceneNodes(*doc, file, fields, errors);
+    // The scene with the overlay screens gets the collection of every day's rewards.
+    if (scene) AddCollectionScreen(*scene, assetsDir, catalogue);
+    return scene;
+}
+
 std::optional<nlohmann::json> LoadSceneDocument(const fs::path& assetsDir, const std::string& file, const FoodCatalogue& catalogue,
                                                 AssetErrors& errors) {
-    if (IsDayFile(file)) {
-        std::optional<SceneNodes> day = ExpandDay(assetsDir, file, catalogue, errors);
-        return day ? std::optional<nlohmann::json>(ToJson(*day)) : std::nullopt;
-    }
-    std::optional<nlohmann::json> doc = ReadJsonFile(assetsDir, file, errors);
-    // The scene with the overlay screens gets the collection of every day's rewards.
-    if (doc && doc->is_object()) AddCollectionScreen(*doc, assetsDir, catalogue);
-    return doc;
+    const std::optional<SceneNodes> scene = LoadSceneNodes(assetsDir, file, catalogue, nullptr, errors);
+    return scene ? std::optional<nlohmann::json>(ToJson(*scene)) : std::nullopt;
 }
 
 std::optional<Node> FoodPrefab(const std::string& prefabName, const FoodCatalogue& catalogue) {
@@ -696,11 +702,6 @@ std::optional<Node> FoodPrefab(const std::string& prefabName, const FoodCatalogu
     AddComponent(root, "BoxCollider", BoxColliderFields(size, (lb.max + lb.min) * 0.5f));
     AddLook(root, *food);
     return root;
-}
-
-std::optional<nlohmann::json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue) {
-    std::optional<Node> food = FoodPrefab(prefabName, catalogue);
-    return food ? std::optional<nlohmann::json>(ToJson(*food)) : std::nullopt;
 }
 
 bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue) {

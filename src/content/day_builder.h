@@ -53,15 +53,21 @@ private:
 std::optional<scene_doc::SceneNodes> ExpandDay(const std::filesystem::path& assetsDir, const std::string& file,
                                                const FoodCatalogue& catalogue, AssetErrors& errors);
 
-// The scene document of a build-list entry, whichever kind of file it is (a day's written out as
-// one, for the validator's checks).
+struct BuildContext;
+
+// The objects of a build-list entry, whichever kind of file it is: a day made from its day file, or
+// a scene file read (its components' fields checked too, with `fields`; see content/scene_reader.h),
+// the overlay screens getting the collection of every day's rewards. Nothing is returned when there
+// is an error.
+std::optional<scene_doc::SceneNodes> LoadSceneNodes(const std::filesystem::path& assetsDir, const std::string& file,
+                                                    const FoodCatalogue& catalogue, const BuildContext* fields, AssetErrors& errors);
+// The same written out as a scene document, for the validator's checks that read documents.
 std::optional<nlohmann::json> LoadSceneDocument(const std::filesystem::path& assetsDir, const std::string& file,
                                                 const FoodCatalogue& catalogue, AssetErrors& errors);
 
-// A food template ("food/Banana"), or nothing when the name is no food; and written as a document.
+// A food template ("food/Banana"), or nothing when the name is no food.
 std::optional<scene_doc::Node> FoodPrefab(const std::string& prefabName, const FoodCatalogue& catalogue);
-std::optional<nlohmann::json> FoodPrefabDocument(const std::string& prefabName, const FoodCatalogue& catalogue);
-// Whether FoodPrefabDocument would make one, without making it.
+// Whether FoodPrefab would make one, without making it.
 bool FoodPrefabExists(const std::string& prefabName, const FoodCatalogue& catalogue);
 
 // The catalogue the content layer builds with; loaded once per assets directory.

@@ -18,6 +18,7 @@
 #include "presentation/box_framing.h"
 
 using scene_doc::Node;
+using scene_doc::SceneNodes;
 using scene_doc::Value;
 
 namespace {
@@ -553,35 +554,23 @@ void CheckRewardNames(const fs::path& assetsDir, AssetErrors& errors) {
             }
 }
 
-void AddCollectionScreen(nlohmann::json& doc, const fs::path& assetsDir, const FoodCatalogue& catalogue) {
+void AddCollectionScreen(SceneNodes& scene, const fs::path& assetsDir, const FoodCatalogue& catalogue) {
     // The screen itself stands in the scene file; its cards come from the day files.
     const std::string root = "PersistantObject/Screens/UICanvas/Collection";
-    nlohmann::json* screen = nullptr;
-    nlohmann::json* level = doc.contains("objects") ? &doc["objects"] : nullptr;
-    for (size_t from = 0; level && from < root.size();) {
-        const size_t slash = root.find('/', from);
-        const std::string name = root.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        nlohmann::json* found = nullptr;
-        for (nlohmann::json& o : *level)
-            if (o.is_object() && o.value("name", "") == name) found = &o;
-        if (!found) return;
-        if (slash == std::string::npos) {
-            screen = found;
-            break;
-        }
-        level = found->contains("children") ? &(*found)["children"] : nullptr;
-        from = slash + 1;
+    Node* screen = nullptr;
+    std::vector<Node>* level = &scene.objects;
+    for (const std::string_view name : {"PersistantObject", "Screens", "UICanvas", "Collection"}) {
+        const auto found = std::find_if(level->begin(), level->end(), [&](const Node& o) { return o.name == name; });
+        if (found == level->end()) return;
+        screen = &*found;
+        level = &found->children;
     }
-    if (!screen || !screen->contains("children") || !screen->contains("components")) return;
-    nlohmann::json* grid = nullptr;
-    for (nlohmann::json& child : (*screen)["children"])
-        if (child.value("name", "") == "Rewards") grid = &child;
-    nlohmann::json* ui = nullptr;
-    for (nlohmann::json& c : (*screen)["components"])
-        if (c.value("type", "") == "CollectionScreenUI") ui = &c;
-    if (!grid || !ui) return;
+    const auto grid =
+        std::find_if(screen->children.begin(), screen->children.end(), [](const Node& child) { return child.name == "Rewards"; });
+    scene_doc::ComponentNode* ui = screen->Component("CollectionScreenUI");
+    if (!screen || grid == screen->children.end() || !ui) return;
 
-    nlohmann::json entries = nlohmann::json::array();
+    Value entries = Value::Array();
     int n = 0;
     // Each day file reports its own problems when it is read as a day; here they are not repeated.
     AssetErrors dayErrors;
@@ -624,9 +613,9 @@ void AddCollectionScreen(nlohmann::json& doc, const fs::path& assetsDir, const F
                                {"colour", r.box.colour},
                                {"lidColour", r.box.lidColour},
                                {"insideColour", r.box.insideColour}});
-            (*grid)["children"].push_back(ToJson(cell));
+            grid->children.push_back(std::move(cell));
             ++n;
         }
     }
-    (*ui)["fields"]["entries"] = std::move(entries);
+    ui->fields["entries"] = std::move(entries);
 }

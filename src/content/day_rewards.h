@@ -38,11 +38,11 @@ std::vector<GameReward> ReadGameRewards(const std::filesystem::path& assetsDir, 
 // The collection keeps a reward under its name: two days may not give rewards of the same name.
 void CheckRewardNames(const std::filesystem::path& assetsDir, AssetErrors& errors);
 
-// The Collection screen over the overlay screens of the bootstrap document `doc` (under the canvas
-// at `canvasPath`): every reward of the game, in colour with its name once claimed, else as a
-// silhouette with the day it unlocks at; claimed boxes can be picked for the day's boxes to wear.
-// A day file that does not read only loses its cards here: it reports its problems as a day.
-void AddCollectionScreen(nlohmann::json& doc, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue);
+// The Collection screen over the overlay screens of the bootstrap scene (the object
+// PersistantObject/Screens/UICanvas/Collection, when `scene` has it): every reward of the game, in colour with its name once claimed, else
+// as a silhouette with the day it unlocks at; claimed boxes can be picked for the day's boxes to wear. A day file that does not read only
+// loses its cards here: it reports its problems as a day.
+void AddCollectionScreen(scene_doc::SceneNodes& scene, const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue);
 
 struct DaySpec;
 

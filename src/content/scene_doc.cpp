@@ -1,6 +1,7 @@
 #include "content/scene_doc.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace scene_doc {
 
@@ -68,6 +69,8 @@ json Value::ToJson() const {
 
 Value Value::FromJson(const json& j) {
     if (j.is_boolean()) return j.get<bool>();
+    // Whole numbers beyond the signed range stay numbers rather than wrapping.
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return j.get<double>();
     if (j.is_number_integer()) return j.get<int64_t>();
     if (j.is_number()) return j.get<double>();
     if (j.is_string()) return j.get<std::string>();

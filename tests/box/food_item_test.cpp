@@ -57,7 +57,11 @@ TEST_F(FoodItemTest, AKindNamedInAFileIsResolvedThroughTheInstalledCatalogue) {
     const auto doc = nlohmann::json::parse(R"({ "name": "Banana", "layer": "FoodItem",
         "components": [ { "type": "FoodItem", "fields": { "m_FoodItemData": "Banana" } } ] })");
     GameObject& root = engine.CreateObject("Root");
-    GameObject& go = BuildPrefab(doc, BuildContext{registry, nullptr}, *root.scene(), &root, {}, glm::quat(1, 0, 0, 0));
+    const BuildContext ctx{registry, nullptr};
+    AssetErrors errors;
+    const auto prefab = ReadPrefabNode(doc, "prefabs/banana.json", &ctx, errors);
+    ASSERT_TRUE(prefab) << errors.Joined();
+    GameObject& go = BuildPrefab(*prefab, ctx, *root.scene(), &root, {}, glm::quat(1, 0, 0, 0));
     FoodItem& item = *go.GetComponent<FoodItem>();
 
     EXPECT_EQ(item.DataType(), FoodItemType::Banana);

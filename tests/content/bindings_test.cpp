@@ -64,10 +64,10 @@ json SceneWith(const json& binding) {
 AssetErrors Build(const json& doc, Scene& scene) {
     const BuildContext ctx{Registry(), nullptr};
     AssetErrors errors;
-    ValidateScene(doc, "scenes/bindings.json", ctx, errors);
-    if (!errors.empty()) return errors;
+    const auto nodes = ReadSceneNodes(doc, "scenes/bindings.json", &ctx, errors);
+    if (!nodes) return errors;
     try {
-        BuildScene(doc, ctx, scene);
+        BuildScene(*nodes, ctx, scene);
     } catch (const AssetLoadError& e) { return e.errors(); }
     return errors;
 }

@@ -112,7 +112,7 @@ protected:
     HeadlessWorld world;
 };
 
-TEST_F(DayObjectsTest, ADayBuiltFromItsTreeIsTheDayItsDocumentBuilds) {
+TEST_F(DayObjectsTest, ADayBuiltFromItsTreeIsTheDayItsDocumentReadBackBuilds) {
     // A day of food boxes only, and one that ends with a special box.
     for (const char* file : {"days/day_01.json", "days/day_02.json"}) {
         SCOPED_TRACE(file);
@@ -120,7 +120,10 @@ TEST_F(DayObjectsTest, ADayBuiltFromItsTreeIsTheDayItsDocumentBuilds) {
         ASSERT_FALSE(day.objects.empty());
         Scene straight(day.name, 1), written(day.name, 1);
         BuildScene(day, ctx, straight);
-        BuildScene(ToJson(day), ctx, written);
+        AssetErrors errors;
+        const std::optional<SceneNodes> read = ReadSceneNodes(ToJson(day), file, &ctx, errors);
+        ASSERT_TRUE(read) << errors.Joined();
+        BuildScene(*read, ctx, written);
         const std::string a = Dump(straight), b = Dump(written);
         EXPECT_GT(a.size(), 10000u) << "the dump shows the objects and their fields";
         EXPECT_EQ(a, b);

@@ -144,7 +144,10 @@ TEST_F(DayRewardsTest, APopupRewardWithoutTheComponentOfItsKindStopsTheScene) {
     Scene trial("Day01", 1);
     const BuildContext ctx{ComponentRegistry::Game(), nullptr};
     try {
-        BuildScene(*scene, ctx, trial);
+        AssetErrors errors;
+        const auto nodes = ReadSceneNodes(*scene, "days/day_01.json", &ctx, errors);
+        ASSERT_TRUE(nodes) << errors.Joined();
+        BuildScene(*nodes, ctx, trial);
         FAIL() << "a reward without its component must not build";
     } catch (const AssetLoadError& e) {
         ASSERT_EQ(e.errors().list().size(), 1u) << e.what();

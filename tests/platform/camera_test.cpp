@@ -248,9 +248,9 @@ TEST_F(CameraTest, SceneFilesSetEveryCameraField) {
         ] })");
     AssetErrors errors;
     const BuildContext ctx{registry, nullptr};
-    ValidatePrefab(doc, "rig.json", ctx, errors);
-    ASSERT_TRUE(errors.empty()) << errors.Joined();
-    GameObject& rig = BuildPrefab(doc, ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    const auto prefab = ReadPrefabNode(doc, "rig.json", &ctx, errors);
+    ASSERT_TRUE(prefab) << errors.Joined();
+    GameObject& rig = BuildPrefab(*prefab, ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
 
     const Camera* cam = rig.GetComponent<Camera>();
     ASSERT_NE(cam, nullptr);

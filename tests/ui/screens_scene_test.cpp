@@ -62,7 +62,10 @@ protected:
         scenes.SetBuilder([this](Scene& scene, const BuildEntry& entry) {
             const json doc = entry.index == 0 ? boot : json{{"name", entry.name}, {"objects", json::array()}};
             try {
-                BuildScene(doc, ctx, scene);
+                AssetErrors errors;
+                const auto nodes = ReadSceneNodes(doc, entry.path, &ctx, errors);
+                if (!nodes) throw AssetLoadError(errors);
+                BuildScene(*nodes, ctx, scene);
             } catch (const AssetLoadError& e) {
                 ADD_FAILURE() << e.errors().Joined();
                 throw;

@@ -34,10 +34,13 @@ protected:
         registry.Register<WinScreenProbe>();
     }
     GameObject& Build(const nlohmann::json& doc) {
+        return BuildPrefab(Read(doc), ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    }
+    scene_doc::Node Read(const nlohmann::json& doc) {
         AssetErrors errors;
-        ValidatePrefab(doc, "prefabs/test.json", ctx, errors);
-        EXPECT_TRUE(errors.empty()) << errors.Joined();
-        return BuildPrefab(doc, ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        std::optional<scene_doc::Node> prefab = ReadPrefabNode(doc, "prefabs/test.json", &ctx, errors);
+        EXPECT_TRUE(prefab) << errors.Joined();
+        return prefab ? std::move(*prefab) : scene_doc::Node{};
     }
 
     Engine engine;
@@ -69,7 +72,7 @@ TEST_F(PresentationContentTest, BindingCheckReportsMissingTargetsAndOperations) 
                                         ButtonObject("NoOperation", {{"target", "WinScreen"}}),
                                         ButtonObject("NoTarget", {{"target", nullptr}, {"operation", "NextButtonClicked"}})});
     try {
-        BuildPrefab(bad, ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        BuildPrefab(Read(bad), ctx, engine.scenes().persistentScene(), nullptr, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         FAIL() << "a broken binding must not build";
     } catch (const AssetLoadError& e) {
         const std::string text = e.what();
