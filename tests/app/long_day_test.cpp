@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/json_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -39,12 +39,9 @@ fs::path SixBoxAssets(const fs::path& dir, int& reward) {
 
 // How many trace lines satisfy `match`.
 int Count(const std::string& trace, const std::function<bool(const json&)>& match) {
-    std::istringstream lines(trace);
     int n = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const json j = json::parse(line, nullptr, false);
-        if (!j.is_discarded() && match(j)) ++n;
-    }
+    for (const json& j : JsonLines(trace))
+        if (match(j)) ++n;
     return n;
 }
 
@@ -54,11 +51,8 @@ bool IsEvent(const json& j, const char* name, const char* arg) {
 
 // The first frame whose trace line satisfies `match`, or -1.
 int64_t FirstFrame(const std::string& trace, const std::function<bool(const json&)>& match, int nth = 1) {
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const json j = json::parse(line, nullptr, false);
-        if (!j.is_discarded() && match(j) && --nth == 0) return j["frame"].get<int64_t>();
-    }
+    for (const json& j : JsonLines(trace))
+        if (match(j) && --nth == 0) return j["frame"].get<int64_t>();
     return -1;
 }
 

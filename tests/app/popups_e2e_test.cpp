@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/json_lines.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -25,9 +25,7 @@ TEST(PopupsEndToEnd, EachBoxOpensAndClosesThePopupsInTheDayFlowsOrder) {
     // The day's story as short words, from the events and advertisement lines that matter here.
     std::vector<std::string> story;
     int scoreUpdates = 0;
-    std::istringstream in(ReadFile(trace));
-    for (std::string line; std::getline(in, line);) {
-        const json l = json::parse(line);
+    for (const json& l : JsonLines(ReadFile(trace))) {
         if (l["kind"] == "log" && l["text"].get<std::string>().find("location=unlockedItem") != std::string::npos)
             story.push_back("ad:unlockedItem");
         if (l["kind"] == "scene" && l["what"] == "load started" && l.value("index", 0) == 2) break;  // the next day
@@ -58,11 +56,8 @@ json ProgressOf(const TempDir& d) { return json::parse(RunTiffin({"progress", "-
 
 // The frame at which the day's first event `name` was raised in a trace; -1 without one.
 long FrameOf(const std::string& trace, const std::string& name) {
-    std::istringstream in(ReadFile(trace));
-    for (std::string line; std::getline(in, line);) {
-        const json l = json::parse(line);
+    for (const json& l : JsonLines(ReadFile(trace)))
         if (l["kind"] == "event" && l["name"] == name) return l["frame"].get<long>();
-    }
     return -1;
 }
 

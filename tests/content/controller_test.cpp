@@ -15,13 +15,14 @@
 #include "platform/engine.h"
 #include "platform/operations.h"
 #include "publisher/log_capture.h"
+#include "support/headless_world.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
 
 namespace {
 
-constexpr double kFrame = kHeadlessFrameTime;
+constexpr double kFrame = kTestFrame;
 
 // Stands in for the box: counts the lid's clip events.
 class LidListener : public Component {
@@ -38,9 +39,9 @@ class GameControllers : public ::testing::Test {
 protected:
     GameControllers() { InstallControllerLoader(TIFFIN_SOURCE_ASSETS); }
     ~GameControllers() override { Animator::SetControllerLoader(nullptr); }
-    void Seconds(double s) { engine.RunFrames(static_cast<int>(std::lround(s * 60.0)), kFrame); }
 
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
 };
 
 float LidAngle(const GameObject& lid) { return glm::degrees(glm::eulerAngles(lid.transform().localRotation()).x); }
@@ -50,36 +51,36 @@ TEST_F(GameControllers, TheLidSwingsOpenAndShutAndCallsTheBoxOnTheWay) {
     LidListener& listener = box.AddComponent<LidListener>();
     GameObject& lid = box.CreateChild("Lid");
     Animator& a = box.AddComponent<Animator>("lunch_box_lid");
-    Seconds(0.2);
+    world.Seconds(0.2);
     EXPECT_EQ(a.currentStateName(), "Closed");
 
     a.SetTrigger("OPEN");
     engine.Frame(kFrame);
     EXPECT_EQ(a.currentStateName(), "Opening");
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"OnOpenStartAnimEvent"}));
-    Seconds(0.3);
+    world.Seconds(0.3);
     EXPECT_GT(LidAngle(lid), 55.0f);  // eases out: more than half-way at half time
     EXPECT_LT(LidAngle(lid), 110.0f);
-    Seconds(0.3);
+    world.Seconds(0.3);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"OnOpenStartAnimEvent", "OnOpendAnimEvent"}));
     EXPECT_NEAR(LidAngle(lid), 110.0f, 0.01f);
     // Turned up about its hinge: the front edge, towards -z, now points up and back.
     EXPECT_GT((lid.transform().localRotation() * glm::vec3(0, 0, -1)).y, 0.9f);
-    Seconds(0.5);
+    world.Seconds(0.5);
     EXPECT_EQ(a.currentStateName(), "Opened");
 
     a.SetTrigger("CLOSE");
-    Seconds(0.45);
+    world.Seconds(0.45);
     EXPECT_EQ(a.currentStateName(), "Closing");
     EXPECT_EQ(listener.calls.size(), 2u);
-    Seconds(0.1);
+    world.Seconds(0.1);
     EXPECT_EQ(listener.calls.back(), "OnCloseAnimEvent");
-    Seconds(0.2);
+    world.Seconds(0.2);
     EXPECT_EQ(a.currentStateName(), "Closed");
     EXPECT_NEAR(LidAngle(lid), 0.0f, 0.01f);
 
     a.SetTrigger("OPEN");  // a finished box opens once more for the showcase
-    Seconds(0.7);
+    world.Seconds(0.7);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"OnOpenStartAnimEvent", "OnOpendAnimEvent", "OnCloseAnimEvent",
                                                         "OnOpenStartAnimEvent", "OnOpendAnimEvent"}));
 }
@@ -89,16 +90,16 @@ TEST_F(GameControllers, ASelectedFoodSetLiftsAndGrowsItsModelsAndSettlesBack) {
     GameObject& models = set.CreateChild("Models");
     models.transform().SetLocalPosition({0, 0, 0});
     Animator& a = set.AddComponent<Animator>("food_item_set");
-    Seconds(0.5);
+    world.Seconds(0.5);
     EXPECT_EQ(models.transform().localPosition(), glm::vec3(0.0f));
 
     a.SetBool("Selected", true);
-    Seconds(0.3);
+    world.Seconds(0.3);
     EXPECT_NEAR(models.transform().localPosition().y, 0.12f, 1e-4);
     EXPECT_NEAR(models.transform().localScale().x, 1.15f, 1e-4);
 
     a.SetBool("Selected", false);
-    Seconds(0.3);
+    world.Seconds(0.3);
     EXPECT_NEAR(models.transform().localPosition().y, 0.0f, 1e-4);
     EXPECT_NEAR(models.transform().localScale().x, 1.0f, 1e-4);
 }

@@ -16,21 +16,20 @@
 #include "placing/level_food_setting.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "publisher/pelra_manager.h"
-#include "support/temp_dir.h"
+#include "support/headless_world.h"
 
 namespace {
 
-constexpr double kFrame = kHeadlessFrameTime;
+constexpr double kFrame = kTestFrame;
 const FoodItemData kKinds[] = {
     {.Type = FoodItemType::Apple}, {.Type = FoodItemType::Banana}, {.Type = FoodItemType::Kiwi}, {.Type = FoodItemType::Cherry}};
 
 // Managers, an offer of one-model sets and a listener for what the box would hear.
-class OfferWorld {
+class OfferWorld : public HeadlessEngine {
 public:
     OfferWorld() {
-        engine.SetStore(std::make_unique<SqliteStore>(dir.path()));
+        OpenSave();
         GameObject& managers = engine.CreateObject("Managers");
         managers.AddComponent<GameManager>();
         ads = &managers.AddComponent<AdPlaySequenceSystem>();
@@ -76,12 +75,8 @@ public:
         sets[i]->FakeRemoveFoodItem();
         LunchBoxEvents::s_FoodItemAdded_event.Raise(sets[i]->MyFoodItem());
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
     void OnFoodSetsEmpty() { finishedAt.push_back(engine.time()); }
 
-    TempDir dir;
-    Engine engine;
     AdPlaySequenceSystem* ads = nullptr;
     LevelFoodSetting* offer = nullptr;
     std::vector<FoodItemSet*> sets;

@@ -21,11 +21,10 @@
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
 #include "publisher/pelra_manager.h"
+#include "support/headless_world.h"
 #include "support/offline_kit.h"
 
 namespace {
-
-constexpr double kFrame = kHeadlessFrameTime;
 
 class MemoryStore final : public KeyValueStore {
 public:
@@ -102,14 +101,13 @@ struct PlacerWorld {
     // Builds the shelf, lets the set find its models and selects it as the ray cast does.
     FoodItemSet& SelectShelf(const FoodItemData& food, int models = 3) {
         FoodItemSet& set = Shelf(food, models);
-        Frames(1);
+        world.Frames(1);
         FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Raise(&set);
         return set;
     }
     void PlaceFree(glm::vec3 at, glm::quat rot = glm::quat(1, 0, 0, 0)) {
         PlacementProjectionEvents::s_OnPlaceFoodItem_event.Raise(at, rot);
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
     // The managers the buttons ask: whether ads are on, the interstitial phase, the level number.
     void Managers(bool showAds, int globalLevel) {
         engine.store().SetInt(SimpleSaveSystem::s_GlobalLvlNumber_Key, globalLevel);
@@ -117,13 +115,14 @@ struct PlacerWorld {
         go.AddComponent<GameManager>();
         go.AddComponent<SimpleSaveSystem>();
         go.AddComponent<AdPlaySequenceSystem>().ShowAds = showAds;
-        Frames(1);
+        world.Frames(1);
     }
 
     FoodItemData apple, pizza;
     std::map<std::string, const FoodItemData*> templates{{"food/apple", &apple}, {"food/pizza", &pizza}};
     Heard heard;
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
     FoodPlacer* placer = nullptr;
     FeedbackPlayer* spawnFb = nullptr;
 };
@@ -148,9 +147,9 @@ TEST_F(FoodPlacerTest, AFreeRequestDropsOneItemAboveTheSpotAndTakesOneModel) {
     EXPECT_EQ(set.ItemIndex(), 1);
     EXPECT_EQ(spawnFb->playCount(), 1);
 
-    Frames(29);
+    world.Frames(29);
     EXPECT_EQ(item.State, FoodItemState::none);
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(item.State, FoodItemState::Placed) << "placed 0.5 s after its creation";
 }
 
@@ -163,7 +162,7 @@ TEST_F(FoodPlacerTest, TheSpawnGateLetsOneRequestThroughUntilTheNextFrame) {
     EXPECT_EQ(set.ItemIndex(), 1) << "a refused request takes no model";
     EXPECT_FALSE(placer->canSpawn);
 
-    Frames(1);  // past 0.01 s
+    world.Frames(1);  // past 0.01 s
     EXPECT_TRUE(placer->canSpawn);
     PlaceFree({1, 0, 0});
     EXPECT_EQ(heard.spawned.size(), 2u);
@@ -174,7 +173,7 @@ TEST_F(FoodPlacerTest, AGateClosedWhenThePlacerIsSwitchedOffOpensAgainWhenItIsBa
     PlaceFree({0, 0, 0});
     placer->gameObject().SetActive(false);  // stops the routine that would reopen the gate
     placer->gameObject().SetActive(true);
-    Frames(1);
+    world.Frames(1);
     PlaceFree({1, 0, 0});
     EXPECT_EQ(heard.spawned.size(), 2u);
 }
@@ -198,7 +197,7 @@ TEST_F(FoodPlacerTest, ARequestThatCanMakeNothingTakesNothing) {
         EXPECT_TRUE(heard.spawned.empty());
         EXPECT_EQ(set.ItemIndex(), c.takenBefore);
         EXPECT_TRUE(placer->canSpawn);
-        Frames(1);
+        world.Frames(1);
     }
 }
 
@@ -239,11 +238,11 @@ TEST_F(FoodPlacerTest, ATrailPlaysItsOwnFeedbackAndASlotTheSpawnOnesWhileThePitc
     SelectShelf(apple, 5);
 
     PlaceFree({0, 0, 0});
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(laid.playCount(), 1);
     EXPECT_EQ(spawnFb->playCount(), 0);
     PlacementProjectorEvents::s_OnPlaceFoodItem_event.Raise(&slot, glm::quat(1, 0, 0, 0));
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(laid.playCount(), 1);
     EXPECT_EQ(spawnFb->playCount(), 1);
     EXPECT_GT(placer->currentAudioPitch, placer->minAudioPitch) << "a trail counts along the stroke too";
@@ -256,7 +255,7 @@ TEST_F(FoodPlacerTest, ThePitchRisesWithEachItemFromTheReleaseOnAndStopsAtTheTop
     for (int i = 0; i < 26; ++i) {
         PlaceFree({0, 0, 0});
         played.push_back(spawnFb->lastPitch().value_or(-1.0f));
-        Frames(1);
+        world.Frames(1);
     }
     const std::vector<float> start(played.begin(), played.begin() + 6);
     EXPECT_EQ(start, (std::vector<float>{0.5f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f}));
@@ -296,11 +295,11 @@ TEST(FoodPlacerButtons, UndoAndReloadWaitForAnInterstitialFromTheSecondLevelOn) 
 
         c.reload ? w.placer->ReloadButtonclicked() : w.placer->UndoButtonClicked();
         const int atOnce = count(c.reload);
-        w.Frames(30);
+        w.world.Frames(30);
         if (c.adUnderWay) {
             EXPECT_EQ(count(c.reload), atOnce) << "nothing more while the other advertisement runs";
             GameManager::Instance()->ChangeInterAdState(InterAdState::none);
-            w.Frames(30);
+            w.world.Frames(30);
         }
         EXPECT_EQ(atOnce, c.when == When::AtOnce ? 1 : 0);
         EXPECT_EQ(count(c.reload), c.when == When::Never ? 0 : 1);
@@ -314,19 +313,19 @@ TEST_F(FoodPlacerTest, SecondPressesDuringARunningAdvertisementLeaveNothingBehin
     Managers(true, 2);
 
     placer->ReloadButtonclicked();
-    Frames(12);
+    world.Frames(12);
     placer->ReloadButtonclicked();  // still never dropped
     placer->UndoButtonClicked();  // dropped: an advertisement is playing
-    Frames(30);
+    world.Frames(30);
     EXPECT_EQ(heard.reloads, 0) << "nothing before the advertisement has closed";
-    Frames(60);
+    world.Frames(60);
     EXPECT_EQ(heard.reloads, 2);
     EXPECT_EQ(heard.undos, 0);
     EXPECT_EQ(GameManager::Instance()->InterAdState, InterAdState::none);
 
     // A later sequence runs on its own: no reload left over from the presses above fires with it.
     placer->UndoButtonClicked();
-    Frames(90);
+    world.Frames(90);
     EXPECT_EQ(heard.undos, 1);
     EXPECT_EQ(heard.reloads, 2);
 }
@@ -340,18 +339,18 @@ TEST_F(FoodPlacerTest, AnUndoOrReloadThatArrivesOnceTheBoxClosesDoesNothing) {
     LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Opened);
 
     placer->UndoButtonClicked();
-    Frames(30);
+    world.Frames(30);
     LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::Close);
-    Frames(90);
+    world.Frames(90);
     EXPECT_EQ(heard.undos, 0);
     placer->ReloadButtonclicked();
-    Frames(120);
+    world.Frames(120);
     EXPECT_EQ(heard.reloads, 0);
 
     // The next box is played as before.
     LunchBoxEvents::s_OnStateChanged_event.Raise(LunchBoxState::StartClosed);
     placer->UndoButtonClicked();
-    Frames(120);
+    world.Frames(120);
     EXPECT_EQ(heard.undos, 1);
 }
 

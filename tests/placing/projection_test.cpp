@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kFrame = HeadlessWorld::kFrame;
-
 // Stands in for the ray cast, which reports the floor under the finger first in every hold.
 struct Finger {
     glm::vec3 snap{0.0f};
@@ -73,7 +71,7 @@ protected:
         GameObject& shelf = engine.CreateObject("Set");
         FoodItemSet& set = shelf.AddComponent<FoodItemSet>();
         for (int i = 0; i < 40; ++i) shelf.CreateChild("Model").AddComponent<FoodItem>().SetData(&cherry);
-        Frames(1);
+        world.Frames(1);
         FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Raise(&set);
     }
     void TearDown() override {
@@ -82,15 +80,14 @@ protected:
         Prefabs::SetBuilder(nullptr);
     }
 
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
     void Hold(glm::vec3 at) {
         finger.snap = at;
         PlayerInputEvents::s_OnUserTapandHoldingInp_event.Raise();
-        Frames(1);
+        world.Frames(1);
     }
     void Release() {
         PlayerInputEvents::s_OnUserReleasedInp_event.Raise();
-        Frames(1);
+        world.Frames(1);
     }
     std::vector<float> LaidX() const {
         std::vector<float> xs;

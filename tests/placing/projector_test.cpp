@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr double kFrame = HeadlessWorld::kFrame;
-
 struct Laid {
     std::vector<FoodItem*> items;
     void OnSpawned(FoodItem* item) { items.push_back(item); }
@@ -68,7 +66,7 @@ protected:
         a2 = &Point(*slotA, "A2", {0.25f, 0, 0});
         slotB = &Slot("SlotB", {3, 0, 0}, PlacementType::one_two);
         b1 = &Point(*slotB, "B1", {0, 0, 0});
-        Frames(1);
+        world.Frames(1);
     }
     void TearDown() override {
         FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&Laid::OnSpawned>(&laid);
@@ -106,7 +104,7 @@ protected:
         GameObject& shelf = engine.CreateObject("Set");
         FoodItemSet& set = shelf.AddComponent<FoodItemSet>();
         for (int i = 0; i < 10; ++i) shelf.CreateChild("Model").AddComponent<FoodItem>().SetData(&food);
-        Frames(1);
+        world.Frames(1);
         FoodItemSetEvents::s_FoodItemSet_UnSelected_event.Raise();
         FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Raise(&set);
     }
@@ -116,14 +114,13 @@ protected:
             FoodPlacerRaycastEvents::s_OnPlacementPoint_Pos_event.Raise(point.transform().position());
             FoodPlacerRaycastEvents::s_OnPlacementPoint_hit_event.Raise(&point);
             PlayerInputEvents::s_OnUserTapandHoldingInp_FixedUpdate_event.Raise();
-            Frames(1);
+            world.Frames(1);
         }
     }
     void Release() {
         PlayerInputEvents::s_OnUserReleasedInp_event.Raise();
-        Frames(1);
+        world.Frames(1);
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
 
     FoodItemData apple, pizza, banana;
     std::map<std::string, const FoodItemData*> templates{{"apple", &apple}, {"pizza", &pizza}, {"banana", &banana}};
@@ -234,7 +231,7 @@ TEST_F(ProjectorTest, AProjectorTouchingAWallOrADividerIsRedAndStillPlaces) {
         Release();
         EXPECT_EQ(renderer->EffectiveColor(), manager->GreenColor()) << "green once hidden";
         engine.Destroy(border);
-        Frames(1);
+        world.Frames(1);
     }
 }
 

@@ -29,14 +29,11 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "publisher/pelra_manager.h"
 #include "support/headless_world.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-constexpr double kFrame = HeadlessWorld::kFrame;
 const FoodItemData kBanana{.Type = FoodItemType::Banana};
 
 // Heard from the ray caster and the checkers.
@@ -81,13 +78,13 @@ struct Heard {
 
 // A portrait screen looked at by a camera 10 units in front of the snap plane z = 0, the managers
 // the casts ask, the player's input (joystick over the lower half of the screen) and the ray caster.
-class RayWorld {
+class RayWorld : public HeadlessWorld {
 public:
     RayWorld() {
         Screen::ResetToDefault();
         Input::Reset();
         Input::SetSource(script);
-        engine.SetStore(std::make_unique<SqliteStore>(dir.path()));
+        OpenSave();
         GameObject& managers = engine.CreateObject("Managers");
         managers.AddComponent<GameManager>();
         ads = &managers.AddComponent<AdPlaySequenceSystem>();
@@ -183,12 +180,7 @@ public:
     GameObject& Part(const std::string& name) const { return *boxRoot->Find(name); }
 
     int64_t next() const { return engine.frameCount() + 1; }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
 
-    TempDir dir;
-    HeadlessWorld world;  // after the data its objects use
-    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     AdPlaySequenceSystem* ads = nullptr;
     Camera* camera = nullptr;

@@ -16,12 +16,11 @@
 #include "platform/joystick.h"
 #include "platform/screen.h"
 #include "platform/virtual_camera.h"
+#include "support/headless_world.h"
 
 void RegisterCameraComponents(ComponentRegistry& r);
 
 namespace {
-
-constexpr double kFrame = kHeadlessFrameTime;
 
 glm::quat Euler(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
 
@@ -274,7 +273,7 @@ TEST_F(CameraTest, SceneFilesSetEveryCameraField) {
 }
 
 // A camera with a brain, a wide view A and a close-up B of higher priority that starts disabled.
-class CameraBrainTest : public ::testing::Test {
+class CameraBrainTest : public ::testing::Test, public HeadlessEngine {
 protected:
     void SetUp() override {
         GameObject& camObject = engine.CreateObject("Main Camera");
@@ -294,7 +293,6 @@ protected:
         v.priority = priority;
         return v;
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
     void ExpectAt(const VirtualCamera& v) {
         EXPECT_VEC_NEAR(cam->transform().position(), v.transform().position(), 1e-4f);
         EXPECT_NEAR(std::abs(glm::dot(cam->transform().rotation(), v.transform().rotation())), 1.0f, 1e-5f);
@@ -306,7 +304,6 @@ protected:
         return glm::dot(cam->transform().position() - from, to - from) / glm::dot(to - from, to - from);
     }
 
-    Engine engine;
     Camera* cam = nullptr;
     CameraBrain* brain = nullptr;
     VirtualCamera* a = nullptr;

@@ -16,7 +16,6 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "platform/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -27,26 +26,13 @@
 #include "rewards/unlockable_poper.h"
 #include "rewards/unlockable_progress_bar.h"
 #include "rewards/unlockable_reward.h"
+#include "support/headless_world.h"
 #include "support/offline_kit.h"
-#include "support/temp_dir.h"
+#include "support/raises.h"
 
 namespace {
 
-constexpr double kFrame = kHeadlessFrameTime;
-
-// Records the game time of every raise of a payload-free event.
-class Raises {
-public:
-    explicit Raises(Event<>& e) : m_event(e) { m_event.Subscribe(this, &On); }
-    ~Raises() { m_event.Unsubscribe(this, &On); }
-    const std::vector<double>& times() const { return m_times; }
-    size_t count() const { return m_times.size(); }
-
-private:
-    static void On(void* self) { static_cast<Raises*>(self)->m_times.push_back(Engine::Get().time()); }
-    Event<>& m_event;
-    std::vector<double> m_times;
-};
+constexpr double kFrame = kTestFrame;
 
 TEST(TargetFill, EqualStepsPerMiniLevelRoundedHalvesToEven) {
     struct Case {
@@ -70,7 +56,7 @@ TEST(TargetFill, EqualStepsPerMiniLevelRoundedHalvesToEven) {
 class RewardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.SetStore(std::make_unique<SqliteStore>(data.path()));
+        world.OpenSave();
         GameObject& managers = engine.CreateObject("Managers");
         gm = &managers.AddComponent<GameManager>();
         managers.AddComponent<SimpleSaveSystem>();
@@ -79,9 +65,6 @@ protected:
         Trace::CaptureToString(&trace);
     }
     void TearDown() override { Trace::CaptureToString(nullptr); }
-
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // A bar on its own display object, with frame, mask, label and caption.
     UnlockableProgressBar& Bar(GameObject& item) {
@@ -154,7 +137,7 @@ protected:
     bool PressWhenShown(Button& b, double within = 5.0) {
         for (int f = 0; f < static_cast<int>(within * 60); ++f) {
             if (b.IsInteractable()) return b.Click();
-            Frames(1);
+            world.Frames(1);
         }
         return false;
     }
@@ -165,9 +148,9 @@ protected:
         return n;
     }
 
-    TempDir data;
     OfflineKitForTest kit;
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
     std::string trace;
     GameManager* gm = nullptr;
     AdPlaySequenceSystem* ads = nullptr;
@@ -183,9 +166,9 @@ TEST_F(RewardsTest, ABarGrowsToItsStepAndReportsOnceThatItStopped) {
     Raises filled(UnlockableProgressBar::s_BarFilled_event), complete(UnlockableProgressBar::s_BarFilledCompletely_event);
     item.SetActive(true);
     bar.SetTargetFill(1, 5, 2);  // 40 %
-    Seconds(0.5);
+    world.Seconds(0.5);
     EXPECT_EQ(filled.count(), 0u) << "still growing at 50 % a second";
-    Seconds(2.0);
+    world.Seconds(2.0);
     EXPECT_EQ(filled.count(), 1u);
     EXPECT_EQ(complete.count(), 0u);
     // It stops within one frame's step above the target.
@@ -199,7 +182,7 @@ TEST_F(RewardsTest, ABarGrowsToItsStepAndReportsOnceThatItStopped) {
     item.SetActive(false);
     item.SetActive(true);
     bar.SetTargetFill(1, 5, 1);
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(filled.count(), 2u);
     EXPECT_NEAR(bar.currentFillPercent, 40.0f, 1.0f) << "a new target never resets the bar";
 }
@@ -209,14 +192,14 @@ TEST_F(RewardsTest, AFullBarReportsOnlyCompletionAndGivesWayToTheCaption) {
     UnlockableProgressBar& bar = Bar(item);
     Raises filled(UnlockableProgressBar::s_BarFilled_event), complete(UnlockableProgressBar::s_BarFilledCompletely_event);
     bar.SetTargetFill(1, 3, 3);
-    Seconds(2.2);
+    world.Seconds(2.2);
     EXPECT_EQ(complete.count(), 1u);
     EXPECT_EQ(filled.count(), 0u) << "100 % never counts as a stop on the way";
     EXPECT_FALSE(bar.boxImage->enabled());
     EXPECT_FALSE(bar.maskImage->enabled());
     EXPECT_FALSE(bar.progressText->enabled());
     EXPECT_TRUE(bar.itemTextGobj->activeSelf());
-    Seconds(1.0);
+    world.Seconds(1.0);
     EXPECT_EQ(complete.count(), 1u) << "once per activation";
 }
 
@@ -230,7 +213,7 @@ TEST_F(RewardsTest, AProgressRewardShowsItsStepsAndIsClaimedAtItsLastMiniLevel) 
 
     for (int level = 1; level <= 2; ++level) {
         Finish(level);
-        Frames(1);
+        world.Frames(1);
         EXPECT_TRUE(item.activeSelf());
         EXPECT_TRUE(poper->lockedUI_Gobj->activeSelf());
         EXPECT_TRUE(poper->backgroundScreen_Gobj->activeSelf());
@@ -238,23 +221,23 @@ TEST_F(RewardsTest, AProgressRewardShowsItsStepsAndIsClaimedAtItsLastMiniLevel) 
         ASSERT_TRUE(PressWhenShown(*cont));
         EXPECT_NEAR(bar->currentFillPercent, level == 1 ? 33.0f : 67.0f, 1.0f);
         EXPECT_EQ(poper->itemPops[0].State, UnlockableItemPopState::locked);
-        Seconds(0.5);
+        world.Seconds(0.5);
         EXPECT_FALSE(item.activeSelf());
         EXPECT_EQ(closed.count(), static_cast<size_t>(level));
         EXPECT_TRUE(poper->backgroundScreen_Gobj->activeSelf()) << "the background stays 1 s after the last record";
-        Seconds(1.0);
+        world.Seconds(1.0);
         EXPECT_FALSE(poper->backgroundScreen_Gobj->activeSelf());
     }
 
     Finish(3);
-    Frames(1);
+    world.Frames(1);
     EXPECT_FALSE(claim->IsInteractable());
     ASSERT_TRUE(PressWhenShown(*claim));
     EXPECT_FALSE(poper->lockedUI_Gobj->activeSelf());
     EXPECT_TRUE(poper->unlockedUI_Gobj->activeSelf());
     EXPECT_EQ(poper->itemPops[0].State, UnlockableItemPopState::Claimed);
     const double claimedAt = engine.time();
-    Seconds(3.0);
+    world.Seconds(3.0);
     ASSERT_EQ(unlocked.count(), 1u);
     EXPECT_NEAR(unlocked.times()[0] - claimedAt, 0.1, 2 * kFrame);
     EXPECT_EQ(closed.count(), 3u);
@@ -262,7 +245,7 @@ TEST_F(RewardsTest, AProgressRewardShowsItsStepsAndIsClaimedAtItsLastMiniLevel) 
 
     // A claimed reward is passed over for the rest of the scene.
     Finish(3);
-    Frames(3);
+    world.Frames(3);
     EXPECT_FALSE(item.activeSelf());
     EXPECT_EQ(closed.count(), 4u);
 }
@@ -273,17 +256,17 @@ TEST_F(RewardsTest, AnUnlockPopupShowsOnlyAtItsMiniLevel) {
     GameObject& item = Reward(UnlockableItemType::FoodItem, 1, 2, false);
     Raises closed(UnlockablePoper::s_AllPopupsClosed_event);
     Finish(1);
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(closed.count(), 1u) << "nothing due: the record is passed over in a frame";
     EXPECT_FALSE(item.activeSelf());
-    Seconds(1.5);
+    world.Seconds(1.5);
     Finish(2);
-    Frames(1);
+    world.Frames(1);
     EXPECT_TRUE(item.activeSelf());
     EXPECT_TRUE(poper->unlockedUI_Gobj->activeSelf());
     EXPECT_TRUE(claim->IsInteractable()) << "an unlock popup can be claimed at once";
     EXPECT_TRUE(claim->Click());
-    Seconds(2.0);
+    world.Seconds(2.0);
     EXPECT_FALSE(item.activeSelf());
     EXPECT_EQ(closed.count(), 2u);
 }
@@ -295,14 +278,14 @@ TEST_F(RewardsTest, SeveralRewardsDueAfterOneBoxOpenInListOrder) {
     GameObject& second = Reward(UnlockableItemType::FoodItem, 2, 9, true);  // not yet shown
     GameObject& third = Reward(UnlockableItemType::FoodItem, 1, 1, false);
     Finish(1);
-    Frames(1);
+    world.Frames(1);
     EXPECT_TRUE(first.activeSelf());
     EXPECT_FALSE(third.activeSelf());
     ASSERT_TRUE(PressWhenShown(*cont));
     const double closedAt = engine.time();
     double openedAt = -1.0;
     for (int f = 0; f < 60 && openedAt < 0; ++f) {
-        Frames(1);
+        world.Frames(1);
         if (third.activeSelf()) openedAt = engine.time();
         EXPECT_FALSE(second.activeSelf());
     }
@@ -317,7 +300,7 @@ TEST_F(RewardsTest, ClaimIsIgnoredWhileAnInterstitialPlays) {
     Poper();
     Reward(UnlockableItemType::FoodItem, 1, 1, false);
     Finish(1);
-    Frames(1);
+    world.Frames(1);
     gm->ChangeInterAdState(InterAdState::InterAdStarted);
     EXPECT_TRUE(claim->Click());
     EXPECT_EQ(poper->itemPops[0].State, UnlockableItemPopState::none);
@@ -346,15 +329,15 @@ TEST_F(RewardsTest, ALunchBoxRewardOpensItsBoxWhenClaimedAndMayBeFollowedByAnAdv
         Animator* lid = item.Find("LunchBox")->GetComponent<Animator>();
         Raises closed(UnlockablePoper::s_AllPopupsClosed_event);
         Finish(2);
-        for (int f = 0; f < 240 && !claim->IsInteractable(); ++f) Frames(1);
+        for (int f = 0; f < 240 && !claim->IsInteractable(); ++f) world.Frames(1);
         ASSERT_TRUE(claim->IsInteractable());
         EXPECT_FALSE(lid->GetBool("OPEN")) << "the box opens on the claim, not when its bar completes";
         // The "unlockedItem" offer plays out (instant ads) before the player claims.
-        Seconds(1.5);
+        world.Seconds(1.5);
         ASSERT_TRUE(PressWhenShown(*claim));
-        Seconds(0.2);
+        world.Seconds(0.2);
         EXPECT_TRUE(lid->GetBool("OPEN"));
-        Seconds(4.0);
+        world.Seconds(4.0);
         EXPECT_EQ(closed.count(), 1u);
         EXPECT_EQ(Occurrences("location=boxClaimed"), c.boxClaimedAds);
         EXPECT_EQ(gm->InterAdState, InterAdState::none);
@@ -367,15 +350,15 @@ TEST_F(RewardsTest, AnEmptyListStillClosesAndASecondStartIsIgnored) {
     Finish(1);
     EXPECT_EQ(opened.count(), 1u);
     EXPECT_EQ(closed.count(), 1u);
-    Seconds(1.5);
+    world.Seconds(1.5);
 
     Reward(UnlockableItemType::FoodItem, 1, 3, true);
     Finish(1);
-    Frames(1);
+    world.Frames(1);
     Finish(1);  // pressed again while the first runs
     EXPECT_EQ(opened.count(), 2u);
     ASSERT_TRUE(PressWhenShown(*cont));
-    Seconds(2.0);
+    world.Seconds(2.0);
     EXPECT_EQ(closed.count(), 2u);
     EXPECT_FALSE(poper->running());
 }
@@ -391,11 +374,11 @@ TEST_F(RewardsTest, TheKeySOpensThePopupsOnlyWithTheDeveloperKeys) {
     Input::SetSource(script);
     Poper();
     Raises opened(UnlockablePoper::s_PopupsOpned_event);
-    Frames(1);
+    world.Frames(1);
     for (const bool dev : {false, true}) {
         Application::SetDevKeys(dev);
         script->Key(engine.frameCount() + 1, "s");
-        Frames(2);
+        world.Frames(2);
         EXPECT_EQ(opened.count(), dev ? 1u : 0u) << (dev ? "with" : "without") << " --dev-keys";
     }
     Application::SetDevKeys(false);

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/trace.h"
 #include "sdl/sdl_fixture.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 #include "wave_output.h"
 
@@ -115,11 +115,9 @@ Recording Play(double seconds, bool soundOn) {
     // (its steps as they were played) and every event a cue of the sounds file follows.
     AssetErrors errors;
     const SoundBank bank = LoadSoundBank(TIFFIN_SOURCE_ASSETS, errors);
-    std::istringstream lines(trace);
     size_t nextPlayed = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const json j = json::parse(line, nullptr, false);
-        if (!j.is_object() || j.value("kind", "") != "event") continue;
+    for (const json& j : JsonLines(trace)) {
+        if (j.value("kind", "") != "event") continue;
         const std::string name = j.value("name", "");
         const int64_t frame = j.value("frame", int64_t{0});
         if (name == "Feedback.Played") {

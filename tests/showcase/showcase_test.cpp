@@ -11,7 +11,6 @@
 
 #include "box/food_item.h"
 #include "box/lunch_box.h"
-#include "content/project_settings.h"
 #include "flow/events/flow_events.h"
 #include "flow/events/tags_and_layers.h"
 #include "flow/game_manager.h"
@@ -32,28 +31,15 @@
 #include "showcase/lunch_box_placer_raycast.h"
 #include "showcase/show_case_character.h"
 #include "showcase/show_case_set.h"
+#include "support/headless_world.h"
 
 namespace {
-
-constexpr double kFrame = kHeadlessFrameTime;
-
-void UseProjectLayers() {
-    static const bool loaded = [] {
-        ProjectSettings settings;
-        AssetErrors errors;
-        const bool ok = LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors);
-        if (ok) ApplyProjectNames(settings);
-        return ok;
-    }();
-    ASSERT_TRUE(loaded);
-}
 
 // A showcase seen by a camera 12 units in front of it: three place points in a row, each with a
 // character, the hint, and the placer on the set's root; boxes made as the day scenes make them.
 class ShowcaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseProjectLayers();
         Screen::ResetToDefault();
         Input::Reset();
         Input::SetSource(script);
@@ -117,29 +103,27 @@ protected:
         go.SetActive(false);
         return box;
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // The showcase begins: the game state, then the boxes one event each.
     void Begin(const std::vector<LunchBox*>& boxes) {
         GameManagerEvents::s_OnStateChanged_event.Raise(GameState::ShowCaseLunchBoxes);
         for (LunchBox* b : boxes) LevelManagerEvents::s_SendLunchBox_event.Raise(b);
-        Frames(2);
+        world.Frames(2);
     }
     void Tap(const LunchBoxPlacePoint& point, int hold = 3) {
         const glm::vec3 s = camera->WorldToScreenPoint(point.transform().position());
         script->Tap(engine.frameCount() + 1, {s.x, s.y}, hold);
-        Frames(hold + 2);
+        world.Frames(hold + 2);
     }
     // Lets the box in flight land.
     void Land() {
-        for (int i = 0; i < 600 && placer->PlacingLunchBox; ++i) Frames(1);
+        for (int i = 0; i < 600 && placer->PlacingLunchBox; ++i) world.Frames(1);
         ASSERT_FALSE(placer->PlacingLunchBox);
     }
     static glm::vec3 Resting(const LunchBox& b) { return b.transform().position(); }
 
-    Engine engine;
-    PhysicsScene physics;
+    HeadlessWorld world;
+    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     GameManager* game = nullptr;
     Camera* camera = nullptr;
@@ -169,7 +153,7 @@ TEST_F(ShowcaseTest, BoxesGoInTheOrderReceivedWhateverOrderThePointsAreTapped) {
         EXPECT_EQ(boxes[i]->BoxPlacePoint.Get(), points[order[i]]);
         EXPECT_EQ(boxes[i]->PlaceState, LunchBoxShowCaseState::Placed);
         EXPECT_NEAR(glm::distance(Resting(*boxes[i]), points[order[i]]->transform().position() + glm::vec3(0, 0.25f, 0)), 0.0f, 1e-5f);
-        Seconds(0.3);
+        world.Seconds(0.3);
         if (i < 2) { EXPECT_TRUE(boxes[i + 1]->gameObject().activeSelf()) << "the next box shows once this one is sent"; }
     }
 }
@@ -215,12 +199,12 @@ TEST_F(ShowcaseTest, OneBoxEndsThePhaseOneSecondAfterItsTapAndTheDaySixSecondsLa
     Begin({&a});
     Tap(*points[0], 1);
     const double tapped = engine.time();
-    while (placer->State != LuncBoxPlacerState::AllBoxesPlaced && engine.time() < tapped + 3) Frames(1);
+    while (placer->State != LuncBoxPlacerState::AllBoxesPlaced && engine.time() < tapped + 3) world.Frames(1);
     EXPECT_NEAR(engine.time() - tapped, 1.0, 0.1);
     EXPECT_TRUE(placer->lunchBoxes.empty());
-    Seconds(5.9);
+    world.Seconds(5.9);
     EXPECT_TRUE(std::find(states.begin(), states.end(), GameState::DayCompleted) == states.end());
-    Seconds(0.3);
+    world.Seconds(0.3);
     EXPECT_EQ(states.back(), GameState::DayCompleted);
 }
 
@@ -279,10 +263,10 @@ TEST_F(ShowcaseTest, APlacedBoxShowsItsFoodWhereItLayAndHoldsItStill) {
     Begin({&a, &b});
     Tap(*points[0]);
     Land();
-    Seconds(0.3);
+    world.Seconds(0.3);
     Tap(*points[1]);
     Land();
-    Seconds(2.0);  // long enough for anything loose to drop well below where it was
+    world.Seconds(2.0);  // long enough for anything loose to drop well below where it was
     ASSERT_EQ(b.foodItems.size(), 3u) << "the box keeps its food";
     for (size_t i = 0; i < b.foodItems.size(); ++i) {
         const GameObject& food = b.foodItems[i]->gameObject();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "content/project_settings.h"
 #include "flow/ad_play_sequence_system.h"
 #include "flow/events/box_events.h"
 #include "flow/events/tags_and_layers.h"
@@ -25,7 +24,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/screen.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "publisher/pelra_manager.h"
 #include "special/inside_box_placement_colliders.h"
 #include "special/placement_collider.h"
@@ -33,25 +31,17 @@
 #include "special/special_item_mover.h"
 #include "special/special_item_placer.h"
 #include "special/special_item_placer_raycast.h"
-#include "support/temp_dir.h"
+#include "support/headless_world.h"
 
-class SpecialWorld {
+class SpecialWorld : public HeadlessWorld {
 public:
-    static constexpr double kFrame = 1.0 / 60.0;
     static constexpr float kHandHeight = 2.0f;
 
     SpecialWorld() {
-        static const bool named = [] {
-            ProjectSettings settings;
-            AssetErrors errors;
-            if (LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors)) ApplyProjectNames(settings);
-            return true;
-        }();
-        (void)named;
         Screen::ResetToDefault();
         Input::Reset();
         Input::SetSource(script);
-        engine.SetStore(std::make_unique<SqliteStore>(dir.path()));
+        OpenSave();
         GameObject& managers = engine.CreateObject("Managers");
         managers.AddComponent<GameManager>();
         ads = &managers.AddComponent<AdPlaySequenceSystem>();
@@ -162,12 +152,7 @@ public:
     bool AimShown() const { return hand->ThreeDDottedAim_MR->gameObject().activeSelf(); }
 
     int64_t next() const { return engine.frameCount() + 1; }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
-    TempDir dir;
-    Engine engine;
-    PhysicsScene physics;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     AdPlaySequenceSystem* ads = nullptr;
     Camera* camera = nullptr;

@@ -5,7 +5,6 @@
 
 #include "platform/engine.h"
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,12 +14,13 @@
 
 #include "app/game_app.h"
 #include "platform/trace.h"
+#include "support/game_time.h"
 #include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 class GameFixture : public ::testing::Test {
 protected:
-    static constexpr double kFrame = kHeadlessFrameTime;
+    static constexpr double kFrame = kTestFrame;
 
     void TearDown() override { Stop(); }
 
@@ -40,8 +40,8 @@ protected:
         Trace::CaptureToString(nullptr);
     }
     Engine& engine() { return app->engine(); }
-    void Frames(int n) { engine().RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
+    void Frames(int n) { PlayFrames(engine(), n); }
+    void Seconds(double s) { PlaySeconds(engine(), s); }
 
     std::vector<nlohmann::json> TraceLines() const { return JsonLines(trace); }
     // The first trace line after `from` (an index) matching kind and name/key/what; -1 if none.

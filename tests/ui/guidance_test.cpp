@@ -14,12 +14,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
-#include "support/temp_dir.h"
+#include "support/headless_world.h"
 #include "ui/hand_movement.h"
 #include "ui/narrative_pb_slot.h"
 #include "ui/narrative_progress_bar.h"
@@ -29,19 +28,16 @@
 
 namespace {
 
-constexpr double kFrame = kHeadlessFrameTime;
-
 class GuidanceTest : public ::testing::Test {
 protected:
     GuidanceTest() {
-        engine.SetStore(std::make_unique<SqliteStore>(data.path()));
+        world.OpenSave();
         Input::SetSource(script);
     }
     ~GuidanceTest() override {
         Input::Reset();
         Application::SetDevKeys(false);
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
 
     GameObject& Hidden(GameObject& parent, const std::string& name, bool active = false) {
         GameObject& o = parent.CreateChild(name);
@@ -83,8 +79,8 @@ protected:
         MiniLevelEvents::s_OnStateChanged_event.Raise(MiniLevelState::WaitingForInput, MiniLevelType::RegularLevel);
     }
 
-    TempDir data;
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
 };
 
@@ -121,11 +117,11 @@ TEST_F(GuidanceTest, DeveloperKeysStepTheNarrativeBarOnlyWhenSwitchedOn) {
     NarrativeProgressBar& bar = Narrative(5);
     bar.gameObject().SetActive(true);
     script->Key(engine.frameCount() + 1, "space");
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(bar.currentIndex, 0) << "a player's key press changes nothing";
     Application::SetDevKeys(true);
     script->Key(engine.frameCount() + 1, "space");
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(bar.currentIndex, 1);
 }
 
@@ -143,7 +139,7 @@ TEST_F(GuidanceTest, EachFoodHintShowsOnceAndGoesWhenFoodDrops) {
     tut.FoodItemSet3 = &Hidden(root, "Yoghurt");
     tut.FoodItemSet4 = &Hidden(root, "Blackberry");
     root.SetActive(true);
-    Frames(1);
+    world.Frames(1);
     Animator* animator = root.GetComponent<Animator>();
 
     FoodItemData taco, juice, yoghurt, berry, apple;
@@ -187,7 +183,7 @@ TEST_F(GuidanceTest, TheSpecialHintShowsForTheFirstSpecialBoxOnly) {
     auto& tut = root.AddComponent<TutorialSpecialLvl>();
     GameObject& hint = Hidden(root, "Hint", true);
     tut.specialItemsTuts.push_back(&hint);
-    Frames(1);
+    world.Frames(1);
     EXPECT_FALSE(hint.activeSelf()) << "hidden on the first frame";
     InsideBoxPlacementCollidersEvents::s_EnablePlacementStarted_event.Raise();
     EXPECT_TRUE(hint.activeSelf());
@@ -251,21 +247,21 @@ TEST_F(GuidanceTest, TheHandFollowsTheFingerAlongAndSpaceTogglesItWithDeveloperK
     auto& rect = hand.AddComponent<RectTransform>();
     mover.HandRect = &rect;
     mover.hand = &hand;
-    Frames(1);
+    world.Frames(1);
     const glm::vec2 start = rect.screenPosition();
     script->Press(engine.frameCount() + 1, {123.0f, 456.0f});
     script->Move(engine.frameCount() + 3, {321.0f, 654.0f});
-    Frames(4);
+    world.Frames(4);
     EXPECT_NEAR(rect.screenPosition().x, 321.0f, 0.5f);
     EXPECT_NEAR(rect.screenPosition().y, start.y, 0.5f) << "the hand keeps its own height";
     script->Release(engine.frameCount() + 1);
-    Frames(2);
+    world.Frames(2);
 
     for (bool dev : {false, true}) {
         Application::SetDevKeys(dev);
         for (int press = 0; press < 2; ++press) {
             script->Key(engine.frameCount() + 1, "space");
-            Frames(2);
+            world.Frames(2);
             EXPECT_EQ(hand.activeSelf(), !dev || press == 1) << (dev ? "developer keys, press " : "player, press ") << press;
         }
     }

@@ -18,14 +18,13 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/headless_world.h"
 #include "support/offline_kit.h"
-#include "support/temp_dir.h"
 #include "ui/ui_manager.h"
 
 void RegisterUIComponents(ComponentRegistry& r);
@@ -34,7 +33,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kFrame = kHeadlessFrameTime;
 const std::string kUi = "PersistantObject/Screens/UICanvas";
 
 json ReadAsset(const std::string& relative) {
@@ -55,7 +53,7 @@ class ScreensSceneTest : public ::testing::Test {
 protected:
     ScreensSceneTest() {
         Input::SetSource(script);
-        engine.SetStore(std::make_unique<SqliteStore>(data.path()));
+        world.OpenSave();
         SceneManager& scenes = engine.scenes();
         scenes.SetBuildList({{0, "Bootstrap", "scenes/bootstrap.json"}, {1, "Day01", "d1"}, {2, "Day02", "d2"}});
         // Day scenes stand empty here: only the screens and the managers are under test.
@@ -74,8 +72,6 @@ protected:
     }
     ~ScreensSceneTest() override { Input::Reset(); }
 
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
     GameObject& Object(const std::string& path) {
         GameObject* o = engine.scenes().persistentScene().Find(kUi + "/" + path);
         if (!o) throw std::runtime_error("no object " + path);
@@ -89,9 +85,9 @@ protected:
         return out;
     }
 
-    TempDir data;
     OfflineKitForTest kit;
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     ComponentRegistry registry = GameAndUi();
     BuildContext ctx{registry, nullptr};
@@ -106,10 +102,10 @@ TEST_F(ScreensSceneTest, TheScreensAreValidSceneData) {
 
 TEST_F(ScreensSceneTest, ADayFromLoadingToTheNextDayThroughTheNextButton) {
     engine.scenes().LoadImmediate(0);
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"LoadingScreen"}) << "never a blank screen at start";
 
-    Seconds(1.0);
+    world.Seconds(1.0);
     ASSERT_EQ(GameManager::Instance()->State, GameState::NewDayLoaded);
     EXPECT_EQ(Shown(), std::vector<std::string>{"ActiveScreen"});
     EXPECT_EQ(Text("ActiveScreen/TopBar/LevelText"), "Level- 1");
@@ -118,7 +114,7 @@ TEST_F(ScreensSceneTest, ADayFromLoadingToTheNextDayThroughTheNextButton) {
 
     CoinManager::Instance()->UpdateCoins(25);
     GameManager::Instance()->ChangeGameState(GameState::DayCompleted, 0.0f);
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"WinScreen", "CoinScreen"}));
     EXPECT_EQ(Text("WinScreen/Panel/FinalCoinsText"), "+25");
     EXPECT_EQ(Text("CoinScreen/CoinsText"), "0");
@@ -133,15 +129,15 @@ TEST_F(ScreensSceneTest, ADayFromLoadingToTheNextDayThroughTheNextButton) {
     WinScreenUIEvents::s_NextButtonClicked_event.Subscribe(&nextRaised, &Count::On);
     script->Tap(engine.frameCount() + 1, at);
     script->Tap(engine.frameCount() + 10, at);
-    Seconds(2.1);
+    world.Seconds(2.1);
     WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe(&nextRaised, &Count::On);
     EXPECT_EQ(nextRaised, 1);
     EXPECT_EQ(Text("CoinScreen/CoinsText"), "25");
     EXPECT_EQ(engine.store().GetInt(SimpleSaveSystem::s_DayNum_Key, 0), 2);
 
-    Seconds(1.0);
+    world.Seconds(1.0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"LoadingScreen"});
-    Seconds(1.0);
+    world.Seconds(1.0);
     ASSERT_EQ(engine.scenes().activeScene()->name(), "Day02");
     EXPECT_EQ(Shown(), std::vector<std::string>{"ActiveScreen"});
     EXPECT_EQ(Text("ActiveScreen/TopBar/LevelText"), "Level- 2");

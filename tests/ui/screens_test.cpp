@@ -14,7 +14,6 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
-#include "platform/sqlite/sqlite_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -22,8 +21,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "publisher/offline_publisher_kit.h"
+#include "support/headless_world.h"
 #include "support/offline_kit.h"
-#include "support/temp_dir.h"
+#include "support/raises.h"
 #include "ui/active_screen_ui.h"
 #include "ui/choose_button.h"
 #include "ui/coin_screen_ui.h"
@@ -33,29 +33,15 @@
 
 namespace {
 
-constexpr double kFrame = kHeadlessFrameTime;
+constexpr double kFrame = kTestFrame;
 constexpr UIScreenType kScreens[] = {UIScreenType::StartScreen, UIScreenType::ActiveScreen, UIScreenType::WinScreen,
                                      UIScreenType::FailScreen,  UIScreenType::CoinScreen,   UIScreenType::LoadingScreen};
-
-// Counts raises of a payload-free event and remembers the game time of each.
-class Raises {
-public:
-    explicit Raises(Event<>& e) : m_event(e) { m_event.Subscribe(this, &On); }
-    ~Raises() { m_event.Unsubscribe(this, &On); }
-    const std::vector<double>& times() const { return m_times; }
-    size_t count() const { return m_times.size(); }
-
-private:
-    static void On(void* self) { static_cast<Raises*>(self)->m_times.push_back(Engine::Get().time()); }
-    Event<>& m_event;
-    std::vector<double> m_times;
-};
 
 class ScreensTest : public ::testing::Test {
 protected:
     ScreensTest() {
         Input::SetSource(script);
-        engine.SetStore(std::make_unique<SqliteStore>(data.path()));
+        world.OpenSave();
         gm = &engine.CreateObject("GameManager").AddComponent<GameManager>();
         engine.CreateObject("SimpleSaveSystem").AddComponent<SimpleSaveSystem>();
         score = &engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
@@ -133,23 +119,21 @@ protected:
     // Through the game manager, so that later requests compare against it; applies next frame.
     void RequestState(GameState s) {
         gm->ChangeGameState(s, 0.0f);
-        Frames(1);
+        world.Frames(1);
     }
-    void Frames(int n) { engine.RunFrames(n, kFrame); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
     // A finger tap on the widget's centre, starting next frame; returns the game time of the lift.
     double Tap(const Button& button) {
         const glm::vec2 at = button.gameObject().GetComponent<RectTransform>()->screenRect().center();
         script->Tap(engine.frameCount() + 1, at);
-        Frames(2);
+        world.Frames(2);
         return engine.time();
     }
     const std::string& Text(const Ref<TextLabel>& label) const { return label->text(); }
     glm::vec2 ScreenPos(const Ref<Image>& image) const { return image->gameObject().GetComponent<RectTransform>()->screenPosition(); }
 
-    TempDir data;
     OfflineKitForTest kit;
-    Engine engine;
+    HeadlessEngine world;
+    Engine& engine = world.engine;
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     GameManager* gm = nullptr;
     ScoreManager* score = nullptr;
@@ -175,9 +159,9 @@ TEST_P(ScreensFollowTheState, HidesAtOnceAndShowsOneFrameLater) {
     ShowEveryScreen();
     EnterState(c.state);
     EXPECT_EQ(Shown(), c.shownAtOnce);
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(Shown(), c.shownNextFrame);
-    Seconds(2.0);
+    world.Seconds(2.0);
     EXPECT_EQ(Shown(), c.shownNextFrame) << "nothing else changes afterwards";
 }
 
@@ -201,11 +185,11 @@ INSTANTIATE_TEST_SUITE_P(States, ScreensFollowTheState, ::testing::ValuesIn(kSta
 TEST_F(ScreensTest, AStateThatFollowsAtOnceTakesBackTheScreensTheLastOneAskedFor) {
     EnterState(GameState::NewDayLoaded);
     EnterState(GameState::ShowCaseLunchBoxes);
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(Shown(), std::vector<UIScreenType>{});
     EnterState(GameState::NewDayLoaded);
     EnterState(GameState::DayCompleted);
-    Frames(2);
+    world.Frames(2);
     EXPECT_EQ(Shown(), (std::vector<UIScreenType>{UIScreenType::WinScreen, UIScreenType::CoinScreen}));
 }
 
@@ -223,7 +207,7 @@ class WinScreenCoins : public ScreensTest, public ::testing::WithParamInterface<
 TEST_P(WinScreenCoins, ShowsTheDaysCoinsWithAPlus) {
     coins->UpdateCoins(GetParam().coins);
     EnterState(GameState::DayCompleted);
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(Text(winUI->m_FinalCoins_Text), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(Days, WinScreenCoins, ::testing::Values(CoinsCase{0, "+0"}, CoinsCase{40, "+40"}));
@@ -232,7 +216,7 @@ TEST_F(ScreensTest, NextPressedTwiceLeavesTheDayOnceOnTheClock) {
     engine.store().SetInt(SimpleSaveSystem::s_Coins_Key, 100);
     coins->UpdateCoins(40);
     RequestState(GameState::DayCompleted);
-    Frames(1);
+    world.Frames(1);
     CoinScreenUI& coinUI = *ui->m_Coin_Screen->GetComponent<CoinScreenUI>();
     ASSERT_EQ(Text(coinUI.m_Coins_Text), "100") << "the saved total before the save";
 
@@ -245,14 +229,14 @@ TEST_F(ScreensTest, NextPressedTwiceLeavesTheDayOnceOnTheClock) {
         EXPECT_TRUE(coin->gameObject().activeSelf());
         EXPECT_EQ(ScreenPos(coin), ScreenPos(winUI->collectiongCoinRePos_Image)) << "the coins start at the marker";
     }
-    Seconds(0.5);
+    world.Seconds(0.5);
     Tap(*nextButton);
     EXPECT_EQ(nextButton->clickCount(), 1) << "the locked button takes no second press";
 
     // The coin screen turns to the new total in the very frame of the save, not before.
     for (int guard = 0; next.count() == 0 && guard < 300; ++guard) {
         ASSERT_EQ(Text(coinUI.m_Coins_Text), "100");
-        Frames(1);
+        world.Frames(1);
     }
     ASSERT_EQ(next.count(), 1u);
     EXPECT_NEAR(next.times()[0] - pressed, 2.0, kFrame + 1e-6);
@@ -261,21 +245,21 @@ TEST_F(ScreensTest, NextPressedTwiceLeavesTheDayOnceOnTheClock) {
 
     // An effect may have carried a coin off; it goes back once the screen is hidden.
     winUI->collectingCoins_Images[0]->gameObject().GetComponent<RectTransform>()->anchoredPosition = {400, 1000};
-    Seconds(0.9);
+    world.Seconds(0.9);
     EXPECT_EQ(gm->State, GameState::DayCompleted);
-    Seconds(0.2);
+    world.Seconds(0.2);
     EXPECT_EQ(gm->State, GameState::Loading) << "Loading is requested 1 s after the event";
     EXPECT_EQ(Shown(), std::vector<UIScreenType>{UIScreenType::LoadingScreen});
     EXPECT_EQ(ScreenPos(winUI->collectingCoins_Images[0]), ScreenPos(winUI->collectiongCoinRePos_Image));
 
-    Seconds(3.0);
+    world.Seconds(3.0);
     EXPECT_EQ(next.count(), 1u);
 }
 
 TEST_F(ScreensTest, ActiveScreenShowsTheSavedDayAndFollowsTheScoreWhileShown) {
     engine.store().SetInt(SimpleSaveSystem::s_DayNum_Key, 3);
     EnterState(GameState::NewDayLoaded);
-    Frames(1);
+    world.Frames(1);
     EXPECT_EQ(Text(activeUI->m_Level_Text), "Level- 3");
     EXPECT_EQ(Text(activeUI->m_Score_Text), "0");
     score->UpdateScore(15);
@@ -289,7 +273,7 @@ TEST_F(ScreensTest, ActiveScreenShowsTheSavedDayAndFollowsTheScoreWhileShown) {
 TEST_F(ScreensTest, ContinueRaisesOnceThenEveryScreenButLoadingGoesAfterOneSecond) {
     score->UpdateScore(17);
     ui->ShowDisplayUIScreen(UIScreenType::FailScreen, 0.0f, true);
-    Frames(1);
+    world.Frames(1);
     ASSERT_EQ(Shown(), (std::vector<UIScreenType>{UIScreenType::FailScreen, UIScreenType::LoadingScreen}));
     EXPECT_EQ(Text(failUI->m_FinalScore_Text), "17");
 
@@ -298,9 +282,9 @@ TEST_F(ScreensTest, ContinueRaisesOnceThenEveryScreenButLoadingGoesAfterOneSecon
     EXPECT_TRUE(failUI->m_Continue_Button->Click());
     EXPECT_FALSE(failUI->m_Continue_Button->Click());
     EXPECT_EQ(cont.count(), 1u);
-    Seconds(0.9);
+    world.Seconds(0.9);
     EXPECT_TRUE(ui->m_Fail_Screen->activeSelf());
-    Seconds(0.2);
+    world.Seconds(0.2);
     EXPECT_EQ(Shown(), std::vector<UIScreenType>{UIScreenType::LoadingScreen});
 }
 
