@@ -66,7 +66,8 @@ std::string TakeAssetStamp(const std::string& assetsDir) {
     // one are never trusted and are validated at every launch.
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_symlink(ec) && fs::is_directory(it->path(), ec)) return {};  // what it holds is not stamped
-        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+        // The iterator's paths all start with the canonical root: the name below it is plain text.
+        if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(root).generic_string());
         if (ec) return {};
     }
     if (ec) return {};

@@ -20,6 +20,7 @@
 #include "content/flow_checks.h"
 #include "content/food_catalogue.h"
 #include "content/json_file.h"
+#include "content/kept_bytes.h"
 #include "content/scene_builder.h"
 #include "content/showcase_content.h"
 #include "content/sound_library.h"
@@ -112,18 +113,35 @@ CheckedAssets CheckAssets(const RunOptions& options) {
 
 namespace {
 
-// The food catalogue, taken up again from the copy a launch with the same assets and build left in
-// the data directory (reading and checking the file is most of a launch's reading), else loaded and
-// that copy left for the next launch. Best effort both ways: without it, the file is read as ever.
-const FoodCatalogue& StartCatalogue(const RunOptions& options, const std::string& stamp, bool trusted) {
-    if (stamp.empty()) return ContentCatalogue(options.assetsDir);
+// What a launch reads from the assets before its first day (the food catalogue, every day's
+// rewards), taken up again from the copy a launch with the same assets and build left in the data
+// directory: reading and checking those files was most of a launch's reading. Else they are read
+// and the copy left for the next launch. Best effort both ways: without it, the files are read.
+constexpr std::string_view kKeptReading = "tiffin kept reading 1";
+
+const FoodCatalogue& StartReading(const RunOptions& options, const std::string& stamp, bool trusted) {
+    const std::string& dir = options.assetsDir;
+    if (stamp.empty()) return ContentCatalogue(dir);
     const std::string file = (fs::path(options.dataDir) / "catalogue.cache").string();
-    std::optional<FoodCatalogue> kept = RestoreFoodCatalogue(ReadWholeFile(file), stamp);
-    const bool current = kept.has_value();
-    // Only assets that are vouched for are taken from the copy: others are checked from the file.
-    if (kept && trusted) KeepContentCatalogue(options.assetsDir, std::move(*kept));
-    const FoodCatalogue& catalogue = ContentCatalogue(options.assetsDir);
-    if (!current) WriteWholeFile(file, SaveFoodCatalogue(catalogue, stamp));
+    bool current = false;
+    // Only assets that are vouched for are taken from the copy: others are checked from the files.
+    const std::string bytes = trusted ? ReadWholeFile(file) : std::string();
+    if (std::optional<KeptReader> in = KeptReader::Open(bytes, kKeptReading, stamp)) {
+        if (std::optional<FoodCatalogue> kept = RestoreFoodCatalogue(*in)) {
+            KeepContentCatalogue(dir, std::move(*kept));
+            std::optional<std::vector<DayRewards>> days = RestoreDayRewards(*in, ContentCatalogue(dir));
+            current = days && in->Done();
+            if (current) KeepContentDayRewards(dir, std::move(*days));
+        }
+    }
+    const FoodCatalogue& catalogue = ContentCatalogue(dir);
+    if (!current) {
+        AssetErrors errors;  // the days report their own problems where they are read as days
+        KeptWriter out(kKeptReading, stamp);
+        SaveFoodCatalogue(catalogue, out);
+        SaveDayRewards(ContentDayRewards(dir, catalogue, errors), out);
+        WriteWholeFile(file, std::move(out).Finish());
+    }
     return catalogue;
 }
 
@@ -171,7 +189,7 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     scenes.SetPreparer(std::move(builders.prepare));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
-    const FoodCatalogue& catalogue = StartCatalogue(options, stamp, trusted);
+    const FoodCatalogue& catalogue = StartReading(options, stamp, trusted);
     FoodItem::SetDataResolver([&catalogue](FoodItemType t) { return catalogue.Find(t); });
     InstallPublisherKit(options, m_settings);
     // Read only if a damaged save needs its global level number worked out again.

@@ -5,18 +5,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "content/json_file.h"
 #include "content/json_reader.h"
+#include "content/kept_bytes.h"
 
 using nlohmann::json;
 
@@ -308,53 +305,8 @@ bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& er
 
 namespace {
 
-constexpr std::string_view kKeptHeader = "tiffin food catalogue 1\n";
-
 // A primitive is kept as it lies in memory: a field added to it is kept too.
 static_assert(std::is_trivially_copyable_v<FoodPrimitive>);
-
-class Bytes {
-public:
-    void Put(bool v) { Put(static_cast<uint8_t>(v ? 1 : 0)); }
-    template <class T>
-    void Put(const T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        out.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    std::string out;
-};
-
-class Unbytes {
-public:
-    explicit Unbytes(std::string_view in) : m_in(in) {}
-    template <class T>
-    bool Take(T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        if (m_in.size() - m_at < sizeof v) return false;
-        std::memcpy(&v, m_in.data() + m_at, sizeof v);
-        m_at += sizeof v;
-        return true;
-    }
-    // A flag as its one byte, which must be 0 or 1 (any other byte is no bool).
-    bool Take(bool& v) {
-        uint8_t byte = 0;
-        if (!Take(byte) || byte > 1) return false;
-        v = byte == 1;
-        return true;
-    }
-    bool Skip(std::string_view expected) {
-        if (m_in.substr(m_at, expected.size()) != expected) return false;
-        m_at += expected.size();
-        return true;
-    }
-    bool AtEnd() const { return m_at == m_in.size(); }
-
-private:
-    std::string_view m_in;
-    size_t m_at = 0;
-};
-
-uint64_t Checksum(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 bool Finite(const float* v, size_t n) {
     return std::all_of(v, v + n, [](float f) { return std::isfinite(f); });
@@ -370,44 +322,28 @@ bool Sound(const FoodPrimitive& p) {
 
 }  // namespace
 
-std::string SaveFoodCatalogue(const FoodCatalogue& catalogue, std::string_view key) {
-    Bytes b;
-    b.out.append(kKeptHeader);
-    b.Put(static_cast<uint64_t>(key.size()));
-    b.out.append(key);
-    b.Put(static_cast<uint32_t>(catalogue.all().size()));
+void SaveFoodCatalogue(const FoodCatalogue& catalogue, KeptWriter& out) {
+    out.Put(static_cast<uint32_t>(catalogue.all().size()));
     for (const FoodItemData& d : catalogue.all()) {
-        b.Put(d.Type);
-        b.Put(d.SpawnOffset);
-        b.Put(d.LockRotation);
-        b.Put(d.TapAndReleaseToPlaceOnly);
-        b.Put(d.Calories);
-        b.Put(d.SnappyMove);
-        b.Put(d.IgnoreBorders);
-        b.Put(d.CheckFoodTouching);
-        b.Put(d.CanStack);
-        b.Put(d.RequiredPlacementType);
-        b.Put(d.AudioPitchIncrement);
-        b.Put(static_cast<uint32_t>(d.look.size()));
-        for (const FoodPrimitive& p : d.look) b.Put(p);
+        out.Put(d.Type);
+        out.Put(d.SpawnOffset);
+        out.Put(d.LockRotation);
+        out.Put(d.TapAndReleaseToPlaceOnly);
+        out.Put(d.Calories);
+        out.Put(d.SnappyMove);
+        out.Put(d.IgnoreBorders);
+        out.Put(d.CheckFoodTouching);
+        out.Put(d.CanStack);
+        out.Put(d.RequiredPlacementType);
+        out.Put(d.AudioPitchIncrement);
+        out.Put(static_cast<uint32_t>(d.look.size()));
+        for (const FoodPrimitive& p : d.look) out.Put(p);
     }
-    b.Put(Checksum(b.out));
-    return std::move(b.out);
 }
 
-std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view bytes, std::string_view key) {
-    if (bytes.size() < sizeof(uint64_t)) return std::nullopt;
-    const std::string_view body = bytes.substr(0, bytes.size() - sizeof(uint64_t));
-    uint64_t sum = 0;
-    std::memcpy(&sum, bytes.data() + body.size(), sizeof sum);
-    if (sum != Checksum(body)) return std::nullopt;
-
-    Unbytes in(body);
-    uint64_t keySize = 0;
+std::optional<FoodCatalogue> RestoreFoodCatalogue(KeptReader& in) {
     uint32_t count = 0;
-    if (!in.Skip(kKeptHeader) || !in.Take(keySize) || keySize != key.size() || !in.Skip(key) || !in.Take(count) ||
-        count != kFoodItemTypeCount)
-        return std::nullopt;
+    if (!in.Take(count) || count != kFoodItemTypeCount) return std::nullopt;
     FoodCatalogue out;
     out.m_items.resize(count);
     for (uint32_t t = 0; t < count; ++t) {
@@ -425,6 +361,5 @@ std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view bytes, std::s
         for (FoodPrimitive& p : d.look)
             if (!in.Take(p) || !Sound(p)) return std::nullopt;
     }
-    if (!in.AtEnd()) return std::nullopt;
     return out;
 }

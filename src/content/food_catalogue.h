@@ -26,13 +26,15 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "box/food_item_data.h"
 #include "content/asset_errors.h"
+
+class KeptReader;
+class KeptWriter;
 
 class FoodCatalogue {
 public:
@@ -49,7 +51,7 @@ public:
 
 private:
     friend bool ReadFoodCatalogue(const nlohmann::json&, const std::string&, FoodCatalogue&, AssetErrors&);
-    friend std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view, std::string_view);
+    friend std::optional<FoodCatalogue> RestoreFoodCatalogue(KeptReader&);
     std::vector<FoodItemData> m_items;  // index is the FoodItemType value
 };
 
@@ -65,9 +67,8 @@ FoodCatalogue LoadFoodCatalogue(const std::filesystem::path& assetsDir);
 // For `tiffin validate`: true when the catalogue is sound; every problem goes into `errors`.
 bool ValidateFoodCatalog(const std::filesystem::path& assetsDir, AssetErrors& errors);
 
-// A loaded catalogue as bytes, so that a later launch can take it up again instead of reading and
-// checking the file (most of a launch's reading). `key` names what it was read from (the assets'
-// stamp, which also names the build): Restore gives nothing unless the key is the same and the
-// bytes are whole and sound. The bytes are this machine's and this build's, not a file format.
-std::string SaveFoodCatalogue(const FoodCatalogue& catalogue, std::string_view key);
-std::optional<FoodCatalogue> RestoreFoodCatalogue(std::string_view bytes, std::string_view key);
+// A loaded catalogue into the bytes one launch keeps for the next (content/kept_bytes.h), so that
+// the next need not read and check the file again; and back, nothing where the bytes hold no
+// sound catalogue.
+void SaveFoodCatalogue(const FoodCatalogue& catalogue, KeptWriter& out);
+std::optional<FoodCatalogue> RestoreFoodCatalogue(KeptReader& in);

@@ -8,10 +8,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "content/day_rewards.h"
 #include "content/food_catalogue.h"
+#include "content/kept_bytes.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
@@ -317,15 +321,42 @@ TEST(FoodCatalogue, BrokenFileOnDiskKeepsThePreviousCatalogueAndThrowsForHardCal
     EXPECT_EQ(missing.Joined(), "food/catalogue.json: /: file not found");
 }
 
-// A launch takes up the catalogue an earlier one kept only for the same key and only whole: a copy
-// that is stale, cut short or damaged anywhere gives nothing, and the file is read instead.
-TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueOnlyForItsKeyAndOnlyWhole) {
+// A launch takes up what an earlier one kept only for the same key and only whole: a copy that is
+// stale, cut short or damaged anywhere gives nothing, and the files are read instead.
+TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueAndRewardsOnlyForItsKeyAndOnlyWhole) {
     const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
-    const std::string kept = SaveFoodCatalogue(shipped, "stamp A");
-    const std::optional<FoodCatalogue> restored = RestoreFoodCatalogue(kept, "stamp A");
-    ASSERT_TRUE(restored);
-    ASSERT_EQ(restored->all().size(), shipped.all().size());
-    for (size_t t = 0; t < shipped.all().size(); ++t) EXPECT_TRUE(restored->all()[t] == shipped.all()[t]) << t;
+    AssetErrors errors;
+    const std::vector<DayRewards> days = ContentDayRewards(TIFFIN_SOURCE_ASSETS, shipped, errors);
+    ASSERT_FALSE(days.empty()) << errors.Joined();
+    KeptWriter out("kept", "stamp A");
+    SaveFoodCatalogue(shipped, out);
+    SaveDayRewards(days, out);
+    const std::string kept = std::move(out).Finish();
+
+    std::optional<KeptReader> in = KeptReader::Open(kept, "kept", "stamp A");
+    ASSERT_TRUE(in);
+    const std::optional<FoodCatalogue> catalogue = RestoreFoodCatalogue(*in);
+    ASSERT_TRUE(catalogue);
+    ASSERT_EQ(catalogue->all().size(), shipped.all().size());
+    for (size_t t = 0; t < shipped.all().size(); ++t) EXPECT_TRUE(catalogue->all()[t] == shipped.all()[t]) << t;
+    const std::optional<std::vector<DayRewards>> rewards = RestoreDayRewards(*in, *catalogue);
+    ASSERT_TRUE(rewards);
+    EXPECT_TRUE(in->Done());
+    ASSERT_EQ(rewards->size(), days.size());
+    for (size_t d = 0; d < days.size(); ++d) {
+        EXPECT_EQ((*rewards)[d].day, days[d].day);
+        EXPECT_EQ((*rewards)[d].file, days[d].file);
+        ASSERT_EQ((*rewards)[d].rewards.size(), days[d].rewards.size());
+        for (size_t r = 0; r < days[d].rewards.size(); ++r) {
+            const RewardSpec &a = (*rewards)[d].rewards[r], &b = days[d].rewards[r];
+            EXPECT_EQ(std::tie(a.name, a.caption, a.kind, a.showFrom, a.unlockAt, a.progressBar, a.box.colour, a.box.lidColour,
+                               a.box.insideColour, a.character.skin, a.character.outfit, a.character.hat),
+                      std::tie(b.name, b.caption, b.kind, b.showFrom, b.unlockAt, b.progressBar, b.box.colour, b.box.lidColour,
+                               b.box.insideColour, b.character.skin, b.character.outfit, b.character.hat))
+                << b.name;
+            EXPECT_EQ(a.food ? a.food->Type : FoodItemType::none, b.food ? b.food->Type : FoodItemType::none) << b.name;
+        }
+    }
 
     const auto flipped = [&kept](size_t at) {
         std::string bytes = kept;
@@ -335,17 +366,29 @@ TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueOnlyForItsKeyAndOnlyWhole) 
     const struct {
         const char* what;
         std::string bytes;
+        const char* kind;
         const char* key;
     } spoiled[] = {
-        {"another key", kept, "stamp B"},
-        {"a longer key", kept, "stamp AA"},
-        {"nothing", "", "stamp A"},
-        {"cut short", kept.substr(0, kept.size() - 1), "stamp A"},
-        {"a byte more", kept + '\0', "stamp A"},
-        {"a byte changed in the middle", flipped(kept.size() / 2), "stamp A"},
-        {"a byte changed in the checksum", flipped(kept.size() - 1), "stamp A"},
+        {"another key", kept, "kept", "stamp B"},
+        {"a longer key", kept, "kept", "stamp AA"},
+        {"another kind", kept, "other", "stamp A"},
+        {"nothing", "", "kept", "stamp A"},
+        {"cut short", kept.substr(0, kept.size() - 1), "kept", "stamp A"},
+        {"a byte more", kept + '\0', "kept", "stamp A"},
+        {"a byte changed in the middle", flipped(kept.size() / 2), "kept", "stamp A"},
+        {"a byte changed in the checksum", flipped(kept.size() - 1), "kept", "stamp A"},
     };
-    for (const auto& s : spoiled) EXPECT_FALSE(RestoreFoodCatalogue(s.bytes, s.key)) << s.what;
+    for (const auto& s : spoiled) EXPECT_FALSE(KeptReader::Open(s.bytes, s.kind, s.key)) << s.what;
+
+    // Bytes sealed whole but holding less than a catalogue: the reader stops, nothing is made.
+    KeptWriter shortOne("kept", "stamp A");
+    shortOne.Put(static_cast<uint32_t>(kFoodItemTypeCount));
+    shortOne.Put(FoodItemType::none);
+    const std::string cut = std::move(shortOne).Finish();
+    std::optional<KeptReader> partial = KeptReader::Open(cut, "kept", "stamp A");
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(RestoreFoodCatalogue(*partial));
+    EXPECT_FALSE(partial->Done());
 }
 
 // The shipped catalogue in a folder of its own, changed by `edit`, as validation reads it.
