@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -126,6 +127,65 @@ void BM_RayCast_Api(benchmark::State& state) {
     state.counters["hit rate"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_RayCast_Api);
+
+// Rays that ask for one layer holding few of the world's colliders, as the game's rays do (a shelf,
+// a box's floor, its slots), among 200 resting items and 200 slot triggers as in the scene above:
+// layer 20 + k holds kFewCounts[k] boxes over the tray (1 465 objects in all). The API tries that layer's objects one by
+// one up to a limit and walks the tree past it; the bare figure is Bullet's walk of the tree for
+// the same rays and mask. Where the two meet is where the limit belongs.
+constexpr int kFewCounts[] = {4, 16, 32, 48, 64, 128, 256, 512};
+
+struct FewScene {
+    RayScene rays;
+    FewScene() {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> x(-rays.food.halfX, rays.food.halfX), z(-rays.food.halfZ, rays.food.halfZ);
+        for (int k = 0; k < int(std::size(kFewCounts)); ++k)
+            for (int i = 0; i < kFewCounts[k]; ++i) StaticBox(*rays.food.world, {x(rng), 2.0f, z(rng)}, {0.6f, 0.1f, 0.6f}, 20 + k);
+        rays.food.world->Step(kDt);
+    }
+    static FewScene& Get() {
+        static FewScene scene;
+        return scene;
+    }
+};
+
+void BM_RayCast_FewOnItsLayer_Api(benchmark::State& state) {
+    FewScene& scene = FewScene::Get();
+    const LayerMask mask = LayerMask(1) << (20 + state.range(0));
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const auto& [origin, dir] = scene.rays.rays[i++ & 1023];
+        const auto hit = scene.rays.food.world->RayCast(origin, dir, kRayLength, mask);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["objects"] = kFewCounts[state.range(0)];
+    state.counters["hit rate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RayCast_FewOnItsLayer_Api)->DenseRange(0, int(std::size(kFewCounts)) - 1);
+
+void BM_RayCast_FewOnItsLayer_BareBullet(benchmark::State& state) {
+    FewScene& scene = FewScene::Get();
+    btDiscreteDynamicsWorld& world = scene.rays.food.world->NativeWorld();
+    const int mask = 1 << (20 + state.range(0));
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const auto& [origin, dir] = scene.rays.rays[i++ & 1023];
+        const glm::vec3 end = origin + dir * kRayLength;
+        const btVector3 from(origin.x, origin.y, origin.z), to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        callback.m_collisionFilterGroup = -1;
+        callback.m_collisionFilterMask = mask;
+        callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world.rayTest(from, to, callback);
+        hits += callback.hasHit();
+        benchmark::DoNotOptimize(callback.m_closestHitFraction);
+    }
+    state.counters["objects"] = kFewCounts[state.range(0)];
+    state.counters["hit rate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RayCast_FewOnItsLayer_BareBullet)->DenseRange(0, int(std::size(kFewCounts)) - 1);
 
 // The exact entry of a ray into a convex shape given by planes n.x + d <= 0 (in the shape's frame),
 // as a fraction of from..to; 2 when it misses.

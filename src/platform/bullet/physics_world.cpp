@@ -1,6 +1,7 @@
 #include "platform/bullet/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -78,6 +79,8 @@ struct ColliderData;
 struct ObjectTag {
     BodyData* body = nullptr;
     ColliderData* trigger = nullptr;
+    int rayList = -1;  // its list in the world's RayIndex while it is in the world
+    size_t rayPlace = 0;  // and its place in that list
 };
 
 struct ColliderData {
@@ -132,6 +135,16 @@ bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* cb = static_cast<const ColliderData*>(b->getUserPointer());
     if (!ca || !cb) return true;
     return (ca->layerRows[ca->desc.layer] & LayerBit(cb->desc.layer)) != 0;
+}
+
+// The collider a hit on `object` (compound child `child`) belongs to.
+ColliderData* ColliderAt(const btCollisionObject* object, int child) {
+    const ObjectTag* tag = TagOf(object);
+    if (tag->trigger) return tag->trigger;
+    const auto& solids = tag->body->solids;
+    if (solids.size() == 1) return solids.front();
+    if (child < 0 || size_t(child) >= solids.size()) return nullptr;
+    return solids[size_t(child)];
 }
 
 // Decides which pairs exist at all. Layer bits ride in the proxies' filter group (own layers) and
@@ -261,10 +274,15 @@ btScalar RayEntry(const btVector3& from, const btVector3& delta, btVector3 lo, b
     return enter <= exit ? enter : 2.0f;
 }
 
+// The nearest hit. Of hits at the same distance the one of the collider created first is kept, so
+// the answer does not depend on the order in which objects are tried: the callback asks Bullet for
+// hits up to one step past the nearest so far, which lets an equally near one through.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     LayerMask mask = kAllLayers;
     bool hitTriggers = true;
     int child = -1;
+    btScalar fraction = 1.0f;
+    uint64_t serial = 0;
     btVector3 normal{0, 0, 0};
     btVector3 from{0, 0, 0};
     btVector3 delta{0, 0, 0};  // to - from
@@ -279,7 +297,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         if (!ChildInMask(r.m_collisionObject, index, mask)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
+        const ColliderData* c = ColliderAt(r.m_collisionObject, index);
+        if (!c) return m_closestHitFraction;
+        if (m_collisionObject && (r.m_hitFraction > fraction || (r.m_hitFraction == fraction && ColliderSerial(c) >= serial)))
+            return m_closestHitFraction;
+        fraction = r.m_hitFraction;
+        serial = ColliderSerial(c);
+        m_closestHitFraction = std::nextafter(fraction, btScalar(2));
         m_collisionObject = r.m_collisionObject;
         child = index;
         normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -287,6 +311,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
 
     static bool ChildInMask(const btCollisionObject* object, int index, LayerMask mask);
+    static uint64_t ColliderSerial(const ColliderData* c);
 };
 
 struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
@@ -316,6 +341,61 @@ struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The objects in the world in lists by the layers they are on and whether they are triggers. A ray
+// on layers that hold few objects tries those one by one, as Bullet's own brute-force ray would;
+// the broadphase tree visits the bounds of everything near the ray, on any layer. physics_bench's
+// FewOnItsLayer (a world of 1 465 objects, this test against the tree alone) has the one-by-one
+// test ahead up to 128 objects on the ray's layer (1.28 against 1.38 us) and behind from 256 (2.12
+// against 1.86 us); the game's rays see a few dozen at most.
+class RayIndex {
+public:
+    // A ray tries its objects one by one when they are at most this many.
+    static constexpr size_t kDirectLimit = 128;
+
+    void Add(btCollisionObject* object) {
+        ObjectTag* tag = TagOf(object);
+        const LayerMask layers = LayerMask(object->getBroadphaseHandle()->m_collisionFilterGroup);
+        const bool trigger = !object->hasContactResponse();
+        size_t list = 0;
+        while (list < m_lists.size() && (m_lists[list].layers != layers || m_lists[list].trigger != trigger)) ++list;
+        if (list == m_lists.size()) m_lists.push_back(List{layers, trigger, {}});
+        tag->rayList = int(list);
+        tag->rayPlace = m_lists[list].objects.size();
+        m_lists[list].objects.push_back(object);
+    }
+
+    void Remove(btCollisionObject* object) {
+        ObjectTag* tag = TagOf(object);
+        if (tag->rayList < 0) return;
+        std::vector<btCollisionObject*>& objects = m_lists[size_t(tag->rayList)].objects;
+        objects[tag->rayPlace] = objects.back();
+        TagOf(objects[tag->rayPlace])->rayPlace = tag->rayPlace;
+        objects.pop_back();
+        tag->rayList = -1;
+    }
+
+    // Tries every object the ray can see with `test`, unless they are too many (false).
+    template <typename Test>
+    bool ForFew(LayerMask mask, bool hitTriggers, Test&& test) const {
+        size_t count = 0;
+        for (const List& l : m_lists)
+            if ((l.layers & mask) != 0 && (hitTriggers || !l.trigger)) count += l.objects.size();
+        if (count > kDirectLimit) return false;
+        for (const List& l : m_lists)
+            if ((l.layers & mask) != 0 && (hitTriggers || !l.trigger))
+                for (btCollisionObject* object : l.objects) test(object);
+        return true;
+    }
+
+private:
+    struct List {
+        LayerMask layers = 0;
+        bool trigger = false;
+        std::vector<btCollisionObject*> objects;
+    };
+    std::vector<List> m_lists;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -328,6 +408,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter pairFilter;
+    RayIndex rayIndex;
 
     detail::ShapeCache shapeCache;  // before the colliders: their shapes hold copies, not references
     SlotMap<BodyData, BodyId> bodies;
@@ -429,21 +510,27 @@ struct PhysicsWorld::Impl {
         }
         if (b.rigid) {
             world->addRigidBody(b.rigid.get(), int(group), int(mask));
+            rayIndex.Add(b.rigid.get());
             if (!b.desc.useGravity && b.desc.motion == MotionType::Dynamic) b.rigid->setGravity(btVector3(0, 0, 0));
         }
         for (ColliderData* c : b.triggers) {
             c->triggerObject->setWorldTransform(ToBt(b.desc.pose) * c->inBody);
             world->addCollisionObject(c->triggerObject.get(), int(LayerBit(c->desc.layer)), int(layerRows[c->desc.layer]));
+            rayIndex.Add(c->triggerObject.get());
         }
     }
 
     void RemoveFromWorld(BodyData& b) {
         if (b.rigid && b.rigid->getBroadphaseHandle()) {
             WakePartners(b.rigid.get());
+            rayIndex.Remove(b.rigid.get());
             world->removeRigidBody(b.rigid.get());
         }
         for (ColliderData* c : b.triggers)
-            if (c->triggerObject->getBroadphaseHandle()) world->removeCollisionObject(c->triggerObject.get());
+            if (c->triggerObject->getBroadphaseHandle()) {
+                rayIndex.Remove(c->triggerObject.get());
+                world->removeCollisionObject(c->triggerObject.get());
+            }
     }
 
     // Wakes dynamic bodies that may rest on `object`, before it moves away or goes.
@@ -835,15 +922,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    ColliderData* ColliderAt(const btCollisionObject* object, int child) const {
-        const ObjectTag* tag = TagOf(object);
-        if (tag->trigger) return tag->trigger;
-        const auto& solids = tag->body->solids;
-        if (solids.size() == 1) return solids.front();
-        if (child < 0 || size_t(child) >= solids.size()) return nullptr;
-        return solids[size_t(child)];
-    }
-
     void AddOverlap(ColliderData* a, ColliderData* b) {
         if (!a || !b) return;
         if (a->serial > b->serial) std::swap(a, b);
@@ -928,6 +1006,46 @@ struct PhysicsWorld::Impl {
         overlaps.swap(scratchOverlaps);
     }
 
+    // Bullet's ray test of the world, or, when the ray's layers hold few objects, the same test of
+    // each of them: an object is tried when the ray meets its box in the broadphase tree (fattened
+    // for things that moved lately), exactly as the tree walk decides, so the callback sees the
+    // same objects and, with its order-free choice among equals, gives the same answer.
+    void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback, LayerMask mask,
+                 bool hitTriggers) const {
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        // The walk's own ray: a unit direction's inverse, its signs and the length.
+        btVector3 direction = to - from;
+        direction.normalize();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        const btScalar length = direction.dot(to - from);
+        // Nearest box first: once the callback holds a hit, what lies beyond it is skipped.
+        std::array<std::pair<btScalar, btCollisionObject*>, RayIndex::kDirectLimit> met;
+        size_t count = 0;
+        const bool direct = rayIndex.ForFew(mask, hitTriggers, [&](btCollisionObject* object) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar enter = 1;
+            if (btRayAabb2(from, inverse, signs, bounds, enter, 0, length)) met[count++] = {enter, object};
+        });
+        std::sort(met.begin(), met.begin() + std::ptrdiff_t(count), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < count; ++i) {
+            btCollisionObject* object = met[i].second;
+            if (callback.needsCollision(object->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
+                                                callback);
+        }
+        if (!direct) world->rayTest(from, to, callback);
+    }
+
     RayHit MakeHit(const btCollisionObject* object, int child, float fraction, const btVector3& normal, glm::vec3 origin, glm::vec3 dir,
                    float maxDistance) const {
         const ColliderData* c = ColliderAt(object, child);
@@ -941,6 +1059,8 @@ struct PhysicsWorld::Impl {
         return hit;
     }
 };
+
+uint64_t RayCallback::ColliderSerial(const ColliderData* c) { return c->serial; }
 
 bool RayCallback::ChildInMask(const btCollisionObject* object, int index, LayerMask mask) {
     const ObjectTag* tag = TagOf(object);
@@ -1182,10 +1302,9 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     // finds the wrong nearest object for 1.6 % of rays (errors up to 20 cm), GJK for 0.1 %; the
     // game asks a ray which object is under a finger, so the cheaper one would pick wrong food.
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m_impl->world->rayTest(from, to, callback);
+    m_impl->CastRay(from, to, callback, mask, callback.hitTriggers);
     if (!callback.m_collisionObject) return std::nullopt;
-    return m_impl->MakeHit(callback.m_collisionObject, callback.child, float(callback.m_closestHitFraction), callback.normal, origin, dir,
-                           maxDistance);
+    return m_impl->MakeHit(callback.m_collisionObject, callback.child, float(callback.fraction), callback.normal, origin, dir, maxDistance);
 }
 
 void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::vector<RayHit>& hits, LayerMask mask,
@@ -1198,7 +1317,7 @@ void PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDi
     callback.mask = mask;
     callback.hitTriggers = triggers == QueryTriggers::Hit;
     callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m_impl->world->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), callback);
+    m_impl->CastRay(ToBt(origin), ToBt(origin + dir * maxDistance), callback, mask, callback.hitTriggers);
     for (const auto& h : callback.hits) hits.push_back(m_impl->MakeHit(h.object, h.child, h.fraction, h.normal, origin, dir, maxDistance));
     std::sort(hits.begin(), hits.end(), [&](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <random>
 #include <vector>
 
@@ -237,6 +240,114 @@ TEST(RayShapes, TheNearestHitIsTheFirstOfAllHitsInACrowd) {
         EXPECT_EQ(nearest->user, all.front().user) << "ray " << r;
     }
     EXPECT_GT(hits, 150);
+}
+
+// A ray on layers that hold few objects tries them one by one instead of walking the broadphase
+// tree. Either way it must find what Bullet's own ray test of the world finds, bit for bit: on a
+// crowd of many layers where some things have just moved (the tree keeps their bounds fattened)
+// and others have rested for a while (exact bounds), with rays aimed just past the edges of those
+// bounds, where the two kinds of bounds give different answers.
+TEST(RayShapes, RaysOnFewOrManyObjectsFindWhatBulletsOwnRayTestFinds) {
+    PhysicsWorld world;
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f), size(0.1f, 1.2f), unit(0.0f, 1.0f), nudge(0.0f, 0.0005f);
+    constexpr int kRareLayer = 9;  // a few colliders, as the game's shelf or box layers hold
+    const ColliderShape shapes[] = {ColliderShape::Box({1, 1, 1}), ColliderShape::Sphere(0.5f), ColliderShape::Capsule(0.3f, 1.2f, 1),
+                                    ColliderShape::Cylinder(0.4f, 1.0f, 2)};
+    std::vector<int> tags(150);
+    std::vector<BodyId> movers;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        BodyDesc b;
+        b.pose.position = {u(rng), u(rng), u(rng)};
+        const bool rare = i % 6 == 0;  // upright boxes, whose bounds are their faces
+        if (!rare) b.pose.rotation = glm::normalize(glm::quat(u(rng), u(rng), u(rng), u(rng)));
+        b.motion = i % 5 == 0 ? MotionType::Kinematic : MotionType::Static;
+        ColliderDesc d = BoxOn(rare ? kRareLayer : int(i % 4), {1, 1, 1}, &tags[i], i % 7 == 0);
+        if (!rare) d.shape = shapes[i % 4];
+        d.scale = glm::vec3(size(rng), size(rng), size(rng));
+        const BodyId body = world.CreateBody(b);
+        world.AddCollider(body, d);
+        if (i % 4 < 2) movers.push_back(body);
+    }
+    // Everything rests long enough to have exact bounds in the tree; then half of it moves.
+    for (int i = 0; i < 5; ++i) world.Step(0.02f);
+    for (BodyId body : movers) {
+        Pose pose = world.GetPose(body);
+        pose.position += glm::vec3(u(rng), u(rng), u(rng)) * 0.05f;
+        world.SetPose(body, pose);
+    }
+    world.Step(0.02f);
+
+    btCollisionWorld& bare = world.NativeWorld();
+    // Points just outside the edges of the boxes, which a ray may graze.
+    std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+    for (int i = 0; i < bare.getNumCollisionObjects(); ++i) {
+        const btBroadphaseProxy* proxy = bare.getCollisionObjectArray()[i]->getBroadphaseHandle();
+        if (proxy->m_collisionFilterGroup != int(Bit(kRareLayer))) continue;
+        boxes.emplace_back(glm::vec3(proxy->m_aabbMin.x(), proxy->m_aabbMin.y(), proxy->m_aabbMin.z()),
+                           glm::vec3(proxy->m_aabbMax.x(), proxy->m_aabbMax.y(), proxy->m_aabbMax.z()));
+    }
+    std::uniform_int_distribution<size_t> pick(0, boxes.size() - 1);
+    std::uniform_int_distribution<int> axis(0, 2), side(0, 1);
+    const auto nearAnEdge = [&] {
+        const auto& [lo, hi] = boxes[pick(rng)];
+        const int along = axis(rng);
+        glm::vec3 p;
+        for (int k = 0; k < 3; ++k) {
+            if (k == along) p[k] = lo[k] + (hi[k] - lo[k]) * unit(rng);
+            else p[k] = side(rng) ? hi[k] + nudge(rng) : lo[k] - nudge(rng);
+        }
+        return p;
+    };
+    constexpr float kLength = 30.0f;
+    int hits = 0;
+    for (int r = 0; r < 3000; ++r) {
+        const glm::vec3 from = glm::vec3(u(rng), u(rng), u(rng)) * 3.0f;
+        const glm::vec3 target = nearAnEdge();
+        const glm::vec3 direction = target - from;
+        const LayerMask mask = r % 3 == 0 ? kAllLayers : r % 3 == 1 ? Bit(kRareLayer) : Bit(kRareLayer) | Bit(12);
+        const auto hit = world.RayCast(from, direction, kLength, mask);
+
+        const btVector3 bFrom(from.x, from.y, from.z);
+        const glm::vec3 end = from + direction / glm::length(direction) * kLength;  // as the world makes it
+        const btVector3 bTo(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback expected(bFrom, bTo);
+        expected.m_collisionFilterGroup = -1;
+        expected.m_collisionFilterMask = int(mask);
+        expected.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        bare.rayTest(bFrom, bTo, expected);
+        ASSERT_EQ(hit.has_value(), expected.hasHit()) << "ray " << r;
+        if (!hit) continue;
+        ++hits;
+        EXPECT_EQ(hit->distance, float(expected.m_closestHitFraction) * kLength) << "ray " << r;
+        const btVector3& n = expected.m_hitNormalWorld;
+        EXPECT_EQ(hit->normal, glm::normalize(glm::vec3(n.x(), n.y(), n.z()))) << "ray " << r;
+    }
+    EXPECT_GT(hits, 1000);
+}
+
+// Of two hits at the same distance the older collider's is the answer, whichever way the ray is
+// answered: among few objects of its layer, or by the tree among many.
+TEST(RayShapes, OfEquallyNearHitsTheOlderColliderIsTheAnswer) {
+    for (const int crowd : {0, 200}) {
+        SCOPED_TRACE(crowd);
+        PhysicsWorld world;
+        std::vector<int> tags(size_t(crowd) + 2);
+        for (int i = 0; i < crowd; ++i) {
+            const int row = i / 20, column = i % 20;
+            world.AddCollider(StaticAt(world, {float(column) * 2.0f + 5.0f, 0, float(row) * 2.0f}),
+                              BoxOn(kFoodLayer, {1, 1, 1}, &tags[size_t(i)]));
+        }
+        const ColliderId older = world.AddCollider(StaticAt(world, {0, 0, 0}), BoxOn(kFoodLayer, {1, 1, 1}, &tags[size_t(crowd)]));
+        const ColliderId newer = world.AddCollider(StaticAt(world, {0, 0, 0}), BoxOn(kFoodLayer, {1, 1, 1}, &tags[size_t(crowd) + 1]));
+        for (const glm::vec3 from : {glm::vec3(0, 5, 0), glm::vec3(0.2f, 5, -0.1f), glm::vec3(-5, 0.3f, 0)}) {
+            const auto hit = world.RayCast(from, -from, 10.0f, Bit(kFoodLayer));
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider, older);
+        }
+        world.RemoveCollider(older);
+        EXPECT_EQ(world.RayCast({0, 5, 0}, {0, -1, 0}, 10.0f, Bit(kFoodLayer))->collider, newer);
+    }
 }
 
 }  // namespace
