@@ -139,16 +139,12 @@ TapeRecorder::TapeRecorder(const std::string& path, const TapeHeader& header, st
         {"tiffinRecording", kTapeVersion},     {"build", header.build},       {"assets", header.assets},   {"seed", header.seed},
         {"screen", ScreenJson(header.screen)}, {"ads", ToString(header.ads)}, {"devKeys", header.devKeys}, {"save", save}};
     m_out << head.dump() << '\n';
-    Application::focusChanged.Subscribe(this, &OnFocus);
-    Application::pauseChanged.Subscribe(this, &OnPause);
-    Application::lowMemory.Subscribe(this, &OnLowMemory);
+    m_listening.push_back(Application::focusChanged.Listen<&OnFocus>(this));
+    m_listening.push_back(Application::pauseChanged.Listen<&OnPause>(this));
+    m_listening.push_back(Application::lowMemory.Listen<&OnLowMemory>(this));
 }
 
-TapeRecorder::~TapeRecorder() {
-    Application::focusChanged.Unsubscribe(this, &OnFocus);
-    Application::pauseChanged.Unsubscribe(this, &OnPause);
-    Application::lowMemory.Unsubscribe(this, &OnLowMemory);
-}
+TapeRecorder::~TapeRecorder() = default;
 
 void TapeRecorder::OnFocus(void* self, bool focus) { static_cast<TapeRecorder*>(self)->m_notices.push_back({"focus", focus}); }
 void TapeRecorder::OnPause(void* self, bool paused) { static_cast<TapeRecorder*>(self)->m_notices.push_back({"pause", paused}); }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/event.h"
 #include "platform/input.h"
 
 // This build of the game: the linker's build id where there is one, otherwise the version and
@@ -93,6 +94,7 @@ private:
     std::vector<TapeNotice> m_notices;
     ScreenSpec m_screen;
     bool m_finished = false;
+    std::vector<Subscription> m_listening;  // the application's notices, until the recorder goes
 };
 
 // A recording read back whole, checked against this build and these assets.

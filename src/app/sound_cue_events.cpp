@@ -1,7 +1,6 @@
 #include "app/sound_cue_events.h"
 
 #include <algorithm>
-#include <functional>
 #include <type_traits>
 
 #include "content/asset_errors.h"
@@ -53,11 +52,11 @@ void CheckCueEvents(const SoundBank& bank, AssetErrors& errors) {
                        "names no event a cue can follow: \"" + bank.cues[i].event + "\"");
 }
 
-// One event listened to: its cues, and how to stop listening.
+// One event listened to, for as long as the hook lives, and its cues.
 struct SoundCueListener::Hook {
     std::vector<const SoundCue*> cues;
     bool matchesArgs = false;  // some cue plays only with certain arguments
-    std::function<void()> unsubscribe;
+    Subscription listening;
 
     void Heard(const std::string& args) const {
         const Engine* engine = Engine::TryGet();
@@ -81,8 +80,8 @@ struct SoundCueListener::Hook {
 
 namespace {
 template <class... Args>
-auto ThunkFor(Event<Args...>&) {
-    return &SoundCueListener::Hook::On<Args...>;
+Subscription ListenFor(Event<Args...>& event, SoundCueListener::Hook* hook) {
+    return event.template Listen<&SoundCueListener::Hook::On<Args...>>(hook);
 }
 }  // namespace
 
@@ -95,13 +94,9 @@ SoundCueListener::SoundCueListener(std::vector<SoundCue> cues) : m_cues(std::mov
                 hook->matchesArgs = hook->matchesArgs || !c.args.empty();
             }
         if (hook->cues.empty()) return;
-        Hook* h = hook.get();
-        event.Subscribe(h, ThunkFor(event));
-        hook->unsubscribe = [&event, h] { event.Unsubscribe(h, ThunkFor(event)); };
+        hook->listening = ListenFor(event, hook.get());
         m_hooks.push_back(std::move(hook));
     });
 }
 
-SoundCueListener::~SoundCueListener() {
-    for (const auto& h : m_hooks) h->unsubscribe();
-}
+SoundCueListener::~SoundCueListener() = default;

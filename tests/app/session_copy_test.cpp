@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/session_tape.h"
+#include "platform/application.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -43,6 +46,42 @@ TEST(SessionCopy, ACopyMidRunIsAWholeRecordingOfTheFramesSoFarAndTheRecordingGoe
     EXPECT_TRUE(whole->quit);
 
     EXPECT_FALSE(recorder.WriteCopy((d.path() / "no such folder" / "copy.rec").string()));
+}
+
+TEST(SessionCopy, TheRecordingKeepsTheApplicationsNoticesWithTheirFrameAndHearsNoneOnceItIsGone) {
+    TempDir d;
+    RunOptions options;
+    options.assetsDir = TIFFIN_SOURCE_ASSETS;
+    const std::string path = (d.path() / "run.rec").string();
+    const size_t listenersBefore =
+        Application::focusChanged.ListenerCount() + Application::pauseChanged.ListenerCount() + Application::lowMemory.ListenerCount();
+    {
+        TapeRecorder recorder(path, MakeTapeHeader(options, {}), nullptr);
+        InputState previous, next;
+        recorder.Poll(1, previous, next);
+        Application::NotifyFocus(false);
+        Application::NotifyPause(true);
+        Application::NotifyLowMemory();
+        recorder.Poll(2, previous, next);
+        recorder.Poll(3, previous, next);
+        recorder.Finish(3, false);
+    }
+    EXPECT_EQ(
+        Application::focusChanged.ListenerCount() + Application::pauseChanged.ListenerCount() + Application::lowMemory.ListenerCount(),
+        listenersBefore);
+
+    std::string why;
+    const auto tape = LoadTape(path, TIFFIN_SOURCE_ASSETS, why);
+    ASSERT_TRUE(tape) << why;
+    ASSERT_EQ(tape->frames.size(), 3u);
+    const auto notices = [&tape](size_t i) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const TapeNotice& n : tape->frames[i].notices) out.emplace_back(n.what, n.value);
+        return out;
+    };
+    EXPECT_TRUE(notices(0).empty());
+    EXPECT_EQ(notices(1), (std::vector<std::pair<std::string, bool>>{{"focus", false}, {"pause", true}, {"lowMemory", true}}));
+    EXPECT_TRUE(notices(2).empty());
 }
 
 }  // namespace
