@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3 clang-format clang-tidy
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libglm-dev libbullet-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev libxxhash-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev libxxhash-dev libmimalloc-dev
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libstb-dev fonts-dejavu-core libgles-dev libegl-dev
   libegl-mesa0 libgl1-mesa-dri
   # The browser build (scripts/web.sh): emscripten, the tools that unpack source packages and make
