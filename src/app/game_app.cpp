@@ -145,6 +145,15 @@ const FoodCatalogue& StartReading(const RunOptions& options, const std::string& 
     return catalogue;
 }
 
+// The scene trees a launch with the same assets and build left in the data directory, taken up
+// only for assets that are vouched for. Best effort both ways: without them, the scene files are
+// read as ever.
+KeptTrees KeptSceneTrees(const RunOptions& options, const std::string& stamp, bool trusted) {
+    const fs::path dir = options.dataDir;
+    return {stamp, [dir, trusted](const std::string& name) { return trusted ? ReadWholeFile((dir / name).string()) : std::string(); },
+            [dir](const std::string& name, const std::string& bytes) { WriteWholeFile((dir / name).string(), bytes); }};
+}
+
 }  // namespace
 
 GameApp::GameApp(const RunOptions& options) : GameApp(options, CheckAssets(options)) {}
@@ -184,7 +193,8 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
 
     SceneManager& scenes = m_engine->scenes();
     scenes.SetBuildList(m_settings.buildList);
-    SceneBuilders builders = MakeSceneBuilders(options.assetsDir, ComponentRegistry::Game(), SceneFiles::Validated);
+    SceneBuilders builders =
+        MakeSceneBuilders(options.assetsDir, ComponentRegistry::Game(), SceneFiles::Validated, KeptSceneTrees(options, stamp, trusted));
     scenes.SetBuilder(std::move(builders.build));
     scenes.SetPreparer(std::move(builders.prepare));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));

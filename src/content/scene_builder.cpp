@@ -352,7 +352,7 @@ bool PrefabFileExists(const fs::path& assetsDir, const std::string& name) {
     return fs::is_regular_file(assetsDir / PrefabFile(name), ec);
 }
 
-SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files) {
+SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& registry, SceneFiles files, KeptTrees kept) {
     // The day being prepared, if any: the load of that day takes it, any other load drops it.
     auto prepared = std::make_shared<std::unique_ptr<DayLayout>>();
     SceneBuilders out;
@@ -362,7 +362,8 @@ SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& reg
         *prepared = std::make_unique<DayLayout>(assetsDir, entry.path, ContentCatalogue(assetsDir));
         return [prepared] { return !*prepared || (*prepared)->Step(); };
     };
-    out.build = [assetsDir, &registry, files, prepared](Scene& scene, const BuildEntry& entry) {
+    const bool keeps = files == SceneFiles::Validated && !kept.key.empty() && kept.take && kept.keep;
+    out.build = [assetsDir, &registry, files, prepared, keeps, kept = std::move(kept)](Scene& scene, const BuildEntry& entry) {
         const BuildContext ctx{registry, [assetsDir](const std::string& n) { return PrefabFileExists(assetsDir, n); }};
         AssetErrors errors;
         std::unique_ptr<DayLayout> day = std::move(*prepared);
@@ -375,10 +376,18 @@ SceneBuilders MakeSceneBuilders(fs::path assetsDir, const ComponentRegistry& reg
                 if (!errors.empty() || !nodes) throw AssetLoadError(errors);  // a copy: the handler below adds to them
                 return BuildScene(*nodes, ctx, scene);
             }
-            // A scene file validated at launch is read for its objects alone.
-            std::optional<scene_doc::SceneNodes> nodes =
-                LoadSceneNodes(assetsDir, entry.path, ContentCatalogue(assetsDir), files == SceneFiles::Unchecked ? &ctx : nullptr, errors);
-            if (!errors.empty() || !nodes) throw AssetLoadError(errors);
+            // A scene file validated at launch is read for its objects alone, or taken up as an
+            // earlier launch with the same assets kept its tree.
+            const std::string keptName = "scene" + std::to_string(entry.index) + ".cache";
+            const std::string keptKey = kept.key + "\n" + entry.path;
+            std::optional<scene_doc::SceneNodes> nodes;
+            if (keeps) nodes = scene_doc::RestoreTree(kept.take(keptName), keptKey);
+            if (!nodes) {
+                nodes = LoadSceneNodes(assetsDir, entry.path, ContentCatalogue(assetsDir), files == SceneFiles::Unchecked ? &ctx : nullptr,
+                                       errors);
+                if (!errors.empty() || !nodes) throw AssetLoadError(errors);
+                if (keeps) kept.keep(keptName, scene_doc::SaveTree(*nodes, keptKey));
+            }
             BuildScene(*nodes, ctx, scene);
         } catch (const AssetLoadError&) { throw; } catch (const std::exception& e) {
             // Whatever stops a build is the file's fault: name it.

@@ -4,6 +4,8 @@
 // way each component's fields are set through its own field visit, and references between the
 // objects of one tree are paths, set once the whole tree exists.
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "content/asset_errors.h"
 #include "content/component_registry.h"
@@ -26,6 +28,15 @@ GameObject& BuildPrefab(const scene_doc::Node& prefab, const BuildContext& ctx, 
 enum class SceneFiles { Unchecked, Validated };
 SceneManager::Builder MakeSceneBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry,
                                        SceneFiles files = SceneFiles::Unchecked);
+// Trees of validated scene files kept between launches (see scene_doc::SaveTree), so that a launch
+// builds the bootstrap without reading its file again: `key` names the assets (their stamp, which
+// also names the build); `take` gives what an earlier launch kept under a name (empty when nothing)
+// and `keep` stores it. Without them every launch reads its scene files.
+struct KeptTrees {
+    std::string key;
+    std::function<std::string(const std::string& name)> take;
+    std::function<void(const std::string& name, const std::string& bytes)> keep;
+};
 // The same builder with its preparer: a day is read and laid out a step a frame ahead of its load
 // (see SceneManager::Prepare), and the load makes its objects from what was prepared.
 struct SceneBuilders {
@@ -33,7 +44,7 @@ struct SceneBuilders {
     SceneManager::Preparer prepare;
 };
 SceneBuilders MakeSceneBuilders(std::filesystem::path assetsDir, const ComponentRegistry& registry,
-                                SceneFiles files = SceneFiles::Unchecked);
+                                SceneFiles files = SceneFiles::Unchecked, KeptTrees kept = {});
 Prefabs::Builder MakePrefabBuilder(std::filesystem::path assetsDir, const ComponentRegistry& registry);
 
 // Whether assets/prefabs/<name>.json exists (no path may leave the prefab folder).

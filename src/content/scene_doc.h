@@ -6,6 +6,7 @@
 // field visit. `ToJson` writes a tree as a scene-file object, for the validator and for tests.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,6 +112,13 @@ struct SceneNodes {
 
 nlohmann::json ToJson(const Node& node);
 nlohmann::json ToJson(const SceneNodes& scene);
+
+// A tree as bytes, so that a later launch can take it up again instead of reading its file (and
+// what is added to it). `key` names what it was made from (the assets' stamp, which also names the
+// build, and the file): Restore gives nothing unless the key is the same and the bytes are whole
+// and sound. The bytes are this machine's and this build's, not a file format.
+std::string SaveTree(const SceneNodes& scene, std::string_view key);
+std::optional<SceneNodes> RestoreTree(std::string_view bytes, std::string_view key);
 
 // --- small builders -----------------------------------------------------------------------------
 
