@@ -84,6 +84,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 void Rigidbody::SetKinematic(bool kinematic) {
     if (m_isKinematic == kinematic) return;
     m_isKinematic = kinematic;
+    m_synced = false;
     if (PhysicsScene* s = PhysicsScene::Current(); s && m_id && s->world().IsValid(m_id)) {
         physics::PhysicsWorld& w = s->world();
         w.SetMotionType(m_id, kinematic ? physics::MotionType::Kinematic : physics::MotionType::Dynamic);
@@ -171,6 +172,7 @@ void PhysicsScene::AddBody(Rigidbody& b) {
     d.user = &b;
     b.m_id = m_impl->world.CreateBody(d);
     b.m_lastPose = d.pose;
+    b.m_synced = false;
     m_impl->bodies.emplace_back(&b);
     // Colliders below that were static until now join the body.
     for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
@@ -265,6 +267,10 @@ void PhysicsScene::SyncToWorld() {
     for (const Ref<Rigidbody>& r : m_impl->bodies) {
         Rigidbody* b = r.Get();
         if (!b || !b->m_id) continue;
+        const uint64_t version = b->transform().worldVersion();
+        if (b->m_synced && version == b->m_syncedVersion) continue;
+        b->m_synced = true;
+        b->m_syncedVersion = version;
         const physics::Pose pose = WorldPose(b->transform());
         if (b->m_isKinematic) {
             w.SetPose(b->m_id, pose);
@@ -318,6 +324,8 @@ void PhysicsScene::SyncFromWorld() {
         b->transform().SetPosition(m.pose.position);
         b->transform().SetRotation(m.pose.rotation);
         b->m_lastPose = WorldPose(b->transform());
+        b->m_synced = true;
+        b->m_syncedVersion = b->transform().worldVersion();
     }
 }
 

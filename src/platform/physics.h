@@ -125,6 +125,10 @@ private:
     bool m_isKinematic = false;
     physics::BodyId m_id;
     physics::Pose m_lastPose;  // what the simulation last wrote, to notice moves made by code
+    // World version of its transform when the world last had its pose; while it stands, nothing
+    // moved the object since (kinematic: the world already has its pose; dynamic: no code moved it).
+    bool m_synced = false;
+    uint64_t m_syncedVersion = 0;
 };
 
 struct RaycastHit {

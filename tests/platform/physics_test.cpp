@@ -134,6 +134,45 @@ TEST_F(PhysicsTest, AKinematicBodyHeldThenReleasedFallsAndRests) {
     EXPECT_LT(glm::length(item.transform().position() - rest), 1e-3f) << "and stays there";
 }
 
+// The world learns of a body's moves made by code, at rest or not, directly or through an ancestor,
+// and only then: a ray finds each body where its object is.
+TEST_F(PhysicsTest, BodiesAreWhereCodeMovesTheirObjects) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& arm = engine.CreateObject("Arm");
+    arm.transform().SetLocalPosition({-4, 0, 0});
+    GameObject& held = Box("Held", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1);
+    held.SetParent(&arm);
+    held.transform().SetLocalPosition({0, 2, 0});
+    held.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& loose = Box("Loose", {4, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, 2);
+    auto& looseBody = loose.AddComponent<Rigidbody>();
+    engine.RunFrames(120);
+    ASSERT_TRUE(looseBody.IsSleeping());
+
+    const auto foundAt = [&](glm::vec3 at, int layer) {
+        RaycastHit hit;
+        return Physics::Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f, 1u << layer);
+    };
+    EXPECT_TRUE(foundAt({-4, 0, 0}, 1));
+    EXPECT_TRUE(foundAt({4, 0, 0}, 2));
+
+    arm.transform().SetLocalPosition({-6, 0, 1});
+    loose.transform().SetPosition({6, 0.25f, 1});
+    engine.RunFrames(3);
+    EXPECT_FALSE(foundAt({-4, 0, 0}, 1));
+    EXPECT_TRUE(foundAt({-6, 0, 1}, 1)) << "the kinematic body went with its parent";
+    EXPECT_FALSE(foundAt({4, 0, 0}, 2));
+    EXPECT_TRUE(foundAt({6, 0, 1}, 2)) << "the resting body was put where code put it";
+
+    engine.RunFrames(60);
+    EXPECT_NEAR(held.transform().position().y, 2.0f, 1e-5f) << "held in the air";
+    EXPECT_NEAR(loose.transform().position().x, 6.0f, 1e-3f) << "and left there";
+    held.GetComponent<Rigidbody>()->SetKinematic(false);
+    engine.RunFrames(120);
+    EXPECT_NEAR(held.transform().position().y, 0.25f, 0.01f) << "released where it was held, it falls to the floor";
+    EXPECT_NEAR(held.transform().position().x, -6.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ChildCollidersJoinTheirParentsBody) {
     Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
     GameObject& root = engine.CreateObject("Item");
