@@ -893,14 +893,15 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
-    // What a sub-step of Bullet does in a world at rest, without solving anything: the broadphase
-    // takes its step (its pairs, and when a still proxy's bounds stop being padded, depend on how
-    // many it took), kinematic bodies note where they are (their speed at the next simulated
-    // sub-step comes from it) and, with resting dynamic bodies, count down to sleep exactly as
-    // Bullet's own activation pass does.
+    // What a sub-step of Bullet does in a world at rest, without solving anything: kinematic bodies
+    // note where they are (their speed at the next simulated sub-step comes from it) and, with
+    // resting dynamic bodies, count down to sleep exactly as Bullet's own activation pass does.
+    // The broadphase waits for the trigger pass at the end of the step: nothing moves in a world at
+    // rest but what SetPose moved, whose bounds and new pairs are taken at once, so its steps here
+    // would only drop stale pairs and pad bounds a little sooner. (Pairs kept longer can wake a
+    // resting item for a few sub-steps when what it touched moves; ten autoplayed days give the same
+    // events to the bit.)
     void RestSubStep(float h) {
-        world->updateAabbs();
-        world->computeOverlappingPairs();
         btAlignedObjectArray<btRigidBody*>& nonStatic = world->getNonStaticRigidBodies();
         for (int i = 0; i < nonStatic.size(); ++i) {
             btRigidBody* body = nonStatic[i];
