@@ -1,7 +1,6 @@
 #include "platform/bullet/physics_world.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -1029,7 +1028,12 @@ struct PhysicsWorld::Impl {
         }
         const btScalar length = direction.dot(to - from);
         // Nearest box first: once the callback holds a hit, what lies beyond it is skipped.
-        std::array<std::pair<btScalar, btCollisionObject*>, RayIndex::kDirectLimit> met;
+        struct Met {
+            btScalar enter;
+            btCollisionObject* object;
+        };
+        Met met[RayIndex::kDirectLimit];  // only the first `count` are written and read
+
         size_t count = 0;
         const bool direct = rayIndex.ForFew(mask, hitTriggers, [&](btCollisionObject* object) {
             const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
@@ -1037,9 +1041,9 @@ struct PhysicsWorld::Impl {
             btScalar enter = 1;
             if (btRayAabb2(from, inverse, signs, bounds, enter, 0, length)) met[count++] = {enter, object};
         });
-        std::sort(met.begin(), met.begin() + std::ptrdiff_t(count), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter; });
         for (size_t i = 0; i < count; ++i) {
-            btCollisionObject* object = met[i].second;
+            btCollisionObject* object = met[i].object;
             if (callback.needsCollision(object->getBroadphaseHandle()))
                 btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
                                                 callback);
