@@ -113,33 +113,27 @@ CheckedAssets CheckAssets(const RunOptions& options) {
 
 namespace {
 
-// What a launch reads from the assets before its first day (the food catalogue, every day's
-// rewards), taken up again from the copy a launch with the same assets and build left in the data
-// directory: reading and checking those files was most of a launch's reading. Else they are read
-// and the copy left for the next launch. Best effort both ways: without it, the files are read.
-constexpr std::string_view kKeptReading = "tiffin kept reading 1";
+// The food catalogue, taken up again from the copy a launch with the same assets and build left in
+// the data directory (reading and checking the file was most of a launch's reading), else loaded
+// and that copy left for the next launch. Best effort both ways: without it, the file is read.
+constexpr std::string_view kKeptCatalogue = "tiffin food catalogue 2";
 
-const FoodCatalogue& StartReading(const RunOptions& options, const std::string& stamp, bool trusted) {
+const FoodCatalogue& StartCatalogue(const RunOptions& options, const std::string& stamp, bool trusted) {
     const std::string& dir = options.assetsDir;
     if (stamp.empty()) return ContentCatalogue(dir);
     const std::string file = (fs::path(options.dataDir) / "catalogue.cache").string();
     bool current = false;
-    // Only assets that are vouched for are taken from the copy: others are checked from the files.
+    // Only assets that are vouched for are taken from the copy: others are checked from the file.
     const std::string bytes = trusted ? ReadWholeFile(file) : std::string();
-    if (std::optional<KeptReader> in = KeptReader::Open(bytes, kKeptReading, stamp)) {
-        if (std::optional<FoodCatalogue> kept = RestoreFoodCatalogue(*in)) {
-            KeepContentCatalogue(dir, std::move(*kept));
-            std::optional<std::vector<DayRewards>> days = RestoreDayRewards(*in, ContentCatalogue(dir));
-            current = days && in->Done();
-            if (current) KeepContentDayRewards(dir, std::move(*days));
-        }
+    if (std::optional<KeptReader> in = KeptReader::Open(bytes, kKeptCatalogue, stamp)) {
+        std::optional<FoodCatalogue> kept = RestoreFoodCatalogue(*in);
+        current = kept && in->Done();
+        if (current) KeepContentCatalogue(dir, std::move(*kept));
     }
     const FoodCatalogue& catalogue = ContentCatalogue(dir);
     if (!current) {
-        AssetErrors errors;  // the days report their own problems where they are read as days
-        KeptWriter out(kKeptReading, stamp);
+        KeptWriter out(kKeptCatalogue, stamp);
         SaveFoodCatalogue(catalogue, out);
-        SaveDayRewards(ContentDayRewards(dir, catalogue, errors), out);
         WriteWholeFile(file, std::move(out).Finish());
     }
     return catalogue;
@@ -199,7 +193,7 @@ GameApp::GameApp(const RunOptions& options, CheckedAssets assets) : m_options(op
     scenes.SetPreparer(std::move(builders.prepare));
     Prefabs::SetBuilder(MakePrefabBuilder(options.assetsDir, ComponentRegistry::Game()));
     InstallControllerLoader(options.assetsDir);
-    const FoodCatalogue& catalogue = StartReading(options, stamp, trusted);
+    const FoodCatalogue& catalogue = StartCatalogue(options, stamp, trusted);
     FoodItem::SetDataResolver([&catalogue](FoodItemType t) { return catalogue.Find(t); });
     InstallPublisherKit(options, m_settings);
     // Read only if a damaged save needs its global level number worked out again.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 
@@ -15,7 +14,6 @@
 #include "content/day_reader.h"
 #include "content/json_file.h"
 #include "content/json_reader.h"
-#include "content/kept_bytes.h"
 #include "content/project_settings.h"
 #include "presentation/box_framing.h"
 
@@ -504,6 +502,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct DayRewards {
+    int day = 0;
+    std::string file;
+    std::vector<RewardSpec> rewards;
+};
+
 std::vector<DayRewards> ReadAllDays(const fs::path& assetsDir, const FoodCatalogue& catalogue, AssetErrors& errors) {
     ProjectSettings settings;
     if (!LoadProjectSettings(assetsDir, settings, errors)) return {};
@@ -529,88 +533,6 @@ constexpr int kCollectionColumns = 3;
 constexpr glm::vec2 kCollectionCell{310, 300};
 
 }  // namespace
-
-namespace {
-struct KnownDayRewards {
-    std::mutex mutex;
-    std::map<std::string, std::vector<DayRewards>> byDir;
-};
-KnownDayRewards& ContentDayRewardsByDir() {
-    static KnownDayRewards known;
-    return known;
-}
-}  // namespace
-
-const std::vector<DayRewards>& ContentDayRewards(const fs::path& assetsDir, const FoodCatalogue& catalogue, AssetErrors& errors) {
-    KnownDayRewards& known = ContentDayRewardsByDir();
-    std::lock_guard lock(known.mutex);
-    const std::string key = fs::weakly_canonical(assetsDir).string();
-    auto it = known.byDir.find(key);
-    if (it == known.byDir.end()) it = known.byDir.emplace(key, ReadAllDays(assetsDir, catalogue, errors)).first;
-    return it->second;
-}
-
-bool KeepContentDayRewards(const fs::path& assetsDir, std::vector<DayRewards> kept) {
-    KnownDayRewards& known = ContentDayRewardsByDir();
-    std::lock_guard lock(known.mutex);
-    return known.byDir.emplace(fs::weakly_canonical(assetsDir).string(), std::move(kept)).second;
-}
-
-void SaveDayRewards(const std::vector<DayRewards>& days, KeptWriter& out) {
-    out.Put(static_cast<uint32_t>(days.size()));
-    for (const DayRewards& d : days) {
-        out.Put(static_cast<int32_t>(d.day));
-        out.Text(d.file);
-        out.Put(static_cast<uint32_t>(d.rewards.size()));
-        for (const RewardSpec& r : d.rewards) {
-            out.Text(r.name);
-            out.Text(r.caption);
-            out.Text(r.kind);
-            out.Put(static_cast<int32_t>(r.showFrom));
-            out.Put(static_cast<int32_t>(r.unlockAt));
-            out.Put(r.progressBar);
-            out.Put(r.food ? r.food->Type : FoodItemType::none);
-            // The looks' colours as their authors wrote them, in any of the colour forms.
-            for (const nlohmann::json* colour :
-                 {&r.box.colour, &r.box.lidColour, &r.box.insideColour, &r.character.skin, &r.character.outfit})
-                out.Text(colour->dump());
-            out.Text(r.character.hat);
-        }
-    }
-}
-
-std::optional<std::vector<DayRewards>> RestoreDayRewards(KeptReader& in, const FoodCatalogue& catalogue) {
-    constexpr uint32_t kMostDays = 1024, kMostRewards = 64;  // the build list's and a day file's bounds
-    uint32_t count = 0;
-    if (!in.Take(count) || count > kMostDays) return std::nullopt;
-    std::vector<DayRewards> days(count);
-    for (DayRewards& d : days) {
-        int32_t day = 0;
-        uint32_t rewards = 0;
-        if (!in.Take(day) || !in.Text(d.file) || !in.Take(rewards) || rewards > kMostRewards) return std::nullopt;
-        d.day = day;
-        d.rewards.resize(rewards);
-        for (RewardSpec& r : d.rewards) {
-            int32_t showFrom = 0, unlockAt = 0;
-            FoodItemType food = FoodItemType::none;
-            if (!in.Text(r.name) || !in.Text(r.caption) || !in.Text(r.kind) || !in.Take(showFrom) || !in.Take(unlockAt) ||
-                !in.Take(r.progressBar) || !in.Take(food))
-                return std::nullopt;
-            r.showFrom = showFrom;
-            r.unlockAt = unlockAt;
-            r.food = food == FoodItemType::none ? nullptr : catalogue.Find(food);
-            if (food != FoodItemType::none && !r.food) return std::nullopt;
-            for (nlohmann::json* colour : {&r.box.colour, &r.box.lidColour, &r.box.insideColour, &r.character.skin, &r.character.outfit}) {
-                std::string text;
-                if (!in.Text(text)) return std::nullopt;
-                *colour = nlohmann::json::parse(text, nullptr, false);
-                if (colour->is_discarded()) return std::nullopt;
-            }
-            if (!in.Text(r.character.hat)) return std::nullopt;
-        }
-    }
-    return days;
-}
 
 std::vector<GameReward> ReadGameRewards(const fs::path& assetsDir, AssetErrors& errors) {
     std::vector<GameReward> out;
@@ -652,7 +574,7 @@ void AddCollectionScreen(SceneNodes& scene, const fs::path& assetsDir, const Foo
     int n = 0;
     // Each day file reports its own problems when it is read as a day; here they are not repeated.
     AssetErrors dayErrors;
-    for (const DayRewards& d : ContentDayRewards(assetsDir, catalogue, dayErrors)) {
+    for (const DayRewards& d : ReadAllDays(assetsDir, catalogue, dayErrors)) {
         for (const RewardSpec& r : d.rewards) {
             const int col = n % kCollectionColumns, row = n / kCollectionColumns;
             const std::string name = "Reward" + std::to_string(n);

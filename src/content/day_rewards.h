@@ -16,14 +16,12 @@
 // unlock popup at "unlockAt". "caption" (default: the name) is what the reward reads once won.
 // Mini-level numbers count the day's boxes from 1. A day without "rewards" shows no popup.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "content/asset_errors.h"
-#include "content/day_reader.h"
 #include "content/food_catalogue.h"
 #include "content/scene_doc.h"
 
@@ -37,25 +35,6 @@ struct GameReward {
 };
 // Every day's rewards; a day file that does not read is reported and passed over.
 std::vector<GameReward> ReadGameRewards(const std::filesystem::path& assetsDir, AssetErrors& errors);
-
-// One day file's rewards, as the collection shows them.
-struct DayRewards {
-    int day = 0;  // the day file's build index
-    std::string file;
-    std::vector<RewardSpec> rewards;
-};
-// Every day's rewards in build order, as the game's collection screen is made of them: read once per
-// assets directory (a day file that does not read is reported and passed over), or given by
-// KeepContentDayRewards, which is false, and changes nothing, when they were read already.
-const std::vector<DayRewards>& ContentDayRewards(const std::filesystem::path& assetsDir, const FoodCatalogue& catalogue,
-                                                 AssetErrors& errors);
-bool KeepContentDayRewards(const std::filesystem::path& assetsDir, std::vector<DayRewards> kept);
-// The days' rewards into the bytes one launch keeps for the next (content/kept_bytes.h), and back,
-// their food from `catalogue`; nothing where the bytes hold no such rewards.
-class KeptReader;
-class KeptWriter;
-void SaveDayRewards(const std::vector<DayRewards>& days, KeptWriter& out);
-std::optional<std::vector<DayRewards>> RestoreDayRewards(KeptReader& in, const FoodCatalogue& catalogue);
 // The collection keeps a reward under its name: two days may not give rewards of the same name.
 void CheckRewardNames(const std::filesystem::path& assetsDir, AssetErrors& errors);
 

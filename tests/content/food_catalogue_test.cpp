@@ -8,12 +8,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "content/day_rewards.h"
 #include "content/food_catalogue.h"
 #include "content/kept_bytes.h"
 #include "support/temp_dir.h"
@@ -322,41 +320,20 @@ TEST(FoodCatalogue, BrokenFileOnDiskKeepsThePreviousCatalogueAndThrowsForHardCal
 }
 
 // A launch takes up what an earlier one kept only for the same key and only whole: a copy that is
-// stale, cut short or damaged anywhere gives nothing, and the files are read instead.
-TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueAndRewardsOnlyForItsKeyAndOnlyWhole) {
+// stale, cut short or damaged anywhere gives nothing, and the file is read instead.
+TEST(FoodCatalogue, AKeptCopyRestoresTheSameCatalogueOnlyForItsKeyAndOnlyWhole) {
     const FoodCatalogue shipped = LoadFoodCatalogue(TIFFIN_SOURCE_ASSETS);
-    AssetErrors errors;
-    const std::vector<DayRewards> days = ContentDayRewards(TIFFIN_SOURCE_ASSETS, shipped, errors);
-    ASSERT_FALSE(days.empty()) << errors.Joined();
     KeptWriter out("kept", "stamp A");
     SaveFoodCatalogue(shipped, out);
-    SaveDayRewards(days, out);
     const std::string kept = std::move(out).Finish();
 
     std::optional<KeptReader> in = KeptReader::Open(kept, "kept", "stamp A");
     ASSERT_TRUE(in);
     const std::optional<FoodCatalogue> catalogue = RestoreFoodCatalogue(*in);
     ASSERT_TRUE(catalogue);
+    EXPECT_TRUE(in->Done());
     ASSERT_EQ(catalogue->all().size(), shipped.all().size());
     for (size_t t = 0; t < shipped.all().size(); ++t) EXPECT_TRUE(catalogue->all()[t] == shipped.all()[t]) << t;
-    const std::optional<std::vector<DayRewards>> rewards = RestoreDayRewards(*in, *catalogue);
-    ASSERT_TRUE(rewards);
-    EXPECT_TRUE(in->Done());
-    ASSERT_EQ(rewards->size(), days.size());
-    for (size_t d = 0; d < days.size(); ++d) {
-        EXPECT_EQ((*rewards)[d].day, days[d].day);
-        EXPECT_EQ((*rewards)[d].file, days[d].file);
-        ASSERT_EQ((*rewards)[d].rewards.size(), days[d].rewards.size());
-        for (size_t r = 0; r < days[d].rewards.size(); ++r) {
-            const RewardSpec &a = (*rewards)[d].rewards[r], &b = days[d].rewards[r];
-            EXPECT_EQ(std::tie(a.name, a.caption, a.kind, a.showFrom, a.unlockAt, a.progressBar, a.box.colour, a.box.lidColour,
-                               a.box.insideColour, a.character.skin, a.character.outfit, a.character.hat),
-                      std::tie(b.name, b.caption, b.kind, b.showFrom, b.unlockAt, b.progressBar, b.box.colour, b.box.lidColour,
-                               b.box.insideColour, b.character.skin, b.character.outfit, b.character.hat))
-                << b.name;
-            EXPECT_EQ(a.food ? a.food->Type : FoodItemType::none, b.food ? b.food->Type : FoodItemType::none) << b.name;
-        }
-    }
 
     const auto flipped = [&kept](size_t at) {
         std::string bytes = kept;
