@@ -55,9 +55,9 @@ bool ValidateAssets(const std::string& assetsDir, AssetErrors& errors, ProjectSe
     // built tree can tell (button bindings to operations) is checked too.
     std::unique_ptr<Engine> scratch = Engine::TryGet() ? nullptr : std::make_unique<Engine>();
     for (const BuildEntry& entry : settings.buildList) {
-        // The objects as the game builds them, each checked as a file's would be: a day's and the
-        // collection's made objects too.
-        const std::optional<scene_doc::SceneNodes> nodes = LoadSceneNodes(assetsDir, entry.path, catalogue, nullptr, errors);
+        // A scene file with every check, then the objects as the game builds them checked as a
+        // file's would be: a day's and the collection's made objects too.
+        const std::optional<scene_doc::SceneNodes> nodes = LoadSceneNodes(assetsDir, entry.path, catalogue, &ctx, errors);
         if (!nodes) continue;
         const nlohmann::json doc = ToJson(*nodes);
         const size_t mark = errors.list().size();

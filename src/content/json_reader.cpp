@@ -1,6 +1,7 @@
 #include "content/json_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -64,15 +65,25 @@ std::optional<glm::vec4> ParseHexColour(std::string_view s) {
     return glm::vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
 }
 
-std::optional<glm::vec4> ParseColour(const json& j) {
-    if (j.is_string()) return ParseHexColour(j.get_ref<const std::string&>());
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return std::nullopt;
+std::optional<glm::vec4> ColourFromParts(std::span<const double> parts) {
+    if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
     glm::vec4 out(1.0f);
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number() || !kUnit.Contains(j[i].get<double>())) return std::nullopt;
-        out[static_cast<int>(i)] = j[i].get<float>();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!kUnit.Contains(parts[i])) return std::nullopt;
+        out[static_cast<int>(i)] = static_cast<float>(parts[i]);
     }
     return out;
+}
+
+std::optional<glm::vec4> ParseColour(const json& j) {
+    if (j.is_string()) return ParseHexColour(j.get_ref<const std::string&>());
+    if (!j.is_array() || j.size() > 4) return std::nullopt;
+    std::array<double, 4> parts{};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return std::nullopt;
+        parts[i] = j[i].get<double>();
+    }
+    return ColourFromParts(std::span(parts).first(j.size()));
 }
 
 std::optional<glm::vec4> JsonReader::Colour(const json& j, const std::string& ptr) {

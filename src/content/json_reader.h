@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ struct SizeRange {
 std::optional<glm::vec4> ParseColour(const nlohmann::json& j);
 // The string forms alone: "#RRGGBB" or "#RRGGBBAA".
 std::optional<glm::vec4> ParseHexColour(std::string_view text);
+// The list forms alone, from the list's numbers: 3 or 4 of them, each from 0 to 1.
+std::optional<glm::vec4> ColourFromParts(std::span<const double> parts);
 
 // "%g" of a number, as messages show it.
 std::string FormatNumber(double v);

@@ -1,6 +1,7 @@
 #include "content/scene_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -197,9 +198,10 @@ private:
         throw std::runtime_error(std::string(m_owner) + " field \"" + name + "\" " + what);
     }
     const Value* Take(const char* name) {
+        const std::string_view key(name);
         const Value::Record& r = m_fields.record();
         for (size_t i = 0; i < r.size(); ++i)
-            if (r[i].first == name) {
+            if (r[i].first == key) {
                 m_used[i] = true;
                 return &r[i].second;
             }
@@ -237,15 +239,18 @@ private:
         for (int i = 0; i < N; ++i) out[i] = static_cast<float>(Number(name, l[i], range));
         return out;
     }
+    // The colour grammar of every file (content/json_reader.h).
     glm::vec4 Colour(const char* name, const Value& j) const {
+        std::optional<glm::vec4> c;
         if (j.is_string()) {
-            if (const auto c = ParseHexColour(j.string())) return *c;
-        } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-            glm::vec4 out(1.0f);
-            for (size_t i = 0; i < j.size(); ++i) out[static_cast<int>(i)] = static_cast<float>(Number(name, j[i], kUnit));
-            return out;
+            c = ParseHexColour(j.string());
+        } else if (j.is_array() && j.size() <= 4) {
+            std::array<double, 4> parts{};
+            for (size_t i = 0; i < j.size(); ++i) parts[i] = Number(name, j[i], kAnyNumber);
+            c = ColourFromParts(std::span(parts).first(j.size()));
         }
-        Fail(name, "must be a colour");
+        if (!c) Fail(name, "must be a colour");
+        return *c;
     }
 
     const Value& m_fields;

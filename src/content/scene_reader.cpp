@@ -78,21 +78,18 @@ public:
     void Field(const char* name, PrefabRef& /*v*/) override {
         const json* j = Take(name);
         if (!j || j->is_null()) return;
-        if (!j->is_string()) return m_r.Bad(name, "must be the name of a prefab, or null");
-        const std::string& prefab = j->get_ref<const std::string&>();
-        if (m_s.fields->prefabExists && !m_s.fields->prefabExists(prefab)) m_r.Bad(name, "names no prefab: \"" + prefab + "\"");
+        const std::optional<std::string> prefab = In().String(*j, m_r.At(name), false, "must be the name of a prefab, or null");
+        if (prefab && m_s.fields->prefabExists && !m_s.fields->prefabExists(*prefab)) m_r.Bad(name, "names no prefab: \"" + *prefab + "\"");
     }
     void Field(const char* name, Ref<GameObject>& /*v*/) override {
         const json* j = Take(name);
-        if (!j || j->is_null()) return;
-        if (!j->is_string()) return m_r.Bad(name, "must be the path of an object, or null");
-        m_s.paths.push_back({m_r.At(name), j->get<std::string>(), nullptr});
+        if (j && !j->is_null()) Path(name, *j, nullptr, "must be the path of an object, or null");
     }
     void Field(const char* name, std::vector<Ref<GameObject>>& /*v*/) override { Paths(name, nullptr); }
     void Field(const char* name, OperationArguments& /*v*/) override {
         const json* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) return m_r.Bad(name, "must be an array of constants: true/false, numbers and strings");
+        if (!In().Array(*j, m_r.At(name), {}, "constants", "must be an array of constants: true/false, numbers and strings")) return;
         for (size_t i = 0; i < j->size(); ++i)
             if (const json& e = (*j)[i]; !e.is_boolean() && !e.is_number() && !e.is_string())
                 return In().Error(m_r.At(name) + "/" + std::to_string(i), "must be true/false, a number or a string");
@@ -108,15 +105,13 @@ protected:
     void EnumField(const char* name, int& /*v*/, EnumNameTable names) override {
         const json* j = Take(name);
         if (!j) return;
-        if (!j->is_string()) return m_r.Bad(name, "must be a value name");
-        const std::string& text = j->get_ref<const std::string&>();
-        if (!ValueIn(names, text)) m_r.Bad(name, "unknown value \"" + text + "\"");
+        if (const auto text = In().String(*j, m_r.At(name), false, "must be a value name"); text && !ValueIn(names, *text))
+            m_r.Bad(name, "unknown value \"" + *text + "\"");
     }
     void ComponentRef(const char* name, ComponentRefSlot& slot) override {
         const json* j = Take(name);
-        if (!j || j->is_null()) return;
-        if (!j->is_string()) return m_r.Bad(name, "must be the path of an object with a " + std::string(slot.typeName) + ", or null");
-        m_s.paths.push_back({m_r.At(name), j->get<std::string>(), slot.isType});
+        if (j && !j->is_null())
+            Path(name, *j, &slot.isType, "must be the path of an object with a " + std::string(slot.typeName) + ", or null");
     }
     void ComponentRefList(const char* name, ComponentListSlot& slot) override { Paths(name, &slot.isType); }
     void RecordList(const char* name, RecordsSlot& slot) override {
@@ -138,6 +133,11 @@ protected:
 private:
     JsonReader& In() { return m_s.in; }
 
+    // An object's path, checked once the tree is read.
+    void Path(const char* name, const json& j, const std::function<bool(Component*)>* accepts, const std::string& message) {
+        if (const auto path = In().String(j, m_r.At(name), false, message))
+            m_s.paths.push_back({m_r.At(name), *path, accepts ? *accepts : nullptr});
+    }
     // An array of object paths, each checked once the tree is read.
     void Paths(const char* name, const std::function<bool(Component*)>* accepts) {
         const json* j = Take(name);

@@ -184,12 +184,14 @@ TEST(Cli, BrokenAssetsEndWithCodeThreeNamingTheFile) {
     }
     {
         std::ofstream(d.path() / "assets" / "scenes" / "bootstrap.json")
-            << R"({"name":"Bootstrap","objects":[{"name":"X","components":[{"type":"NoSuchThing"}]}]})";
+            << R"({"name":"Bootstrap","objects":[{"name":"X","colour":"red","components":[{"type":"NoSuchThing"}]}]})";
     }
     RunResult r = RunTiffin({"--headless", "--assets", (d.path() / "assets").string(), "--data-dir", (d.path() / "data").string()});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/components/0/type: unknown component type \"NoSuchThing\""), std::string::npos)
         << r.err;
+    EXPECT_NE(r.err.find("scenes/bootstrap.json: /objects/0/colour: unknown key of an object"), std::string::npos)
+        << "an object's own problem does not hide its components' " << r.err;
     EXPECT_NE(r.err.find("days/day_03.json: /miniLevels/0/sets/0/food: unknown food \"Pear\""), std::string::npos) << r.err;
 
     // A value of the wrong type is an asset error too, not a crash.
