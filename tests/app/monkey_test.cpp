@@ -97,8 +97,8 @@ TEST(Monkey, RandomInputOverSeveralDaysBreaksNoInvariant) {
         if (type >= LogType::Error) inv.Break(std::string(ToString(type)) + ": " + message);
         if (message.starts_with("Restarting box ")) inv.restarting = true;
     });
-    GameManagerEvents::s_OnStateChanged_event.Subscribe(&inv, &Invariants::OnState);
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe(&inv, &Invariants::OnMini);
+    const Subscription hearsGameState = GameManagerEvents::s_OnStateChanged_event.Listen<&Invariants::OnState>(&inv);
+    const Subscription hearsMiniLevelState = MiniLevelEvents::s_OnStateChanged_event.Listen<&Invariants::OnMini>(&inv);
     int64_t presses = 0, monkeyFrames = 0;
     {
         GameApp app(o);
@@ -116,8 +116,6 @@ TEST(Monkey, RandomInputOverSeveralDaysBreaksNoInvariant) {
         monkeyFrames = monkey->monkeyFrames();
         Input::Reset();
     }
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe(&inv, &Invariants::OnState);
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(&inv, &Invariants::OnMini);
     Log::RemoveListener(&inv);
 
     // The figures, for the long run's report.

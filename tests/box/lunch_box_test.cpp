@@ -185,24 +185,20 @@ TEST_F(LunchBoxTest, UndoFreesTheSlotThenAnnouncesThenDestroysTheLastItem) {
 
     // What a listener of the removal sees while it is raised.
     struct Seen {
+        const LunchBox* lunchBox;
+        const Placement* itsSlot;
         PlacementState slot = PlacementState::none;
         bool highlight = false, inBox = false, alive = false;
         int raises = 0;
-    };
-    static Seen seen;
-    static LunchBox* s_box;
-    static Placement* s_slot;
-    seen = {};
-    s_box = box;
-    s_slot = &slot;
-    auto probe = +[](void*, FoodItem* item) {
-        seen.slot = s_slot->State;
-        seen.highlight = s_slot->placementHighlight->activeSelf();
-        seen.inBox = std::find(s_box->foodItems.begin(), s_box->foodItems.end(), item) != s_box->foodItems.end();
-        seen.alive = !item->gameObject().destroyed();
-        ++seen.raises;
-    };
-    LunchBoxEvents::s_FoodItemRemoved_event.Subscribe(&seen, probe);
+        void OnRemoved(FoodItem* item) {
+            slot = itsSlot->State;
+            highlight = itsSlot->placementHighlight->activeSelf();
+            inBox = std::find(lunchBox->foodItems.begin(), lunchBox->foodItems.end(), item) != lunchBox->foodItems.end();
+            alive = !item->gameObject().destroyed();
+            ++raises;
+        }
+    } seen{box, &slot};
+    const Subscription hearsRemoval = LunchBoxEvents::s_FoodItemRemoved_event.Listen<&Seen::OnRemoved>(&seen);
 
     Ref<FoodItem> lastRef(&last);
     FoodPlacerEvents::s_UndoButtonClicked_event.Raise();
@@ -229,7 +225,6 @@ TEST_F(LunchBoxTest, UndoFreesTheSlotThenAnnouncesThenDestroysTheLastItem) {
     FoodPlacerEvents::s_UndoButtonClicked_event.Raise();
     Frames(1);
     EXPECT_EQ(seen.raises, 2);
-    LunchBoxEvents::s_FoodItemRemoved_event.Unsubscribe(&seen, probe);
 }
 
 TEST_F(LunchBoxTest, ReloadDestroysEveryItemWithoutAnnouncingAnyAndCaloriesKeepCounting) {

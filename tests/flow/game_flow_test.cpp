@@ -76,9 +76,10 @@ TEST_F(GameFlowTest, StateRequestsApplyOnTimeAndOnlyWhenTheyChangeSomething) {
     Frames(30);
     int raised = 0;
     struct Counter {
-        static void On(void* n, GameState) { ++*static_cast<int*>(n); }
-    };
-    GameManagerEvents::s_OnStateChanged_event.Subscribe(&raised, &Counter::On);
+        int& n;
+        void On(GameState) { ++n; }
+    } counter{raised};
+    const Subscription hearsState = GameManagerEvents::s_OnStateChanged_event.Listen<&Counter::On>(&counter);
 
     gm().ChangeGameState(GameState::NewDayLoaded, 0.0f);
     Frames(5);
@@ -91,7 +92,6 @@ TEST_F(GameFlowTest, StateRequestsApplyOnTimeAndOnlyWhenTheyChangeSomething) {
     EXPECT_EQ(gm().State, GameState::DayCompleted);
     Seconds(7.0);
     EXPECT_EQ(raised, 1) << "two pending DayCompleted requests raise once";
-    GameManagerEvents::s_OnStateChanged_event.Unsubscribe(&raised, &Counter::On);
 }
 
 TEST_F(GameFlowTest, NextButtonSavesTheDayAndLoadsTheNextOneOnItsTimeline) {

@@ -79,11 +79,11 @@ TEST_F(LevelManagerTest, ADayOfFourBoxesSavesEachBoxAndGrantsTheCoinsAtTheEnd) {
     LevelManager& lm = Day(4);
     std::vector<int> numbers;
     struct Listener {
-        static void On(void* n, int v) { static_cast<std::vector<int>*>(n)->push_back(v); }
-    };
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Subscribe(&numbers, &Listener::On);
+        std::vector<int>& numbers;
+        void On(int v) { numbers.push_back(v); }
+    } listener{numbers};
+    const Subscription hearsNumbers = LevelManagerEvents::s_CurrentMiniLvlNum_event.Listen<&Listener::On>(&listener);
     Play(60);
-    LevelManagerEvents::s_CurrentMiniLvlNum_event.Unsubscribe(&numbers, &Listener::On);
 
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(miniLevelSaves, (std::vector<int>{1, 2, 3, 4, 5})) << "created, then after each box";
@@ -98,15 +98,13 @@ TEST_F(LevelManagerTest, ABoxsProgressIsStoredInTheFrameItCompletes) {
     struct Listener {
         Engine* engine;
         std::vector<int64_t> completedAt;
-        static void On(void* self, MiniLevelState s, MiniLevelType) {
-            auto* l = static_cast<Listener*>(self);
-            if (s == MiniLevelState::Completed) l->completedAt.push_back(l->engine->frameCount());
+        void On(MiniLevelState s, MiniLevelType) {
+            if (s == MiniLevelState::Completed) completedAt.push_back(engine->frameCount());
         }
     } listener{&engine, {}};
-    MiniLevelEvents::s_OnStateChanged_event.Subscribe(&listener, &Listener::On);
+    const Subscription hearsState = MiniLevelEvents::s_OnStateChanged_event.Listen<&Listener::On>(&listener);
     Day(4);
     Play(60);
-    MiniLevelEvents::s_OnStateChanged_event.Unsubscribe(&listener, &Listener::On);
     ASSERT_EQ(listener.completedAt.size(), 4u);
     ASSERT_EQ(miniLevelSaveFrames.size(), 5u) << "created, then after each box";
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(miniLevelSaveFrames[i + 1], listener.completedAt[i]) << "box " << i + 1;
@@ -124,8 +122,7 @@ TEST_F(LevelManagerTest, ALongDayStoresEveryBoxSoThatARestartResumesWhereItStopp
 struct ShowcaseListener {
     std::vector<LunchBox*> boxes;
     void On(LunchBox* box) { boxes.push_back(box); }
-    ShowcaseListener() { LevelManagerEvents::s_SendLunchBox_event.Subscribe<&ShowcaseListener::On>(this); }
-    ~ShowcaseListener() { LevelManagerEvents::s_SendLunchBox_event.Unsubscribe<&ShowcaseListener::On>(this); }
+    Subscription listening = LevelManagerEvents::s_SendLunchBox_event.Listen<&ShowcaseListener::On>(this);
 };
 
 TEST_F(LevelManagerTest, WithAShowcaseTheDaysBoxesGoOnShowInPlayOrderInsteadOfTheWinScreen) {

@@ -19,7 +19,7 @@ TEST(ScoreTest, FoodInTheBoxEarnsTheSmallGainAndAPraiseWordTheBigOne) {
         int* n;
         void On() { ++*n; }
     } counter{&updates};
-    ScoreManager::s_ScoreUpdated_event.Subscribe<&Counter::On>(&counter);
+    const Subscription hearsScoreUpdated = ScoreManager::s_ScoreUpdated_event.Listen<&Counter::On>(&counter);
 
     LunchBoxEvents::s_FoodItemAdded_event.Raise(nullptr);
     EXPECT_EQ(score.CurrentScore, ScoreManager::GainSmall_Score);
@@ -27,7 +27,6 @@ TEST(ScoreTest, FoodInTheBoxEarnsTheSmallGainAndAPraiseWordTheBigOne) {
     EXPECT_EQ(score.CurrentScore, ScoreManager::GainSmall_Score + ScoreManager::GainBig_Score);
     EXPECT_EQ(score.m_CurrentScore, score.CurrentScore);
     EXPECT_EQ(updates, 2) << "the score on screen follows every gain";
-    ScoreManager::s_ScoreUpdated_event.Unsubscribe<&Counter::On>(&counter);
 }
 
 class ScoreTakeBackTest : public ::testing::Test {

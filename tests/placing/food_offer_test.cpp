@@ -35,7 +35,7 @@ public:
         ads = &managers.AddComponent<AdPlaySequenceSystem>();
         managers.AddComponent<SimpleSaveSystem>();
         managers.AddComponent<PelraManager>();
-        LevelFoodSetting::s_FoodSetsEmpty_event.Subscribe<&OfferWorld::OnFoodSetsEmpty>(this);
+        listening.push_back(LevelFoodSetting::s_FoodSetsEmpty_event.Listen<&OfferWorld::OnFoodSetsEmpty>(this));
         // The publisher kit names every interstitial it is asked for.
         Log::AddListener(this, [this](const std::string& message, const std::string&, LogType) {
             const std::string prefix = "PelraInterstitials.Show location=";
@@ -43,10 +43,7 @@ public:
                 adLocations.push_back(message.substr(prefix.size(), message.find(' ', prefix.size()) - prefix.size()));
         });
     }
-    ~OfferWorld() {
-        Log::RemoveListener(this);
-        LevelFoodSetting::s_FoodSetsEmpty_event.Unsubscribe<&OfferWorld::OnFoodSetsEmpty>(this);
-    }
+    ~OfferWorld() { Log::RemoveListener(this); }
 
     // An offer of `count` one-model sets under a shelf, in the mini-level `level` of the game.
     void MakeOffer(int count, bool showAds, int level) {
@@ -84,6 +81,7 @@ public:
     GameObject* scrollHint = nullptr;
     std::vector<std::string> adLocations;
     std::vector<double> finishedAt;
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 // Through the interstitial: its 1 s delay, a frame to see it closed, the 0.15 s pause, then the 1.25 s.

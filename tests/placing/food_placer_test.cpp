@@ -72,10 +72,10 @@ struct PlacerWorld {
             go.AddComponent<FoodItem>().SetData(it->second);
             return &go;
         });
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&Heard::OnSpawned>(&heard);
-        FoodPlacerEvents::s_FoodSpwanedPoint_event.Subscribe<&Heard::OnPoint>(&heard);
-        FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe<&Heard::OnUndo>(&heard);
-        FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe<&Heard::OnReload>(&heard);
+        listening.push_back(FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&Heard::OnSpawned>(&heard));
+        listening.push_back(FoodPlacerEvents::s_FoodSpwanedPoint_event.Listen<&Heard::OnPoint>(&heard));
+        listening.push_back(FoodPlacerEvents::s_UndoButtonClicked_event.Listen<&Heard::OnUndo>(&heard));
+        listening.push_back(FoodPlacerEvents::s_ReloadButtonClicked_event.Listen<&Heard::OnReload>(&heard));
 
         GameObject& go = engine.CreateObject("FoodPlacer");
         placer = &go.AddComponent<FoodPlacer>();
@@ -84,13 +84,7 @@ struct PlacerWorld {
         spawnFb->sounds.push_back({.clip = "pop"});
         placer->foodItemSpawned_FB = spawnFb;
     }
-    ~PlacerWorld() {
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&Heard::OnSpawned>(&heard);
-        FoodPlacerEvents::s_FoodSpwanedPoint_event.Unsubscribe<&Heard::OnPoint>(&heard);
-        FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe<&Heard::OnUndo>(&heard);
-        FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe<&Heard::OnReload>(&heard);
-        Prefabs::SetBuilder(nullptr);
-    }
+    ~PlacerWorld() { Prefabs::SetBuilder(nullptr); }
 
     FoodItemSet& Shelf(const FoodItemData& food, int models) {
         GameObject& go = engine.CreateObject("Set");
@@ -125,6 +119,7 @@ struct PlacerWorld {
     Engine& engine = world.engine;
     FoodPlacer* placer = nullptr;
     FeedbackPlayer* spawnFb = nullptr;
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 class FoodPlacerTest : public ::testing::Test, public PlacerWorld {};

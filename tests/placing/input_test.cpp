@@ -43,23 +43,15 @@ struct Recorder {
     }
 
     Recorder() {
-        PlayerInput::s_OnUserTapandHoldingInp_event.Subscribe<&Recorder::Hold>(this);
-        PlayerInput::s_OnUserTapInp_event.Subscribe<&Recorder::Tap>(this);
-        PlayerInput::s_OnUserReleasedInp_event.Subscribe<&Recorder::Release>(this);
-        PlayerInput::s_OnUserTapandHoldingInp_FixedUpdate_event.Subscribe<&Recorder::Fixed>(this);
-        PlayerInput::s_OnUserTapandHoldingInp_LateUpdate_event.Subscribe<&Recorder::Late>(this);
-        PlayerInput::s_JoystickInp_event.Subscribe<&Recorder::Joystick>(this);
-        PlayerInput::s_OnMouseXDrag_event.Subscribe<&Recorder::Drag>(this);
+        listening.push_back(PlayerInput::s_OnUserTapandHoldingInp_event.Listen<&Recorder::Hold>(this));
+        listening.push_back(PlayerInput::s_OnUserTapInp_event.Listen<&Recorder::Tap>(this));
+        listening.push_back(PlayerInput::s_OnUserReleasedInp_event.Listen<&Recorder::Release>(this));
+        listening.push_back(PlayerInput::s_OnUserTapandHoldingInp_FixedUpdate_event.Listen<&Recorder::Fixed>(this));
+        listening.push_back(PlayerInput::s_OnUserTapandHoldingInp_LateUpdate_event.Listen<&Recorder::Late>(this));
+        listening.push_back(PlayerInput::s_JoystickInp_event.Listen<&Recorder::Joystick>(this));
+        listening.push_back(PlayerInput::s_OnMouseXDrag_event.Listen<&Recorder::Drag>(this));
     }
-    ~Recorder() {
-        PlayerInput::s_OnUserTapandHoldingInp_event.Unsubscribe<&Recorder::Hold>(this);
-        PlayerInput::s_OnUserTapInp_event.Unsubscribe<&Recorder::Tap>(this);
-        PlayerInput::s_OnUserReleasedInp_event.Unsubscribe<&Recorder::Release>(this);
-        PlayerInput::s_OnUserTapandHoldingInp_FixedUpdate_event.Unsubscribe<&Recorder::Fixed>(this);
-        PlayerInput::s_OnUserTapandHoldingInp_LateUpdate_event.Unsubscribe<&Recorder::Late>(this);
-        PlayerInput::s_JoystickInp_event.Unsubscribe<&Recorder::Joystick>(this);
-        PlayerInput::s_OnMouseXDrag_event.Unsubscribe<&Recorder::Drag>(this);
-    }
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 // Upper half of the screen: outside the joystick's default area, so presses leave it alone.

@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         cherry.Type = FoodItemType::Cherry;
         cherry.SpawnOffset = 0.5f;
-        PlayerInputEvents::s_OnUserTapandHoldingInp_event.Subscribe<&Finger::OnHold>(&finger);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&Finger::OnSpawned>(&finger);
+        listening.push_back(PlayerInputEvents::s_OnUserTapandHoldingInp_event.Listen<&Finger::OnHold>(&finger));
+        listening.push_back(FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&Finger::OnSpawned>(&finger));
         Prefabs::SetBuilder([this](const PrefabRef&, const glm::vec3& pos, const glm::quat& rot, GameObject*) {
             GameObject& go = engine.CreateObject("Cherry");
             go.transform().SetLocalPosition(pos);
@@ -74,11 +74,7 @@ protected:
         world.Frames(1);
         FoodPlacerRaycastEvents::s_OnFoodItemSet_Selected_event.Raise(&set);
     }
-    void TearDown() override {
-        PlayerInputEvents::s_OnUserTapandHoldingInp_event.Unsubscribe<&Finger::OnHold>(&finger);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&Finger::OnSpawned>(&finger);
-        Prefabs::SetBuilder(nullptr);
-    }
+    void TearDown() override { Prefabs::SetBuilder(nullptr); }
 
     void Hold(glm::vec3 at) {
         finger.snap = at;
@@ -114,6 +110,7 @@ protected:
     GameObject* marker = nullptr;
     MeshRenderer* renderer = nullptr;
     PlacementProjection* projection = nullptr;
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 TEST_F(ProjectionTest, FoodIsLaidAlongTheDragOnATapOrOnlyOnRelease) {

@@ -42,7 +42,7 @@ protected:
             food->CanStack = stacks;
             food->RequiredPlacementType = footprint;
         }
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe<&Laid::OnSpawned>(&laid);
+        listening.push_back(FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&Laid::OnSpawned>(&laid));
         Prefabs::SetBuilder([this](const PrefabRef& prefab, const glm::vec3& pos, const glm::quat& rot, GameObject*) -> GameObject* {
             GameObject& go = engine.CreateObject(prefab.name);
             go.transform().SetLocalPosition(pos);
@@ -68,10 +68,7 @@ protected:
         b1 = &Point(*slotB, "B1", {0, 0, 0});
         world.Frames(1);
     }
-    void TearDown() override {
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe<&Laid::OnSpawned>(&laid);
-        Prefabs::SetBuilder(nullptr);
-    }
+    void TearDown() override { Prefabs::SetBuilder(nullptr); }
 
     GameObject& Projector(const char* name, const FoodItemData& food) {
         GameObject& go = root->CreateChild(name);
@@ -134,6 +131,7 @@ protected:
     PlacementPoint* a1 = nullptr;
     PlacementPoint* a2 = nullptr;
     PlacementPoint* b1 = nullptr;
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 TEST_F(ProjectorTest, HoldingOverAFreeSlotOfTheFoodsFootprintPlacesOneItem) {

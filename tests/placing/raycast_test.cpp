@@ -55,25 +55,16 @@ struct Heard {
     void Food(FoodItem*) { ++foodHits; }
 
     Heard() {
-        FoodPlacerRaycast::s_OnFoodItemSet_Selected_event.Subscribe<&Heard::Selected>(this);
-        FoodPlacerRaycast::s_OnFoodItemSet_UnSelected_event.Subscribe<&Heard::UnSelected>(this);
-        FoodPlacerRaycast::s_ScrollStarted_event.Subscribe<&Heard::Scroll>(this);
-        FoodPlacerRaycast::s_OnLunchBoxInsideGround_Hit_event.Subscribe<&Heard::Floor>(this);
-        FoodPlacerRaycast::s_OnPlacementPoint_Pos_event.Subscribe<&Heard::PointPos>(this);
-        FoodPlacerRaycast::s_OnPlacementPoint_hit_event.Subscribe<&Heard::Point>(this);
-        PerfectionChecker::s_PerfectionChecker_event.Subscribe<&Heard::Checker>(this);
-        FoodPlacerRaycast::s_FoodItem_Hit_event.Subscribe<&Heard::Food>(this);
+        listening.push_back(FoodPlacerRaycast::s_OnFoodItemSet_Selected_event.Listen<&Heard::Selected>(this));
+        listening.push_back(FoodPlacerRaycast::s_OnFoodItemSet_UnSelected_event.Listen<&Heard::UnSelected>(this));
+        listening.push_back(FoodPlacerRaycast::s_ScrollStarted_event.Listen<&Heard::Scroll>(this));
+        listening.push_back(FoodPlacerRaycast::s_OnLunchBoxInsideGround_Hit_event.Listen<&Heard::Floor>(this));
+        listening.push_back(FoodPlacerRaycast::s_OnPlacementPoint_Pos_event.Listen<&Heard::PointPos>(this));
+        listening.push_back(FoodPlacerRaycast::s_OnPlacementPoint_hit_event.Listen<&Heard::Point>(this));
+        listening.push_back(PerfectionChecker::s_PerfectionChecker_event.Listen<&Heard::Checker>(this));
+        listening.push_back(FoodPlacerRaycast::s_FoodItem_Hit_event.Listen<&Heard::Food>(this));
     }
-    ~Heard() {
-        FoodPlacerRaycast::s_OnFoodItemSet_Selected_event.Unsubscribe<&Heard::Selected>(this);
-        FoodPlacerRaycast::s_OnFoodItemSet_UnSelected_event.Unsubscribe<&Heard::UnSelected>(this);
-        FoodPlacerRaycast::s_ScrollStarted_event.Unsubscribe<&Heard::Scroll>(this);
-        FoodPlacerRaycast::s_OnLunchBoxInsideGround_Hit_event.Unsubscribe<&Heard::Floor>(this);
-        FoodPlacerRaycast::s_OnPlacementPoint_Pos_event.Unsubscribe<&Heard::PointPos>(this);
-        FoodPlacerRaycast::s_OnPlacementPoint_hit_event.Unsubscribe<&Heard::Point>(this);
-        PerfectionChecker::s_PerfectionChecker_event.Unsubscribe<&Heard::Checker>(this);
-        FoodPlacerRaycast::s_FoodItem_Hit_event.Unsubscribe<&Heard::Food>(this);
-    }
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 // A portrait screen looked at by a camera 10 units in front of the snap plane z = 0, the managers

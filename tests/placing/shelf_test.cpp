@@ -31,17 +31,12 @@ struct SetEvents {
     void Empty() { heard.push_back("empty"); }
     void NumOfFoodsEmpty(FoodItemSet* set) { heard.push_back("empty " + set->gameObject().name); }
     SetEvents() {
-        FoodItemSet::s_FoodItemSet_Selected_event.Subscribe<&SetEvents::Selected>(this);
-        FoodItemSet::s_FoodItemSet_UnSelected_event.Subscribe<&SetEvents::UnSelected>(this);
-        FoodItemSet::s_FoodItemSet_Empty_event.Subscribe<&SetEvents::Empty>(this);
-        FoodItemSet::s_FoodItemSet_NumOfFoods_Empty_event.Subscribe<&SetEvents::NumOfFoodsEmpty>(this);
+        listening.push_back(FoodItemSet::s_FoodItemSet_Selected_event.Listen<&SetEvents::Selected>(this));
+        listening.push_back(FoodItemSet::s_FoodItemSet_UnSelected_event.Listen<&SetEvents::UnSelected>(this));
+        listening.push_back(FoodItemSet::s_FoodItemSet_Empty_event.Listen<&SetEvents::Empty>(this));
+        listening.push_back(FoodItemSet::s_FoodItemSet_NumOfFoods_Empty_event.Listen<&SetEvents::NumOfFoodsEmpty>(this));
     }
-    ~SetEvents() {
-        FoodItemSet::s_FoodItemSet_Selected_event.Unsubscribe<&SetEvents::Selected>(this);
-        FoodItemSet::s_FoodItemSet_UnSelected_event.Unsubscribe<&SetEvents::UnSelected>(this);
-        FoodItemSet::s_FoodItemSet_Empty_event.Unsubscribe<&SetEvents::Empty>(this);
-        FoodItemSet::s_FoodItemSet_NumOfFoods_Empty_event.Unsubscribe<&SetEvents::NumOfFoodsEmpty>(this);
-    }
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 std::shared_ptr<const AnimatorController> SelectionController() {

@@ -284,11 +284,10 @@ TEST_F(OfflineKitTest, SetupStartsOneSession) {
         int sessions = 0;
         void OnSession() { ++sessions; }
     } counter;
-    PelraCore::OnNewPelraSessionEvent.Subscribe<&Counter::OnSession>(&counter);
+    const Subscription hearsSessions = PelraCore::OnNewPelraSessionEvent.Listen<&Counter::OnSession>(&counter);
     PelraCore::Setup();
     PelraCore::Setup();
     EXPECT_EQ(counter.sessions, 1);
-    PelraCore::OnNewPelraSessionEvent.Unsubscribe<&Counter::OnSession>(&counter);
 }
 
 TEST_F(OfflineKitTest, NothingElseIsEverReady) {
@@ -329,7 +328,7 @@ TEST_F(OfflineKitTest, ResetDropsEveryListener) {
     struct Listener {
         void OnPause(bool) {}
     } listener;
-    PelraCore::PauseGameMusicEvent.Subscribe<&Listener::OnPause>(&listener);
+    PelraCore::PauseGameMusicEvent.Subscribe<&Listener::OnPause>(&listener);  // the kit's reset takes it out
     OfflinePublisherKit::Reset();
     EXPECT_EQ(PelraCore::PauseGameMusicEvent.ListenerCount(), 0u);
 }

@@ -52,11 +52,10 @@ TEST(SettingsInTheWindow, DropsIntoSlotsBuzzOnlyWithVibrationOnAndTheEffectsSwit
         EXPECT_EQ(game->audio().effectsOn(), on);
         EXPECT_TRUE(game->audio().musicOn()) << "music was left as it was: on";
         Spawns spawns;
-        FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(&spawns, &Spawns::On);
+        const Subscription hearsFoodItemSpawned = FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&Spawns::On>(&spawns);
         bool running = true;
         while (running && spawns.count < 2 && game->app().engine().time() < 90.0) running = game->Step(kHeadlessFrameTime, false);
         for (int i = 0; running && i < 10; ++i) running = game->Step(kHeadlessFrameTime, false);
-        FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(&spawns, &Spawns::On);
         ASSERT_GE(spawns.count, 2) << "the bot dropped no food";
         // Asked of the device: a machine without a motor has nothing to give, but was asked.
         if (on) EXPECT_GE(game->haptics().askedCount(), spawns.count);

@@ -78,7 +78,7 @@ Recording Play(double seconds, bool soundOn) {
     std::vector<Expected> played;
     PlayedListener listener{&played};
     Trace::CaptureToString(&trace);
-    FeedbackPlayer::s_Played_event.Subscribe(&listener, &PlayedListener::OnPlayed);
+    const Subscription hearsPlayed = FeedbackPlayer::s_Played_event.Listen<&PlayedListener::OnPlayed>(&listener);
     try {
         WindowedGame game(o, w);
         if (!game.audio().available()) {
@@ -107,7 +107,6 @@ Recording Play(double seconds, bool soundOn) {
         rec.skipped = true;
         rec.why = e.what();
     }
-    FeedbackPlayer::s_Played_event.Unsubscribe(&listener, &PlayedListener::OnPlayed);
     Trace::CaptureToString(nullptr);
     if (rec.skipped) return rec;
 

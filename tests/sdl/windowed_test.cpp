@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 
@@ -65,18 +66,14 @@ struct Notifications {
     std::vector<bool> focus, pause;
     int quits = 0;
     Notifications() {
-        Application::focusChanged.Subscribe(this, &OnFocus);
-        Application::pauseChanged.Subscribe(this, &OnPause);
-        Application::quitting.Subscribe(this, &OnQuit);
-    }
-    ~Notifications() {
-        Application::focusChanged.Unsubscribe(this, &OnFocus);
-        Application::pauseChanged.Unsubscribe(this, &OnPause);
-        Application::quitting.Unsubscribe(this, &OnQuit);
+        listening.push_back(Application::focusChanged.Listen<&OnFocus>(this));
+        listening.push_back(Application::pauseChanged.Listen<&OnPause>(this));
+        listening.push_back(Application::quitting.Listen<&OnQuit>(this));
     }
     static void OnFocus(void* self, bool f) { static_cast<Notifications*>(self)->focus.push_back(f); }
     static void OnPause(void* self, bool p) { static_cast<Notifications*>(self)->pause.push_back(p); }
     static void OnQuit(void* self) { ++static_cast<Notifications*>(self)->quits; }
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 class WindowedTest : public ::testing::Test {
@@ -159,11 +156,12 @@ TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
     OfflinePublisherKit::SetPacing(0.0, 0.0);  // the interstitial is asked for at once
     int clicks = 0, taps = 0;
     struct Counter {
-        static void Click(void* n) { ++*static_cast<int*>(n); }
-    };
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Subscribe(&clicks, &Counter::Click);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Subscribe(&clicks, &Counter::Click);
-    PlayerInputEvents::s_OnUserTapInp_event.Subscribe(&taps, &Counter::Click);
+        int& n;
+        void Click() { ++n; }
+    } clickCounter{clicks}, tapCounter{taps};
+    const Subscription hearsReload = FoodPlacerEvents::s_ReloadButtonClicked_event.Listen<&Counter::Click>(&clickCounter);
+    const Subscription hearsUndo = FoodPlacerEvents::s_UndoButtonClicked_event.Listen<&Counter::Click>(&clickCounter);
+    const Subscription hearsTaps = PlayerInputEvents::s_OnUserTapInp_event.Listen<&Counter::Click>(&tapCounter);
     const auto steps = [&](int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(game->Step(kFrame));
     };
@@ -184,15 +182,14 @@ TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
     // the click comes in before the next one.
     struct Starter {
         bool armed = true;
-        static void OnFrame(void* self, float, float) {
-            auto* s = static_cast<Starter*>(self);
-            if (!std::exchange(s->armed, false)) return;
+        void OnFrame(float, float) {
+            if (!std::exchange(armed, false)) return;
             PelraInterstitials::Show("boxFinished", [] {});
         }
     } starter;
-    PlayerInputEvents::s_JoystickInp_event.Subscribe(&starter, &Starter::OnFrame);
+    Subscription hearsJoystickInp = PlayerInputEvents::s_JoystickInp_event.Listen<&Starter::OnFrame>(&starter);
     steps(1);
-    PlayerInputEvents::s_JoystickInp_event.Unsubscribe(&starter, &Starter::OnFrame);
+    hearsJoystickInp.Reset();
     ASSERT_TRUE(OfflinePublisherKit::IsInterstitialShowing());
     PushClick(*game, reload);
     steps(2);
@@ -209,9 +206,6 @@ TEST(WindowedAds, ClicksOnAnInterstitialReachNothingBeneathFromItsFirstFrame) {
     PushClick(*game, reload);
     steps(3);
     EXPECT_EQ(clicks, 1) << "and the game has its input back";
-    FoodPlacerEvents::s_ReloadButtonClicked_event.Unsubscribe(&clicks, &Counter::Click);
-    FoodPlacerEvents::s_UndoButtonClicked_event.Unsubscribe(&clicks, &Counter::Click);
-    PlayerInputEvents::s_OnUserTapInp_event.Unsubscribe(&taps, &Counter::Click);
 }
 
 TEST_F(WindowedTest, ClosingTheWindowQuitsAndKeepsWhatWasSaved) {
@@ -257,14 +251,14 @@ TEST(WindowedGameplay, ThePictureShowsTheBoxTheFoodTheBotPutInAndTheLabels) {
     std::vector<Ref<FoodItem>> items;
     struct Spawns {
         std::vector<Ref<FoodItem>>* out;
-        static void On(void* self, FoodItem* item) { static_cast<Spawns*>(self)->out->push_back(item); }
+        void On(FoodItem* item) { out->push_back(item); }
     } spawns{&items};
-    FoodPlacerEvents::s_FoodItemSpawned_event.Subscribe(&spawns, &Spawns::On);
+    Subscription hearsFoodItemSpawned = FoodPlacerEvents::s_FoodItemSpawned_event.Listen<&Spawns::On>(&spawns);
     Engine& engine = game->app().engine();
     bool running = true;
     while (running && items.size() < 3 && engine.time() < 90.0) running = game->Step(kFrame);
     for (int i = 0; running && i < 60; ++i) running = game->Step(kFrame);
-    FoodPlacerEvents::s_FoodItemSpawned_event.Unsubscribe(&spawns, &Spawns::On);
+    hearsFoodItemSpawned.Reset();
     ASSERT_GE(items.size(), 3u) << "the bot put no food into the box";
 
     const Picture p = game->renderer().ReadPicture();

@@ -85,12 +85,9 @@ protected:
             points.push_back(&point);
             characters.push_back(&character);
         }
-        GameManagerEvents::s_OnStateChanged_event.Subscribe<&ShowcaseTest::OnState>(this);
+        listening.push_back(GameManagerEvents::s_OnStateChanged_event.Listen<&ShowcaseTest::OnState>(this));
     }
-    void TearDown() override {
-        GameManagerEvents::s_OnStateChanged_event.Unsubscribe<&ShowcaseTest::OnState>(this);
-        Input::Reset();
-    }
+    void TearDown() override { Input::Reset(); }
     void OnState(GameState s) { states.push_back(s); }
 
     LunchBox& Box(const std::string& name, glm::vec3 offset = {0.0f, 0.25f, 0.0f}, bool inverse = false) {
@@ -134,6 +131,7 @@ protected:
     std::vector<LunchBoxPlacePoint*> points;
     std::vector<ShowCaseCharacter*> characters;
     std::vector<GameState> states;
+    std::vector<Subscription> listening;  // last, so that it ends before the rest goes
 };
 
 TEST_F(ShowcaseTest, BoxesGoInTheOrderReceivedWhateverOrderThePointsAreTapped) {
@@ -164,9 +162,10 @@ TEST_F(ShowcaseTest, TapsOnATakenPointOrDuringAFlightChangeNothing) {
     Begin({&a, &b});
     int selected = 0;
     struct Count {
-        static void On(void* n) { ++*static_cast<int*>(n); }
-    };
-    LunchBoxPlacerRaycast::s_Selected_event.Subscribe(&selected, &Count::On);
+        int& n;
+        void On() { ++n; }
+    } count{selected};
+    const Subscription hearsSelected = LunchBoxPlacerRaycast::s_Selected_event.Listen<&Count::On>(&count);
 
     Tap(*points[0], 1);
     ASSERT_TRUE(placer->PlacingLunchBox) << "the box is still flying";
@@ -178,7 +177,6 @@ TEST_F(ShowcaseTest, TapsOnATakenPointOrDuringAFlightChangeNothing) {
     EXPECT_EQ(b.PlaceState, LunchBoxShowCaseState::NoPlacePoint);
     EXPECT_EQ(placer->index, 1);
     EXPECT_EQ(selected, 1);
-    LunchBoxPlacerRaycast::s_Selected_event.Unsubscribe(&selected, &Count::On);
 }
 
 TEST_F(ShowcaseTest, TheHintGoesAtTheFirstSelectionOnly) {

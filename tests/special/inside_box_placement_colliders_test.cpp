@@ -48,7 +48,8 @@ TEST(InsideBoxPlacementCollidersTest, AnAdvertisementPausesAfterEveryThirdLayerO
             int* n;
             void On() { ++*n; }
         } counter{&finished};
-        InsideBoxPlacementColliders::s_AllPlacementsCompleted_event.Subscribe<&Counter::On>(&counter);
+        const Subscription hearsAllPlacementsCompleted =
+            InsideBoxPlacementColliders::s_AllPlacementsCompleted_event.Listen<&Counter::On>(&counter);
         w.OpenBox();
         for (int layer = 0; layer < 3; ++layer) {
             w.Frames(2);
@@ -72,7 +73,6 @@ TEST(InsideBoxPlacementCollidersTest, AnAdvertisementPausesAfterEveryThirdLayerO
         w.Seconds(0.5);
         EXPECT_EQ(finished, 1) << "four layers: no second pause, the box is done";
         EXPECT_EQ(w.adLocations.size(), ads ? 1u : 0u);
-        InsideBoxPlacementColliders::s_AllPlacementsCompleted_event.Unsubscribe<&Counter::On>(&counter);
     }
 }
 

@@ -17,7 +17,7 @@ TEST(SpecialItemTest, AskingForTheStateItHasRaisesNothingAndMovesNothing) {
     SpecialWorld w;
     SpecialItem& item = w.Item("Apple", SpecialItemType::Apple, 2, {-1.0f, 0.0f, -1.0f});
     StateLog log;
-    item.OnStateChanged_event.Subscribe<&StateLog::On>(&log);
+    const Subscription hearsState = item.OnStateChanged_event.Listen<&StateLog::On>(&log);
     w.Frames(1);
     ASSERT_EQ(log.seen, std::vector<SpecialItemState>{SpecialItemState::Unpicked}) << "the first frame lays it down";
     EXPECT_EQ(item.Parent.Get(), w.home);
@@ -33,7 +33,6 @@ TEST(SpecialItemTest, AskingForTheStateItHasRaisesNothingAndMovesNothing) {
 
     item.ChangeState(SpecialItemState::Placing);
     EXPECT_TRUE(item.collider->isTrigger()) << "a committed item no longer blocks anything";
-    item.OnStateChanged_event.Unsubscribe<&StateLog::On>(&log);
 }
 
 TEST(SpecialItemTest, EachJitteredObjectGetsItsOwnHeightWithinAnEighthOnce) {

@@ -124,13 +124,14 @@ TEST_F(ScreensSceneTest, ADayFromLoadingToTheNextDayThroughTheNextButton) {
     ASSERT_EQ(EventSystem::ButtonAt(at), &next) << "nothing covers the next button";
     int nextRaised = 0;
     struct Count {
-        static void On(void* n) { ++*static_cast<int*>(n); }
-    };
-    WinScreenUIEvents::s_NextButtonClicked_event.Subscribe(&nextRaised, &Count::On);
+        int& n;
+        void On() { ++n; }
+    } count{nextRaised};
+    Subscription hearsNext = WinScreenUIEvents::s_NextButtonClicked_event.Listen<&Count::On>(&count);
     script->Tap(engine.frameCount() + 1, at);
     script->Tap(engine.frameCount() + 10, at);
     world.Seconds(2.1);
-    WinScreenUIEvents::s_NextButtonClicked_event.Unsubscribe(&nextRaised, &Count::On);
+    hearsNext.Reset();
     EXPECT_EQ(nextRaised, 1);
     EXPECT_EQ(Text("CoinScreen/CoinsText"), "25");
     EXPECT_EQ(engine.store().GetInt(SimpleSaveSystem::s_DayNum_Key, 0), 2);
