@@ -25,7 +25,7 @@ mutations=(
   "src/box/over_flow_collider.cpp|            FoodOverflow = true;|            FoodOverflow = false;|the overflow warning never counts as shown"
   "src/flow/player_settings.h|store.GetInt(key, 1) != 0|store.GetInt(key, 0) != 0|a setting missing from the save reads as off"
   "src/content/sound_library.cpp|        if (!sound.empty() && !bank.sounds.contains(sound))|        if (false)|a feedback player or button may name a sound that does not exist"
-  "src/content/scene_builder.cpp|if (!value) return Bad(name, \"unknown value \\\"\" + text + \"\\\"\");|if (!value) return;|a scene field may name no value of its enumeration"
+  "src/content/scene_reader.cpp|m_r.Bad(name, \"unknown value \\\"\" + *text + \"\\\"\");|(void)text;|a scene field may name no value of its enumeration"
   "src/platform/sqlite/sqlite_store.cpp|            m_failed.store(true, std::memory_order_release);|            (void)0;|a failed write on the save's writer thread is never reported"
   "scripts/check_layers.py|    found += [f\"{circle}: the headers include each other\" for circle in cycles(graph)]|    pass|headers that include each other in a circle pass the layer check"
 )
