@@ -37,15 +37,18 @@ void ThreeDScrollBar::RemoveMissing(bool alsoInactive) {
                   [alsoInactive](const Ref<ThreeDScrollElement>& e) { return !e || (alsoInactive && !e->isActiveAndEnabled()); });
 }
 
-std::optional<glm::vec3> ThreeDScrollBar::RowPoint(float screenX, float aboveRow) const {
-    const Camera* camera = threeDScrollCamera.Get();
+std::optional<glm::vec2> ThreeDScrollBar::SnapPixels() const {
     const Image* snap = rectSnap_Image.Get();
-    if (!camera || !snap) return std::nullopt;
+    if (!threeDScrollCamera.Get() || !snap) return std::nullopt;
     const RectTransform* rect = snap->gameObject().GetComponent<RectTransform>();
-    const glm::vec2 pixels = rect ? rect->screenPosition() : glm::vec2(0.0f);
+    return rect ? rect->screenPosition() : glm::vec2(0.0f);
+}
+
+std::optional<glm::vec3> ThreeDScrollBar::RowPoint(glm::vec2 snap, float screenX, float aboveRow) const {
+    const Camera* camera = threeDScrollCamera.Get();
     // Where the camera's ray through the anchor's height meets the row's level: the row stands
     // there whatever the camera's pose on this screen.
-    const Ray ray = camera->ScreenPointToRay({screenX, pixels.y});
+    const Ray ray = camera->ScreenPointToRay({screenX, snap.y});
     const float level = transform().TransformPoint({0.0f, fixedPos.y + aboveRow, 0.0f}).y;
     if (std::abs(ray.direction.y) < 1e-4f) return std::nullopt;
     const float along = (level - ray.origin.y) / ray.direction.y;
@@ -53,16 +56,13 @@ std::optional<glm::vec3> ThreeDScrollBar::RowPoint(float screenX, float aboveRow
     return transform().InverseTransformPoint(ray.GetPoint(along));
 }
 
-float ThreeDScrollBar::RowDepth() const {
-    const Image* snap = rectSnap_Image.Get();
-    const RectTransform* rect = snap ? snap->gameObject().GetComponent<RectTransform>() : nullptr;
-    if (const std::optional<glm::vec3> at = RowPoint(rect ? rect->screenPosition().x : 0.0f, 0.0f)) return at->z;
-    // Without the anchor or the camera, or a camera that does not look down on the row, the row
-    // keeps the authored depth.
-    const Camera* camera = threeDScrollCamera.Get();
-    if (!camera || !snap) return fixedPos.z;
-    const glm::vec2 pixels = rect ? rect->screenPosition() : glm::vec2(0.0f);
-    return camera->ScreenToWorldPoint({pixels.x, pixels.y, snap->gameObject().transform().position().z}).z;
+float ThreeDScrollBar::RowDepth(const std::optional<glm::vec2>& snap) const {
+    // Without the anchor or the camera the row keeps the authored depth.
+    if (!snap) return fixedPos.z;
+    if (const std::optional<glm::vec3> at = RowPoint(*snap, snap->x, 0.0f)) return at->z;
+    // A camera that does not look down on the row puts it at the anchor's depth.
+    const float anchorZ = rectSnap_Image->gameObject().transform().position().z;
+    return threeDScrollCamera->ScreenToWorldPoint({snap->x, snap->y, anchorZ}).z;
 }
 
 bool ThreeDScrollBar::CameraBlending() const {
@@ -92,17 +92,19 @@ bool ThreeDScrollBar::InRow(const ThreeDScrollElement& element) {
 }
 
 void ThreeDScrollBar::ShowInRow(ThreeDScrollElement& element, bool shown) {
-    for (FoodItemSet* set : element.gameObject().GetComponentsInChildren<FoodItemSet>())
+    element.gameObject().GetComponentsInChildren(m_sets);
+    for (FoodItemSet* set : m_sets)
         if (BoxCollider* c = set->gameObject().GetComponent<BoxCollider>()) c->SetEnabled(shown);
 }
 
-ThreeDScrollBar::Edges ThreeDScrollBar::VisibleEdges() const {
+ThreeDScrollBar::Edges ThreeDScrollBar::VisibleEdges(const std::optional<glm::vec2>& snap) const {
     // Taken at a set's middle, above the row's level and so nearer a camera that looks down:
     // that is where a set is widest on screen.
     // A thin margin keeps the end sets off the very edge of the glass.
     const float width = static_cast<float>(Screen::width());
-    const std::optional<glm::vec3> left = RowPoint(kEdgeMargin * width, kSetMiddleHeight);
-    const std::optional<glm::vec3> right = RowPoint((1.0f - kEdgeMargin) * width, kSetMiddleHeight);
+    if (!snap) return {false, 0.0f, 0.0f};
+    const std::optional<glm::vec3> left = RowPoint(*snap, kEdgeMargin * width, kSetMiddleHeight);
+    const std::optional<glm::vec3> right = RowPoint(*snap, (1.0f - kEdgeMargin) * width, kSetMiddleHeight);
     if (!left || !right || right->x <= left->x) return {false, 0.0f, 0.0f};
     // Where the edges lie with the shelf at rest (x = 0): the row is laid out for that, and the
     // drag moves it.
@@ -113,19 +115,22 @@ ThreeDScrollBar::Edges ThreeDScrollBar::VisibleEdges() const {
 void ThreeDScrollBar::OnFrame() {
     RemoveMissing(false);
 
-    std::vector<ThreeDScrollElement*> row;
+    std::vector<ThreeDScrollElement*>& row = m_row;
+    row.clear();
     for (const Ref<ThreeDScrollElement>& e : threeDScrollElements) {
         const bool in = e->isActiveAndEnabled() && InRow(*e);
         ShowInRow(*e, in);
         if (in) row.push_back(e.Get());
     }
     const size_t n = row.size();
-    const float depth = RowDepth();
+    // The anchor does not move while the row is laid out: one look at it serves the whole frame.
+    const std::optional<glm::vec2> snap = SnapPixels();
+    const float depth = RowDepth(snap);
     if (GameObject* r = rail.Get()) {
         const glm::vec3 at = r->transform().localPosition();
         r->transform().SetLocalPosition({at.x, at.y, depth});
     }
-    const Edges edges = VisibleEdges();
+    const Edges edges = VisibleEdges(snap);
     float half = kSetHalfWidth;
     if (n >= 1) {
         float first = fixedPos.x, step = spacing, scale = 1.0f;

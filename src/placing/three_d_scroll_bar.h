@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/component.h"
@@ -20,6 +21,7 @@
 
 class Camera;
 class FieldVisitor;
+class FoodItemSet;
 class GameObject;
 class Image;
 
@@ -74,20 +76,25 @@ private:
     static constexpr float kScaleSnap = 0.002f;  // nearer than this a gliding scale takes the wanted one
 
     void RemoveMissing(bool alsoInactive);
-    float RowDepth() const;
+    // The snap image's pivot on the screen; none without the image or the shelf camera.
+    std::optional<glm::vec2> SnapPixels() const;
+    float RowDepth(const std::optional<glm::vec2>& snap) const;
     // Whether the shelf camera is blending between two views.
     bool CameraBlending() const;
     // The sets' scale this frame, on the way to `wanted` at `follow` of the way per frame.
     float ScaleFor(float wanted, float follow);
-    Edges VisibleEdges() const;
+    Edges VisibleEdges(const std::optional<glm::vec2>& snap) const;
     // The local point of the row's level (raised by `aboveRow`) under the screen point at `screenX`
-    // and the anchor's height; none without a camera and anchor that see it.
-    std::optional<glm::vec3> RowPoint(float screenX, float aboveRow) const;
+    // and the height of the snap image at `snap`; none when the camera does not see it.
+    std::optional<glm::vec3> RowPoint(glm::vec2 snap, float screenX, float aboveRow) const;
     static bool InRow(const ThreeDScrollElement& element);
-    static void ShowInRow(ThreeDScrollElement& element, bool shown);
+    void ShowInRow(ThreeDScrollElement& element, bool shown);
 
     float m_negativeXclamp = 0.0f;
     bool m_laidOut = false;
     float m_scale = 1.0f;  // the sets' scale as laid out
     bool m_scaled = false;
+    // Kept from frame to frame so that laying out the row allocates nothing.
+    std::vector<ThreeDScrollElement*> m_row;
+    std::vector<FoodItemSet*> m_sets;
 };

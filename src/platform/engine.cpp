@@ -387,13 +387,16 @@ void Engine::Frame(double dt) {
         m_inPhysicsStep = true;
         RunHook(m_physicsHooks, &Component::OnPhysicsStep);
         // Systems may come and go while one runs (a trigger handler unloads a scene): each pass walks
-        // a copy of the list and skips those gone meanwhile, so none is missed or reached after it went.
+        // a copy of the list (kept, so that the step allocates nothing) and skips those gone
+        // meanwhile, so none is missed or reached after it went.
         const auto registered = [this](StepSystem* s) {
             return std::find(m_stepSystems.begin(), m_stepSystems.end(), s) != m_stepSystems.end();
         };
-        for (StepSystem* s : std::vector<StepSystem*>(m_stepSystems))
+        m_stepPass.assign(m_stepSystems.begin(), m_stepSystems.end());
+        for (StepSystem* s : m_stepPass)
             if (registered(s)) s->Simulate(m_config.physicsStep);
-        for (StepSystem* s : std::vector<StepSystem*>(m_stepSystems))
+        m_stepPass.assign(m_stepSystems.begin(), m_stepSystems.end());
+        for (StepSystem* s : m_stepPass)
             if (registered(s)) s->DispatchTriggers();
         m_inPhysicsStep = false;
     }

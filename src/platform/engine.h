@@ -73,6 +73,10 @@ public:
             if (accepts(*Cast<T>(c))) return Cast<T>(c);
         return nullptr;
     }
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f) const {  // those FindObjectsOfType gives, without a list; `f` must not add or remove any
+        for (Component* c : IndexOf<T>()) f(*Cast<T>(c));
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         const std::vector<Component*>& found = IndexOf<T>();
@@ -190,6 +194,7 @@ private:
     mutable uint32_t m_typeIndexVersion = 1;
     HookList m_frameHooks, m_physicsHooks, m_lateHooks;
     std::vector<StepSystem*> m_stepSystems;
+    std::vector<StepSystem*> m_stepPass;  // the copy one pass of the physics step walks
     std::vector<Component*> m_firstFrameQueue;
     std::vector<Ref<GameObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;

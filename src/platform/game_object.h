@@ -79,13 +79,19 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
+        GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+    // The same into `out` (emptied first), for a caller that asks every frame and keeps the buffer.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         VisitDescendants(includeInactive, [&](const GameObject& o) {
             for (const auto& c : o.m_components)
                 if (!c->m_destroyPending)
                     if (T* t = As<T>(c.get())) out.push_back(t);
             return true;
         });
-        return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 

@@ -20,8 +20,9 @@ VirtualCamera* VirtualCamera::Best() {
     Engine* engine = Engine::TryGet();
     if (!engine) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : engine->FindObjectsOfType<VirtualCamera>())
-        if (!best || v->priority > best->priority || (v->priority == best->priority && v->m_liveSince > best->m_liveSince)) best = v;
+    engine->ForEachObjectOfType<VirtualCamera>([&best](VirtualCamera& v) {
+        if (!best || v.priority > best->priority || (v.priority == best->priority && v.m_liveSince > best->m_liveSince)) best = &v;
+    });
     return best;
 }
 

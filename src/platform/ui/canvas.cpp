@@ -6,7 +6,13 @@
 #include "platform/fields.h"
 #include "platform/screen.h"
 
-float Canvas::scaleFactor() const { return ScaleFactorFor(Screen::size(), referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+    const glm::vec2 screen = Screen::size();
+    ScaleMemo& memo = m_scaleMemo;
+    if (!memo.valid || memo.screen != screen || memo.reference != referenceResolution || memo.match != matchWidthOrHeight)
+        memo = {screen, referenceResolution, matchWidthOrHeight, ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight), true};
+    return memo.scale;
+}
 
 float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight) {
     if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;

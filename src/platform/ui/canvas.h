@@ -31,4 +31,16 @@ class Canvas : public Component {
     glm::vec2 size() const;
 
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    // The last scale worked out and what it was worked out from: every widget's layout asks for
+    // it, and the screen and the settings change far less often than once a frame.
+    struct ScaleMemo {
+        glm::vec2 screen{0.0f};
+        glm::vec2 reference{0.0f};
+        float match = -1.0f;
+        float scale = 1.0f;
+        bool valid = false;
+    };
+    mutable ScaleMemo m_scaleMemo;
 };

@@ -9,8 +9,12 @@ void PointerImage::Follow() {
     RectTransform* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     const GameObject* parent = gameObject().parent();
-    const glm::vec2 unit = parent ? ui_layout::FrameOf(*parent).unit : glm::vec2(1.0f);
-    rt->SetScreenPosition(Input::mousePosition() + offset * unit);
+    if (!parent) {
+        rt->SetScreenPosition(Input::mousePosition() + offset);
+        return;
+    }
+    const UiFrame frame = ui_layout::FrameOf(*parent);
+    rt->SetScreenPosition(Input::mousePosition() + offset * frame.unit, frame);
 }
 
 void PointerImage::VisitFields(FieldVisitor& v) { v.Field("offset", offset); }

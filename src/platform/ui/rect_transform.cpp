@@ -1,7 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/fields.h"
 #include "platform/game_object.h"
@@ -67,23 +66,24 @@ UiFrame ChildFrame(const UiFrame& outer, const GameObject& object) {
     return {rect, unit, rest};
 }
 
+namespace {
+// The frame of `object`, laid out from `root`'s canvas frame (or the whole screen at unit scale
+// when `root` is null) down through its parents. Recursion keeps the walk off the heap: it is
+// taken several times a frame by whatever follows the pointer or reads a widget's place.
+UiFrame FrameFrom(const GameObject& object, const GameObject* root) {
+    if (&object == root) return CanvasFrame(*root->GetComponent<Canvas>());
+    const GameObject* parent = object.parent();
+    const UiFrame outer = parent ? FrameFrom(*parent, root) : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f), 1.0f};
+    return ChildFrame(outer, object);
+}
+}  // namespace
+
 UiFrame FrameOf(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    const GameObject* root = nullptr;
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-        if (o->GetComponent<Canvas>()) root = o;
-    }
     // From the outermost canvas (or the top of the tree) down to the object.
-    UiFrame frame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f), 1.0f};
-    size_t start = chain.size();
-    if (root) {
-        frame = CanvasFrame(*root->GetComponent<Canvas>());
-        while (chain[start - 1] != root) --start;
-        --start;
-    }
-    for (size_t i = start; i-- > 0;) frame = ChildFrame(frame, *chain[i]);
-    return frame;
+    const GameObject* root = nullptr;
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (o->GetComponent<Canvas>()) root = o;
+    return FrameFrom(object, root);
 }
 
 }  // namespace ui_layout
@@ -97,8 +97,13 @@ glm::vec2 RectTransform::screenPosition() const {
 
 void RectTransform::SetScreenPosition(glm::vec2 pixels) {
     const GameObject* parent = gameObject().parent();
+    SetScreenPosition(pixels, parent ? ui_layout::FrameOf(*parent) : UiFrame{});
+}
+
+void RectTransform::SetScreenPosition(glm::vec2 pixels, const UiFrame& parentFrame) {
+    const GameObject* parent = gameObject().parent();
     const bool isCanvas = gameObject().GetComponent<Canvas>() != nullptr;
-    const UiFrame frame = parent && !isCanvas ? ui_layout::ChildSpace(ui_layout::FrameOf(*parent), gameObject())
+    const UiFrame frame = parent && !isCanvas ? ui_layout::ChildSpace(parentFrame, gameObject())
                                               : UiFrame{{glm::vec2(0.0f), Screen::size()}, glm::vec2(1.0f), 1.0f};
     // The pivot moves by anchoredPosition * unit; this object's own scale does not move its pivot.
     const glm::vec2 reference = [&] {

@@ -14,6 +14,14 @@
 class Canvas;
 class GameObject;
 
+// A laid-out rect and the pixels per canvas unit inside it, along x and y; `rest` is the unit the
+// layout gives it before any object's own scale (a pop-in's, a punch's) is applied.
+struct UiFrame {
+    ScreenRect rect;
+    glm::vec2 unit{1.0f, 1.0f};
+    float rest = 1.0f;
+};
+
 class RectTransform : public Component {
     TIFFIN_COMPONENT(RectTransform)
 
@@ -29,16 +37,10 @@ class RectTransform : public Component {
     glm::vec2 screenPosition() const;
     // Moves the rect so that its pivot lands on `pixels` (what a pointer-following image does).
     void SetScreenPosition(glm::vec2 pixels);
+    // The same, for a caller that has its parent's frame (ui_layout::FrameOf(parent)) already.
+    void SetScreenPosition(glm::vec2 pixels, const UiFrame& parentFrame);
 
     void VisitFields(FieldVisitor& v) override;
-};
-
-// A laid-out rect and the pixels per canvas unit inside it, along x and y; `rest` is the unit the
-// layout gives it before any object's own scale (a pop-in's, a punch's) is applied.
-struct UiFrame {
-    ScreenRect rect;
-    glm::vec2 unit{1.0f, 1.0f};
-    float rest = 1.0f;
 };
 
 namespace ui_layout {
