@@ -109,6 +109,7 @@ void Animator::Bind(std::shared_ptr<const AnimatorController> c) const {
     for (const AnimationClip& clip : ctl.clips) {
         b.targets.emplace_back(clip.tracks.size());
         b.reportedMissing.emplace_back(clip.tracks.size(), false);
+        b.samples.emplace_back(clip.tracks.size());
     }
     for (const AnimatorParameter& p : ctl.parameters) {
         Value v;
@@ -304,6 +305,20 @@ GameObject* Animator::Target(size_t clip, size_t track) {
     return found;
 }
 
+const Animator::TrackSample& Animator::Sample(size_t clip, size_t track, const AnimationTrack& keys, float t) {
+    TrackSample& s = m_binding.samples[clip][track];
+    if (s.valid && s.time == t) return s;
+    s.valid = true;
+    s.time = t;
+    switch (keys.property) {
+        case TrackProperty::Position:
+        case TrackProperty::Scale: s.vector = keys.SampleVector(t); break;
+        case TrackProperty::Rotation: s.rotation = keys.SampleRotation(t); break;
+        case TrackProperty::Active: s.active = keys.SampleActive(t); break;
+    }
+    return s;
+}
+
 bool Animator::ApplyPose(uint64_t serial) {
     const AnimationClip* clip = CurrentClip();
     if (!clip) return true;
@@ -313,14 +328,15 @@ bool Animator::ApplyPose(uint64_t serial) {
         GameObject* target = Target(clipIndex, i);
         if (!target) continue;
         const AnimationTrack& track = clip->tracks[i];
+        const TrackSample& sample = Sample(clipIndex, i, track, t);
         Transform& tf = target->transform();
         switch (track.property) {
-            case TrackProperty::Position: tf.SetLocalPosition(track.SampleVector(t)); break;
-            case TrackProperty::Scale: tf.SetLocalScale(track.SampleVector(t)); break;
-            case TrackProperty::Rotation: tf.SetLocalRotation(track.SampleRotation(t)); break;
+            case TrackProperty::Position: tf.SetLocalPosition(sample.vector); break;
+            case TrackProperty::Scale: tf.SetLocalScale(sample.vector); break;
+            case TrackProperty::Rotation: tf.SetLocalRotation(sample.rotation); break;
             case TrackProperty::Active:
                 // Activation runs other components' hooks, which may call back into this animator.
-                target->SetActive(track.SampleActive(t));
+                target->SetActive(sample.active);
                 if (Interrupted(serial)) return false;
                 break;
         }

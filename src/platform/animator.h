@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/animation_controller.h"
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -99,12 +102,22 @@ private:
         float f = 0.0f;
     };
     // The controller tied to this animator's objects, with names turned into indices.
+    // What a track gave at `time`. A state at rest (a clip played out, a pose held) asks for the
+    // same time frame after frame, and a track always gives the same value at the same time.
+    struct TrackSample {
+        bool valid = false;
+        float time = 0.0f;
+        glm::vec3 vector{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool active = true;
+    };
     struct Binding {
         std::shared_ptr<const AnimatorController> controller;
         std::vector<int> stateClip;  // per state, -1 without a clip
         std::vector<Transition> transitions;  // any-state ones first
         std::vector<std::vector<Ref<GameObject>>> targets;  // per clip, per track; found on use
         std::vector<std::vector<bool>> reportedMissing;
+        std::vector<std::vector<TrackSample>> samples;  // per clip, per track: the last value taken
     };
 
     static Loader& LoaderSlot() {
@@ -122,6 +135,7 @@ private:
     void Step(double dt);
     bool TakeTransition();
     bool ApplyPose(uint64_t serial);
+    const TrackSample& Sample(size_t clip, size_t track, const AnimationTrack& keys, float t);
     bool FireEvents(double from, double to, bool fresh, uint64_t serial);
     bool Invoke(const std::string& operation, uint64_t serial);
     bool Interrupted(uint64_t serial) const;
