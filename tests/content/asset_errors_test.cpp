@@ -15,6 +15,7 @@
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
+#include "support/shipped_names.h"
 #include "support/temp_dir.h"
 
 using nlohmann::json;
@@ -88,12 +89,7 @@ BuildContext Context() {
 // Tags and layers come from the project settings; the checks below name the shipped ones.
 class AssetErrorsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ProjectSettings settings;
-        AssetErrors errors;
-        ASSERT_TRUE(LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors)) << errors.Joined();
-        ApplyProjectNames(settings);
-    }
+    static void SetUpTestSuite() { UseShippedProjectNames(); }
 };
 
 json PackerFields() {

@@ -14,10 +14,10 @@
 #include "content/component_registry.h"
 #include "content/controller_loader.h"
 #include "content/day_builder.h"
-#include "content/project_settings.h"
 #include "content/scene_builder.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "support/shipped_names.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,12 +27,7 @@ namespace {
 
 class DayRewardsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ProjectSettings settings;
-        AssetErrors errors;
-        ASSERT_TRUE(LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors)) << errors.Joined();
-        ApplyProjectNames(settings);
-    }
+    static void SetUpTestSuite() { UseShippedProjectNames(); }
     static json ShippedDay(int n) {
         char name[32];
         std::snprintf(name, sizeof name, "days/day_%02d.json", n);

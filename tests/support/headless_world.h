@@ -15,11 +15,11 @@
 
 #include <memory>
 
-#include "content/project_settings.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "support/game_time.h"
+#include "support/shipped_names.h"
 #include "support/temp_dir.h"
 
 // An engine with the shipped project's layer and tag names, and no physics.
@@ -27,18 +27,7 @@ class HeadlessEngine {
 public:
     static constexpr double kFrame = kTestFrame;
 
-    HeadlessEngine() {
-        // Scene files and layer masks name the shipped layers; they are the same for every test.
-        static const bool applied = [] {
-            ProjectSettings settings;
-            AssetErrors errors;
-            const bool ok = LoadProjectSettings(TIFFIN_SOURCE_ASSETS, settings, errors);
-            if (ok) ApplyProjectNames(settings);
-            else ADD_FAILURE() << errors.Joined();
-            return ok;
-        }();
-        (void)applied;
-    }
+    HeadlessEngine() { UseShippedProjectNames(); }
 
     void Frames(int n) { PlayFrames(engine, n); }
     void Seconds(double s) { PlaySeconds(engine, s); }
